@@ -1,0 +1,77 @@
+#include "LoginService.h"
+#include "PasswordHash.h"
+#include "Rights.h"
+#include "Session.h"
+#include "data/Database.h"
+
+QList<LoginUser> LoginService::loginUsers()
+{
+    const QString select = QStringLiteral("SELECT UserID, LoginName, UserName FROM UserInfo WHERE IsValid = 1 ORDER BY UserID");
+    QList<LoginUser> users;
+    {
+        QSqlQuery q = m_db.exec(select);
+        while (q.next())
+            users.append({q.value(0).toInt(), textValue(q.value(1)), textValue(q.value(2))});
+    }
+    if (users.isEmpty()) {
+        Transaction tx(m_db);
+        m_db.exec(QStringLiteral("INSERT INTO UserInfo (UserName, LoginName, UserType, IsValid, PassWord, DeptID, "
+                                 "NotAllowViewGoodName) VALUES (?, ?, 0, 1, '', 0, 0)"),
+                  {QStringLiteral("系统管理员"), QStringLiteral("Admin")});
+        tx.commit();
+        QSqlQuery q = m_db.exec(select);
+        while (q.next())
+            users.append({q.value(0).toInt(), textValue(q.value(1)), textValue(q.value(2))});
+    }
+    return users;
+}
+
+LoginService::Result LoginService::login(const QString &loginName, const QString &password, Session &session)
+{
+    const QString name = loginName.trimmed();
+    if (name.isEmpty())
+        return Result::NoUserChosen;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT UserID, UserName, DeptID, UserType, PassWord FROM UserInfo "
+                                           "WHERE LoginName = ? AND IsValid = 1 ORDER BY UserID"),
+                            {loginName});
+    if (!q.next())
+        return Result::WrongPassword;
+    const int userId = q.value(0).toInt();
+    const QString stored = textValue(q.value(4));
+    const QString typed = password.trimmed();
+    if (!PasswordHash::verify(typed, stored))
+        return Result::WrongPassword;
+    if (!stored.isEmpty() && !PasswordHash::isHashed(stored))
+        setPassword(userId, typed);
+
+    session.LoggedIn = true;
+    session.UserID = userId;
+    session.UserName = textValue(q.value(1));
+    session.LoginName = loginName;
+    session.DeptID = intValue(q.value(2));
+    session.UserType = intValue(q.value(3));
+    const QVariant dept = m_db.scalar(QStringLiteral("SELECT DeptName FROM DeptInfo WHERE DeptID = ?"), {session.DeptID});
+    if (dept.isValid())
+        session.DeptName = textValue(dept);
+    QSqlQuery company = m_db.exec(QStringLiteral("SELECT ShortName FROM CompanyInfo ORDER BY ID"));
+    if (company.next())
+        session.CompanyShortName = textValue(company.value(0));
+    session.Rights = Rights(m_db).rightsOfUser(userId);
+    return Result::Ok;
+}
+
+void LoginService::setPassword(int userId, const QString &password)
+{
+    m_db.exec(QStringLiteral("UPDATE UserInfo SET PassWord = ? WHERE UserID = ?"),
+              {PasswordHash::hash(password.trimmed()), userId});
+}
+
+QString LoginService::messageFor(Result result)
+{
+    switch (result) {
+    case Result::NoUserChosen: return QStringLiteral("请选择用户名！");
+    case Result::WrongPassword: return QStringLiteral("密码错误！");
+    case Result::Ok: break;
+    }
+    return {};
+}

@@ -1,0 +1,255 @@
+#include "Database.h"
+#include <QAtomicInt>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+QAtomicInt s_connectionCounter;
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        text = error.text();
+    return text;
+}
+}
+
+Database::Database(const DbConfig &config)
+    : m_connectionName(QStringLiteral("tessary-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1)))
+    , m_config(config)
+    , m_dialect(config.engine)
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::open()
+{
+    if (isOpen())
+        return;
+    QSqlDatabase db;
+    if (m_config.isPostgres()) {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        db.setHostName(m_config.host);
+        db.setPort(m_config.port);
+        db.setDatabaseName(m_config.name);
+        db.setUserName(m_config.user);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_config.sqlitePath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    }
+    db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!db.open()) {
+        const QString detail = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DbError(QStringLiteral("数据库无法连接!"), detail);
+    }
+    if (m_config.isPostgres()) {
+        execRaw(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        execRaw(QStringLiteral("SET DateStyle TO 'ISO, YMD'"));
+        if (!m_config.schema.isEmpty()) {
+            // Schema names come from the configuration; quote them as identifiers.
+            QString ident = m_config.schema;
+            ident.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            execRaw(QStringLiteral("SET search_path TO \"") + ident + QStringLiteral("\""));
+        }
+    } else {
+        execRaw(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        execRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
+        execRaw(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        execRaw(QStringLiteral("PRAGMA cache_size = -65536"));
+        execRaw(QStringLiteral("PRAGMA case_sensitive_like = OFF"));
+    }
+}
+
+void Database::close()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isValid() && db.isOpen())
+            db.close();
+    }
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_depth = 0;
+    m_rollbackOnly = false;
+}
+
+bool Database::isOpen() const
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return false;
+    return QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
+{
+    if (!isOpen())
+        throw DbError(QStringLiteral("数据库无法连接!"), sql);
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(QStringLiteral("数据库操作失败：") + errorText(query.lastError()), sql);
+    for (const QVariant &value : params)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DbError(QStringLiteral("数据库操作失败：") + errorText(query.lastError()), sql);
+    return query;
+}
+
+void Database::execRaw(const QString &sql) const
+{
+    QSqlQuery query(connection());
+    if (!query.exec(sql))
+        throw DbError(QStringLiteral("数据库操作失败：") + errorText(query.lastError()), sql);
+}
+
+QVariant Database::scalar(const QString &sql, const QVariantList &params) const
+{
+    QSqlQuery query = exec(sql, params);
+    if (query.next())
+        return query.value(0);
+    return {};
+}
+
+int Database::execAffected(const QString &sql, const QVariantList &params) const
+{
+    return exec(sql, params).numRowsAffected();
+}
+
+qint64 Database::insertReturningId(const QString &insertSql, const QString &keyColumn, const QVariantList &params) const
+{
+    QSqlQuery query = exec(insertSql + QStringLiteral(" RETURNING ") + keyColumn, params);
+    if (!query.next())
+        throw DbError(QStringLiteral("数据库操作失败：新记录没有返回编号"), insertSql);
+    return query.value(0).toLongLong();
+}
+
+bool Database::tableExists(const QString &table) const
+{
+    if (m_dialect.isPostgres()) {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables "
+                                     "WHERE table_schema = current_schema() AND table_name = ?"),
+                      {table.toLower()}).toInt() > 0;
+    }
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = ?"),
+                  {table.toLower()}).toInt() > 0;
+}
+
+void Database::beginTransaction()
+{
+    if (m_depth == 0) {
+        if (!connection().transaction())
+            throw DbError(QStringLiteral("数据库操作失败：") + errorText(connection().lastError()), QStringLiteral("BEGIN"));
+        m_rollbackOnly = false;
+    }
+    ++m_depth;
+}
+
+void Database::commitTransaction()
+{
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("数据库操作失败：没有进行中的事务"));
+    if (m_depth > 1) {
+        --m_depth;
+        return;
+    }
+    if (m_rollbackOnly) {
+        rollbackTransaction();
+        throw DbError(QStringLiteral("数据库操作失败：事务已回滚"));
+    }
+    m_depth = 0;
+    if (!connection().commit()) {
+        const QString detail = errorText(connection().lastError());
+        connection().rollback();
+        throw DbError(QStringLiteral("数据库操作失败：") + detail, QStringLiteral("COMMIT"));
+    }
+}
+
+void Database::rollbackTransaction()
+{
+    if (m_depth <= 0)
+        return;
+    if (m_depth > 1) {
+        --m_depth;
+        m_rollbackOnly = true;
+        return;
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+    connection().rollback();
+}
+
+QVariant Database::dateTimeParam(const QDateTime &value)
+{
+    if (!value.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant Database::dateParam(const QDate &value)
+{
+    if (!value.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return value.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+}
+
+QDateTime Database::toDateTime(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    const QString text = value.toString().trimmed();
+    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(text, Qt::ISODate);
+    if (!dt.isValid()) {
+        const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid())
+            dt = QDateTime(d, QTime(0, 0));
+    }
+    return dt;
+}
+
+static QString escapeLike(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+QString Database::likeContains(const QString &text)
+{
+    return QStringLiteral("%") + escapeLike(text) + QStringLiteral("%");
+}
+
+QString Database::likeStartsWith(const QString &text)
+{
+    return escapeLike(text) + QStringLiteral("%");
+}
+
+QString Database::likeEscape()
+{
+    return QStringLiteral(" ESCAPE '\\'");
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include "DbConfig.h"
+#include "DbError.h"
+#include "SqlDialect.h"
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+// One connection to the program's database. Each instance owns its own Qt connection name, so
+// several can live side by side (tests, the command-line tool, concurrent workers).
+// Every value goes in as a bound parameter; every failure comes out as a DbError.
+class Database
+{
+public:
+    explicit Database(const DbConfig &config);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    void open();                    // throws DbError
+    void close();
+    bool isOpen() const;
+    const DbConfig &config() const { return m_config; }
+    const SqlDialect &dialect() const { return m_dialect; }
+    QSqlDatabase connection() const;
+
+    // Prepares, binds the values in order and executes. Throws DbError on failure.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {}) const;
+    // Runs a statement without parameters (DDL, statements the SQL console runs as typed).
+    void execRaw(const QString &sql) const;
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) const;
+    // Number of rows an UPDATE/DELETE changed.
+    int execAffected(const QString &sql, const QVariantList &params = {}) const;
+    // INSERT that returns the new auto key ("INSERT ... RETURNING key" on both engines).
+    qint64 insertReturningId(const QString &insertSql, const QString &keyColumn, const QVariantList &params) const;
+    bool tableExists(const QString &table) const;
+
+    // Transaction nesting: only the outermost level talks to the server.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    int transactionDepth() const { return m_depth; }
+
+    // Values for date columns: "yyyy-MM-dd HH:mm:ss" text; PostgreSQL casts it to timestamp.
+    static QVariant dateTimeParam(const QDateTime &value);
+    static QVariant dateParam(const QDate &value);
+    // Reads a date column of either engine (text on SQLite, timestamp on PostgreSQL).
+    static QDateTime toDateTime(const QVariant &value);
+    // "%text%" with the LIKE wildcards of the text escaped; use with " LIKE ? ESCAPE '\\'".
+    static QString likeContains(const QString &text);
+    static QString likeStartsWith(const QString &text);
+    static QString likeEscape();    // the SQL text " ESCAPE '\\'"
+
+private:
+    QString m_connectionName;
+    DbConfig m_config;
+    SqlDialect m_dialect;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+};
+
+// Holds a transaction for one unit of work. Commit explicitly; leaving the scope without a
+// commit (an exception on the way) rolls back the whole outermost transaction.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.beginTransaction(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try { m_db.rollbackTransaction(); } catch (...) {}
+        }
+    }
+    void commit() { m_db.commitTransaction(); m_done = true; }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// Null-safe readers: columns other than keys may hold NULL, which counts as empty/0.
+inline int intValue(const QVariant &v) { return v.isNull() ? 0 : v.toInt(); }
+inline qint64 int64Value(const QVariant &v) { return v.isNull() ? 0 : v.toLongLong(); }
+inline double doubleValue(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
+inline QString textValue(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }

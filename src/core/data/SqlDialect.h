@@ -1,0 +1,28 @@
+#pragma once
+#include "DbConfig.h"
+#include <QString>
+
+// The few places where SQLite and PostgreSQL differ. Everything else is portable SQL.
+class SqlDialect
+{
+public:
+    enum class ColumnType { AutoKey, Integer, Double, Money, DateTime, Text, Blob, Memo };
+
+    explicit SqlDialect(DbConfig::Engine engine) : m_engine(engine) {}
+    bool isPostgres() const { return m_engine == DbConfig::Engine::Postgres; }
+    bool isSqlite() const { return !isPostgres(); }
+
+    QString columnType(ColumnType type, int width = 0) const;
+    // Appended to a SELECT that reads rows the transaction is about to rewrite.
+    QString forUpdate() const { return isPostgres() ? QStringLiteral(" FOR UPDATE") : QString(); }
+    // "INSERT ... ON CONFLICT (keys) DO UPDATE SET ..." works on both engines (SQLite >= 3.24).
+    QString upsertSuffix(const QString &conflictColumns, const QString &assignments) const
+    {
+        return QStringLiteral(" ON CONFLICT (") + conflictColumns + QStringLiteral(") DO UPDATE SET ") + assignments;
+    }
+    // Cast of a bound parameter to a real number where the engine cannot infer the type.
+    QString realParam() const { return isPostgres() ? QStringLiteral("CAST(? AS DOUBLE PRECISION)") : QStringLiteral("?"); }
+
+private:
+    DbConfig::Engine m_engine;
+};

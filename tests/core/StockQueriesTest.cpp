@@ -238,9 +238,9 @@ TEST_F(StockMovementsTest, StockDetailPages)
 
 TEST(StockExportFields, ReducedByTheUsersFlags)
 {
-    auto captions = [](const QList<ExportField> &fields) {
+    auto captions = [](const QList<FieldCaption> &fields) {
         QStringList list;
-        for (const ExportField &f : fields)
+        for (const FieldCaption &f : fields)
             list << f.caption;
         return list;
     };

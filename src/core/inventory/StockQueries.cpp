@@ -135,8 +135,8 @@ GoodsBaseInfo StockQueries::goodsBaseInfo(int goodsId) const
 
 BoundSql StockQueries::initialStock(int goodsId) const
 {
-    return {QStringLiteral("SELECT A.InitID, A.InitDate, A.StorageID, E.StorageName, D.GoodsUnitName, A.Amount, A.Price, "
-                           "COALESCE(A.Amount, 0) * COALESCE(A.Price, 0) AS Cost, F.UserName, A.Remark "
+    return {QStringLiteral("SELECT A.InitID, A.StorageID, A.InitDate, D.GoodsUnitName, A.Amount, A.Price, "
+                           "COALESCE(A.Amount, 0) * COALESCE(A.Price, 0) AS Cost, F.UserName, E.StorageName, A.Remark "
                            "FROM StockInit A INNER JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
                            "LEFT JOIN StorageInfo E ON A.StorageID = E.StorageID "
@@ -148,10 +148,11 @@ BoundSql StockQueries::initialStock(int goodsId) const
 BoundSql StockQueries::stockInLines(int goodsId) const
 {
     // Stock-in kinds 3 and 4 (production, requisition returns) come from a department.
-    return {QStringLiteral("SELECT A.StockBillID, A.StockDate, A.StockTypeID, "
+    return {QStringLiteral("SELECT A.StockBillID, A.StockTypeID, "
                            "CASE WHEN A.StockTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END AS CName, "
-                           "E.StorageName, B.Amount, B.UnitPrice, COALESCE(B.Amount, 0) * COALESCE(B.UnitPrice, 0) AS TotalPrice, "
-                           "A.Manager, D.UserName, B.Remark, B.ProduceDate, B.PeriodOfValidity, B.BatchNo "
+                           "E.StorageName, A.StockDate, B.Amount, B.UnitPrice, "
+                           "COALESCE(B.Amount, 0) * COALESCE(B.UnitPrice, 0) AS TotalPrice, A.Manager, B.Remark, "
+                           "B.ProduceDate, B.PeriodOfValidity, B.BatchNo, D.UserName "
                            "FROM StockBill A INNER JOIN StockDetail B ON A.StockBillID = B.StockBillID "
                            "LEFT JOIN CustomerInfo C ON A.ProviderID = C.CustomerID "
                            "LEFT JOIN DeptInfo P ON A.ProviderID = P.DeptID "
@@ -163,7 +164,7 @@ BoundSql StockQueries::stockInLines(int goodsId) const
 
 BoundSql StockQueries::stockOutLines(int goodsId) const
 {
-    return {QStringLiteral("SELECT A.ShipmentBillID, A.ShipmentDate, A.CustomerName AS CName, E.StorageName, B.Amount, "
+    return {QStringLiteral("SELECT A.ShipmentBillID, A.CustomerName AS CName, E.StorageName, A.ShipmentDate, B.Amount, "
                            "B.UnitPrice, COALESCE(B.Amount, 0) * COALESCE(B.UnitPrice, 0) AS TotalPrice, B.Remark, "
                            "A.Manager, D.UserName "
                            "FROM ShipmentBill A INNER JOIN ShipmentDetail B ON A.ShipmentBillID = B.ShipmentBillID "
@@ -175,7 +176,7 @@ BoundSql StockQueries::stockOutLines(int goodsId) const
 
 BoundSql StockQueries::checkLines(int goodsId) const
 {
-    return {QStringLiteral("SELECT A.CheckID, A.CheckDate, A.Manager, B.Amount, "
+    return {QStringLiteral("SELECT A.CheckID, A.Manager, A.CheckDate, B.Amount, "
                            "COALESCE(B.CheckAmount, 0) - COALESCE(B.Amount, 0) AS BalanceAmount, B.CheckAmount, B.Remark, "
                            "D.UserName "
                            "FROM StockCheck A INNER JOIN StockCheckDetail B ON A.CheckID = B.CheckID "
@@ -236,9 +237,9 @@ BoundSql StockQueries::movements(int goodsId, int storageId, const QDate &from, 
     // Undated documents first on both engines, then by date, kind and line.
     const QString order = QStringLiteral("CASE WHEN %1ChangeDate IS NULL THEN 0 ELSE 1 END, %1ChangeDate, %1SortRank, %1LineID");
     BoundSql result;
-    result.sql = QStringLiteral("SELECT W.ChangeDate, W.SortRank, W.TypeName, W.StockIn, W.StockOut, W.ChangeType, "
-                                "W.StorageID, W.StorageName, W.CustomerName, W.DeliverAddress, W.PaperCode, W.Remark, "
-                                "W.RetainAmount FROM (SELECT U.*, S.StorageName, SUM(COALESCE(U.StockIn, 0) - COALESCE(U.StockOut, 0)) "
+    result.sql = QStringLiteral("SELECT W.ChangeDate, W.TypeName, W.StorageName, W.StockIn, W.StockOut, W.RetainAmount, "
+                                "W.CustomerName, W.DeliverAddress, W.PaperCode, W.Remark, W.ChangeType, W.StorageID, "
+                                "W.SortRank FROM (SELECT U.*, S.StorageName, SUM(COALESCE(U.StockIn, 0) - COALESCE(U.StockOut, 0)) "
                                 "OVER (ORDER BY ") + order.arg(QStringLiteral("U."))
         + QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS RetainAmount "
                          "FROM (") + stmt.sql
@@ -284,13 +285,13 @@ bool StockQueries::goodsNameHidden(const Database &db, int userId)
     return intValue(db.scalar(QStringLiteral("SELECT NotAllowViewGoodName FROM UserInfo WHERE UserID = ?"), {userId})) == 1;
 }
 
-QList<ExportField> StockQueries::summaryExportFields(bool nameHidden, bool onlyAdminExportsAll, bool isAdministrator)
+QList<FieldCaption> StockQueries::summaryExportFields(bool nameHidden, bool onlyAdminExportsAll, bool isAdministrator)
 {
-    const ExportField recId{QStringLiteral("RecID"), QStringLiteral("序号")};
-    const ExportField name{QStringLiteral("GoodsName"), QStringLiteral("商品名称")};
-    const ExportField code{QStringLiteral("GoodCode"), QStringLiteral("商品编码")};
-    const ExportField unit{QStringLiteral("GoodsUnitName"), QStringLiteral("单位")};
-    const ExportField amount{QStringLiteral("Amount"), QStringLiteral("数量")};
+    const FieldCaption recId{QStringLiteral("RecID"), QStringLiteral("序号")};
+    const FieldCaption name{QStringLiteral("GoodsName"), QStringLiteral("商品名称")};
+    const FieldCaption code{QStringLiteral("GoodCode"), QStringLiteral("商品编码")};
+    const FieldCaption unit{QStringLiteral("GoodsUnitName"), QStringLiteral("单位")};
+    const FieldCaption amount{QStringLiteral("Amount"), QStringLiteral("数量")};
     if (nameHidden)
         return {recId, code, unit, amount};
     if (onlyAdminExportsAll && !isAdministrator)
@@ -306,7 +307,7 @@ QList<ExportField> StockQueries::summaryExportFields(bool nameHidden, bool onlyA
             {QStringLiteral("Color"), QStringLiteral("颜色")}};
 }
 
-QList<ExportField> StockQueries::movementExportFields()
+QList<FieldCaption> StockQueries::movementExportFields()
 {
     return {{QStringLiteral("RecID"), QStringLiteral("序号")},
             {QStringLiteral("ChangeDate"), QStringLiteral("日期")},

@@ -15,8 +15,8 @@ struct IdName
     QString name;
 };
 
-// A column of a list export: the result's field and the caption written above it.
-struct ExportField
+// A result field and the caption shown or exported above it.
+struct FieldCaption
 {
     QString field;
     QString caption;
@@ -63,22 +63,23 @@ public:
 
     // Stock detail pages of one goods item.
     GoodsBaseInfo goodsBaseInfo(int goodsId) const;
-    // InitID, InitDate, StorageID, StorageName, GoodsUnitName, Amount, Price, Cost, UserName, Remark.
+    // Fields in display order after the keys: InitID, StorageID, InitDate, GoodsUnitName, Amount, Price,
+    // Cost, UserName, StorageName, Remark.
     BoundSql initialStock(int goodsId) const;
-    // StockBillID, StockDate, StockTypeID, CName, StorageName, Amount, UnitPrice, TotalPrice, Manager,
-    // UserName, Remark, ProduceDate, PeriodOfValidity, BatchNo.
+    // StockBillID, StockTypeID, CName, StorageName, StockDate, Amount, UnitPrice, TotalPrice, Manager,
+    // Remark, ProduceDate, PeriodOfValidity, BatchNo, UserName.
     BoundSql stockInLines(int goodsId) const;
-    // ShipmentBillID, ShipmentDate, CName, StorageName, Amount, UnitPrice, TotalPrice, Remark, Manager, UserName.
+    // ShipmentBillID, CName, StorageName, ShipmentDate, Amount, UnitPrice, TotalPrice, Remark, Manager, UserName.
     BoundSql stockOutLines(int goodsId) const;
-    // CheckID, CheckDate, Manager, Amount, BalanceAmount, CheckAmount, Remark, UserName.
+    // CheckID, Manager, CheckDate, Amount, BalanceAmount, CheckAmount, Remark, UserName.
     BoundSql checkLines(int goodsId) const;
 
     // One goods item's movements from every document (opening stock, stock-in, transfers, stock-out,
     // checks) in date order, with the running balance RetainAmount over all of them. storageId 0
     // means every storage the user may use. The dates only filter the rows shown; the balance still
-    // counts the movements before them. Fields: ChangeDate, SortRank, TypeName, StockIn, StockOut,
-    // ChangeType (1 in, 2 out), StorageID, StorageName, CustomerName, DeliverAddress, PaperCode,
-    // Remark, RetainAmount.
+    // counts the movements before them. Fields: ChangeDate, TypeName, StorageName, StockIn, StockOut,
+    // RetainAmount, CustomerName, DeliverAddress, PaperCode, Remark, ChangeType (1 in, 2 out),
+    // StorageID, SortRank.
     BoundSql movements(int goodsId, int storageId, const QDate &from = {}, const QDate &to = {}) const;
 
     // Pick lists: the user's storages and the goods types, in table order.
@@ -90,8 +91,8 @@ public:
     static bool goodsNameHidden(const Database &db, int userId);
     // The columns the stock summary exports: reduced when names are hidden, or when only the
     // administrator (user 1) may export every field.
-    static QList<ExportField> summaryExportFields(bool nameHidden, bool onlyAdminExportsAll, bool isAdministrator);
-    static QList<ExportField> movementExportFields();
+    static QList<FieldCaption> summaryExportFields(bool nameHidden, bool onlyAdminExportsAll, bool isAdministrator);
+    static QList<FieldCaption> movementExportFields();
 
 private:
     QList<int> allowedStorages() const;

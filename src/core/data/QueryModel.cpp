@@ -133,6 +133,7 @@ void QueryModel::run()
     } catch (...) {
         // A failed search leaves an empty grid, never the rows of an older statement.
         beginResetModel();
+        m_fields.clear();
         m_rows.clear();
         m_query.reset();
         m_atEnd = true;

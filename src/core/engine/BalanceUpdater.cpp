@@ -204,7 +204,7 @@ double BalanceUpdater::averagePrice(int goodsId)
 void BalanceUpdater::lockAll()
 {
     if (m_db.dialect().isPostgres())
-        m_db.exec(QStringLiteral("LOCK TABLE GoodsStock IN EXCLUSIVE MODE"));
+        m_db.execRaw(QStringLiteral("LOCK TABLE GoodsStock IN EXCLUSIVE MODE"));   // LOCK cannot be prepared
 }
 
 void rebuildGoodsLedger(Database &db, BalanceUpdater &balances, int goodsId, int userId)

@@ -1,5 +1,7 @@
 #include "BalanceUpdater.h"
 #include "data/Database.h"
+#include <QRandomGenerator>
+#include <QThread>
 #include <cmath>
 #include <vector>
 
@@ -72,6 +74,19 @@ QHash<int, double> totalsByGoods(Database &db, const QString &sql, const GoodsSe
     return totals;
 }
 
+}
+
+bool isTransientConflict(const DbError &error)
+{
+    // SQLSTATE 40P01 deadlock_detected, 40001 serialization_failure (the driver appends the code).
+    const QString &text = error.message();
+    return text.contains(QLatin1String("(40P01)")) || text.contains(QLatin1String("(40001)"))
+           || text.contains(QLatin1String("database is locked"));
+}
+
+void pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(ulong(QRandomGenerator::global()->bounded(5, 20 * attempt)));
 }
 
 void beginEngineWrite(Database &db)

@@ -1,0 +1,312 @@
+#include "GoodsStockWindow.h"
+#include "GoodsStockChangeDialog.h"
+#include "StockDetailDialog.h"
+#include "StockGrid.h"
+#include "app/AppContext.h"
+#include "engine/StockLedger.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GoodsFilterDialog.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFormName = QStringLiteral("TFm_GoodsStock");
+constexpr int kBlankKey = -99;
+
+StockGridSpec summaryGridSpec(bool nameHidden)
+{
+    StockGridSpec spec;
+    spec.captions = {{QStringLiteral("GoodsName"), QStringLiteral("商品名称")},
+                     {QStringLiteral("GoodsTypeName"), QStringLiteral("商品分类")},
+                     {QStringLiteral("GoodCode"), QStringLiteral("商品编码")},
+                     {QStringLiteral("Spec"), QStringLiteral("商品规格")},
+                     {QStringLiteral("Model"), QStringLiteral("商品型号")},
+                     {QStringLiteral("GoodsUnitName"), QStringLiteral("单位")},
+                     {QStringLiteral("Amount"), QStringLiteral("数量")},
+                     {QStringLiteral("AvePrice"), QStringLiteral("平均进价")},
+                     {QStringLiteral("SalePrice"), QStringLiteral("预售价")},
+                     {QStringLiteral("SaleTotalPrice"), QStringLiteral("预售总值")},
+                     {QStringLiteral("Brand"), QStringLiteral("品牌")},
+                     {QStringLiteral("LowerStorage"), QStringLiteral("最低库存")},
+                     {QStringLiteral("TopStorage"), QStringLiteral("最高库存")},
+                     {QStringLiteral("Remark"), QStringLiteral("商品备注")},
+                     {QStringLiteral("Color"), QStringLiteral("颜色")},
+                     {QStringLiteral("ProducingArea"), QStringLiteral("商品产地")},
+                     {QStringLiteral("BarCode"), QStringLiteral("条形码")}};
+    spec.hiddenFields = {QStringLiteral("GoodsID"), QStringLiteral("AvePrice")};
+    if (nameHidden)
+        spec.hiddenFields << QStringLiteral("GoodsName");
+    spec.sumFields = {QStringLiteral("Amount"), QStringLiteral("SaleTotalPrice")};
+    return spec;
+}
+
+void fillCombo(QComboBox *combo, const QList<IdName> &items)
+{
+    combo->addItem(QStringLiteral("   "), kBlankKey);
+    for (const IdName &item : items)
+        combo->addItem(item.name, item.id);
+}
+
+QLineEdit *addTextFilter(QGridLayout *grid, int row, int column, const QString &caption, const QString &name)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(name);
+    grid->addWidget(new QLabel(caption), row, column);
+    grid->addWidget(edit, row, column + 1);
+    return edit;
+}
+}
+
+GoodsStockWindow::GoodsStockWindow(AppContext &ctx, QWidget *parent)
+    : QWidget(parent)
+    , m_ctx(ctx)
+    , m_queries(ctx.database(), ctx.session)
+{
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("库存汇总"));
+    m_nameHidden = StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID);
+
+    auto *layout = new QVBoxLayout(this);
+    buildToolBar(layout);
+    buildFilterPanel(layout);
+    m_grid = createStockGrid(ctx, kFormName, summaryGridSpec(m_nameHidden), this);
+    layout->addWidget(m_grid, 1);
+    buildPopupMenu();
+    connect(m_grid, &DataGrid::rowActivated, this, &GoodsStockWindow::showDetail);
+    connect(&ctx.notifier, &StockNotifier::stockChanged, this, &GoodsStockWindow::refresh);
+    refresh();
+}
+
+
+void GoodsStockWindow::buildToolBar(QBoxLayout *layout)
+{
+    auto *bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto add = [&](const QString &text, const QString &name, auto slot) {
+        QAction *action = bar->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add(QStringLiteral("详细(&D)"), QStringLiteral("TB_Detail"), &GoodsStockWindow::showDetail);
+    add(QStringLiteral("出入库明细"), QStringLiteral("TB_StockChange"), [this] { showMovements(true); });
+    m_showZero = add(QStringLiteral("显示库存为0的记录"), QStringLiteral("TB_ShowZero"), &GoodsStockWindow::refresh);
+    m_showZero->setCheckable(true);
+    m_showZero->setChecked(true);
+    add(QStringLiteral("查询(&F)"), QStringLiteral("TB_Filter"), &GoodsStockWindow::chooseGoodsCondition);
+    add(QStringLiteral("退出(&X)"), QStringLiteral("TB_Exit"), &GoodsStockWindow::closeWindow);
+    layout->addWidget(bar);
+}
+
+void GoodsStockWindow::closeWindow()
+{
+    // Inside the main window the MDI frame closes (and frees) the window with it.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void GoodsStockWindow::buildFilterPanel(QBoxLayout *layout)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("FilterPanel"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    m_storage = new QComboBox;
+    m_storage->setObjectName(QStringLiteral("CB_Storage"));
+    fillCombo(m_storage, m_queries.storageChoices());
+    m_goodsType = new QComboBox;
+    m_goodsType->setObjectName(QStringLiteral("CB_GoodsType"));
+    fillCombo(m_goodsType, m_queries.goodsTypeChoices());
+    grid->addWidget(new QLabel(QStringLiteral("仓库名称")), 0, 0);
+    grid->addWidget(m_storage, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("商品分类")), 0, 2);
+    grid->addWidget(m_goodsType, 0, 3);
+    m_goodsName = addTextFilter(grid, 0, 4, QStringLiteral("商品名称"), QStringLiteral("Edt_GoodsName"));
+    m_goodCode = addTextFilter(grid, 1, 0, QStringLiteral("商品编码"), QStringLiteral("Edt_GoodCode"));
+    m_spec = addTextFilter(grid, 1, 2, QStringLiteral("商品规格"), QStringLiteral("Edt_Spec"));
+    m_model = addTextFilter(grid, 1, 4, QStringLiteral("商品型号"), QStringLiteral("Edt_Model"));
+    for (QLineEdit *edit : {m_goodsName, m_goodCode, m_spec, m_model})
+        connect(edit, &QLineEdit::returnPressed, this, &GoodsStockWindow::searchPanel);
+    auto *search = new QPushButton(QStringLiteral("查询(&F)"));
+    search->setObjectName(QStringLiteral("Btn_Search"));
+    connect(search, &QPushButton::clicked, this, &GoodsStockWindow::searchPanel);
+    grid->addWidget(search, 1, 6);
+    layout->addWidget(panel);
+}
+
+void GoodsStockWindow::buildPopupMenu()
+{
+    QTableView *view = m_grid->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupMenu"));
+    menu->addAction(QStringLiteral("详细"), this, &GoodsStockWindow::showDetail);
+    menu->addAction(QStringLiteral("出入库明细"), this, [this] { showMovements(false); });
+    menu->addAction(QStringLiteral("复制商品信息"), this, &GoodsStockWindow::copyGoodsInfo);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [menu, view](const QPoint &pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
+}
+
+int GoodsStockWindow::comboKey(const QComboBox *combo) const
+{
+    if (combo->currentText().trimmed().isEmpty())
+        return 0;
+    const int key = combo->currentData().toInt();
+    return key == kBlankKey ? 0 : key;
+}
+
+StockSummaryFilter GoodsStockWindow::currentFilter() const
+{
+    StockSummaryFilter filter;
+    filter.storageId = comboKey(m_storage);
+    filter.goodsTypeId = comboKey(m_goodsType);
+    filter.goodsName = m_goodsName->text();
+    filter.goodCode = m_goodCode->text();
+    filter.spec = m_spec->text();
+    filter.model = m_model->text();
+    filter.showZero = m_showZero->isChecked();
+    filter.goodsCondition = m_condition;
+    return filter;
+}
+
+int GoodsStockWindow::currentGoodsId() const
+{
+    return intValue(m_grid->currentValue(QStringLiteral("GoodsID")));
+}
+
+bool GoodsStockWindow::selectGoods(int goodsId)
+{
+    QueryModel *model = m_grid->model();
+    const int column = model->columnOf(QStringLiteral("GoodsID"));
+    if (goodsId <= 0 || column < 0)
+        return false;
+    // Rows arrive in chunks: look through what is fetched, then fetch on.
+    for (int row = 0;; ++row) {
+        if (row >= model->rowCount()) {
+            if (!model->canFetchMore())
+                return false;
+            model->fetchMore();
+            if (row >= model->rowCount())
+                return false;
+        }
+        if (intValue(model->value(row, column)) == goodsId) {
+            m_grid->view()->selectRow(row);
+            m_grid->view()->setCurrentIndex(model->index(row, column));
+            return true;
+        }
+    }
+}
+
+void GoodsStockWindow::refresh()
+{
+    const int current = currentGoodsId();
+    try {
+        const BoundSql stmt = m_queries.summary(currentFilter());
+        if (runStockQuery(m_grid, stmt, this) && !selectGoods(current) && m_grid->model()->rowCount() > 0)
+            m_grid->view()->selectRow(0);
+    } catch (const DbError &e) {
+        showDbError(this, e);
+    }
+}
+
+void GoodsStockWindow::searchPanel()
+{
+    m_condition.reset();
+    refresh();
+}
+
+void GoodsStockWindow::applyGoodsCondition(const BoundSql &condition)
+{
+    m_condition = condition;
+    refresh();
+}
+
+void GoodsStockWindow::chooseGoodsCondition()
+{
+    try {
+        if (const auto condition = GoodsFilterDialog::BuildGoodsFilter(m_ctx.database(), this))
+            applyGoodsCondition(*condition);
+    } catch (const DbError &e) {
+        showDbError(this, e);
+    }
+}
+
+void GoodsStockWindow::showDetail()
+{
+    const int goodsId = currentGoodsId();
+    if (goodsId <= 0)
+        return;
+    StockDetailDialog dialog(m_ctx, goodsId, this);
+    dialog.exec();
+}
+
+bool GoodsStockWindow::moveCurrent(int step)
+{
+    const int row = m_grid->currentRow() + step;
+    QueryModel *model = m_grid->model();
+    if (row >= model->rowCount() && model->canFetchMore())
+        model->fetchMore();
+    if (row < 0 || row >= model->rowCount())
+        return false;
+    m_grid->view()->selectRow(row);
+    return true;
+}
+
+void GoodsStockWindow::showMovements(bool recalculate)
+{
+    const int goodsId = currentGoodsId();
+    if (goodsId <= 0)
+        return;
+    try {
+        if (recalculate)
+            StockLedger(m_ctx.database(), m_ctx.session, &m_ctx.notifier).RecalcGoodsStock(goodsId);
+    } catch (const DbError &e) {
+        showDbError(this, e);
+        return;
+    }
+    // A user who may not see goods names sees the goods code in the dialog's status line.
+    auto currentGoods = [this]() -> GoodsRef {
+        const QString field = m_nameHidden ? QStringLiteral("GoodCode") : QStringLiteral("GoodsName");
+        return {currentGoodsId(), textValue(m_grid->currentValue(field))};
+    };
+    GoodsStockChangeDialog dialog(m_ctx, comboKey(m_storage), currentGoods(), this);
+    dialog.setNavigator([this, currentGoods](int step) -> std::optional<GoodsRef> {
+        if (!moveCurrent(step))
+            return std::nullopt;
+        return currentGoods();
+    });
+    dialog.exec();
+}
+
+QString GoodsStockWindow::goodsInfoText() const
+{
+    if (currentGoodsId() <= 0)
+        return {};
+    QString text;
+    if (!m_nameHidden)
+        text += QStringLiteral("商品名称：") + textValue(m_grid->currentValue(QStringLiteral("GoodsName"))) + QLatin1Char('\n');
+    text += QStringLiteral("商品编码：") + textValue(m_grid->currentValue(QStringLiteral("GoodCode"))) + QLatin1Char('\n');
+    text += QStringLiteral("商品规格：") + textValue(m_grid->currentValue(QStringLiteral("Spec"))) + QLatin1Char('\n');
+    text += QStringLiteral("商品型号：") + textValue(m_grid->currentValue(QStringLiteral("Model"))) + QLatin1Char('\n');
+    return text;
+}
+
+void GoodsStockWindow::copyGoodsInfo()
+{
+    const QString text = goodsInfoText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}

@@ -1,0 +1,144 @@
+#include "StockDetailDialog.h"
+#include "StockGrid.h"
+#include "app/AppContext.h"
+#include "data/TextHelpers.h"
+#include "widgets/DataGrid.h"
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kFormName = QStringLiteral("TFm_StockDetail");
+
+struct DetailPage
+{
+    QString title;
+    StockGridSpec spec;
+    BoundSql (StockQueries::*statement)(int) const;
+};
+
+QList<DetailPage> detailPages()
+{
+    const FieldCaption amount{QStringLiteral("Amount"), QStringLiteral("数量")};
+    const FieldCaption unitPrice{QStringLiteral("UnitPrice"), QStringLiteral("单价")};
+    const FieldCaption total{QStringLiteral("TotalPrice"), QStringLiteral("总价")};
+    const FieldCaption partner{QStringLiteral("CName"), QStringLiteral("单位或部门名称")};
+    const FieldCaption manager{QStringLiteral("Manager"), QStringLiteral("经办人")};
+    const FieldCaption remark{QStringLiteral("Remark"), QStringLiteral("备注")};
+    const QString userName = QStringLiteral("UserName");
+    return {
+        {QStringLiteral("初始库存"),
+         {{{QStringLiteral("InitDate"), QStringLiteral("初始日期")},
+           {QStringLiteral("GoodsUnitName"), QStringLiteral("单位")},
+           amount,
+           {QStringLiteral("Price"), QStringLiteral("单价")},
+           {QStringLiteral("Cost"), QStringLiteral("总价")},
+           {userName, QStringLiteral("经办人")},
+           {QStringLiteral("StorageName"), QStringLiteral("所在仓库")}},
+          {QStringLiteral("InitID"), QStringLiteral("StorageID"), QStringLiteral("Remark")},
+          {QStringLiteral("Amount"), QStringLiteral("Cost")},
+          QStringLiteral("FristCfg.Ini")},
+         &StockQueries::initialStock},
+        {QStringLiteral("进货明细"),
+         {{partner,
+           {QStringLiteral("StorageName"), QStringLiteral("收货仓库")},
+           {QStringLiteral("StockDate"), QStringLiteral("进货日期")},
+           amount, unitPrice, total, manager, remark,
+           {QStringLiteral("ProduceDate"), QStringLiteral("生产日期")},
+           {QStringLiteral("PeriodOfValidity"), QStringLiteral("有效期止")},
+           {QStringLiteral("BatchNo"), QStringLiteral("批次")}},
+          {QStringLiteral("StockBillID"), QStringLiteral("StockTypeID"), userName},
+          {QStringLiteral("Amount"), QStringLiteral("TotalPrice")},
+          QStringLiteral("SecondCfg.Ini")},
+         &StockQueries::stockInLines},
+        {QStringLiteral("出货明细"),
+         {{partner,
+           {QStringLiteral("StorageName"), QStringLiteral("出货仓库")},
+           {QStringLiteral("ShipmentDate"), QStringLiteral("出货日期")},
+           amount, unitPrice, total, remark, manager},
+          {QStringLiteral("ShipmentBillID"), userName},
+          {QStringLiteral("Amount"), QStringLiteral("TotalPrice")},
+          QStringLiteral("ThirdCfg.Ini")},
+         &StockQueries::stockOutLines},
+        {QStringLiteral("盘点明细"),
+         {{manager,
+           {QStringLiteral("CheckDate"), QStringLiteral("盘点日期")},
+           {QStringLiteral("Amount"), QStringLiteral("库存数量")},
+           {QStringLiteral("BalanceAmount"), QStringLiteral("盘点数量变化")},
+           {QStringLiteral("CheckAmount"), QStringLiteral("盘点数量")},
+           remark,
+           {userName, QStringLiteral("制单人")}},
+          {QStringLiteral("CheckID")},
+          {QStringLiteral("Amount"), QStringLiteral("BalanceAmount"), QStringLiteral("CheckAmount")},
+          QStringLiteral("ForthCfg.Ini")},
+         &StockQueries::checkLines},
+    };
+}
+
+void addReadOnly(QFormLayout *form, const QString &caption, const QString &value, const QString &name)
+{
+    auto *edit = new QLineEdit(value);
+    edit->setObjectName(name);
+    edit->setReadOnly(true);
+    form->addRow(caption, edit);
+}
+}
+
+StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *parent)
+    : QDialog(parent)
+    , m_ctx(ctx)
+{
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("库存详细"));
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    const StockQueries queries(ctx.database(), ctx.session);
+    try {
+        m_pages->addTab(buildBaseInfoPage(goodsId, StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID)),
+                        QStringLiteral("商品基本信息"));
+        for (const DetailPage &page : detailPages()) {
+            DataGrid *grid = createStockGrid(ctx, kFormName, page.spec, m_pages);
+            m_grids << grid;
+            m_pages->addTab(grid, page.title);
+            runStockQuery(grid, (queries.*page.statement)(goodsId), this);
+        }
+    } catch (const DbError &e) {
+        showDbError(this, e);
+    }
+    m_pages->setCurrentIndex(0);
+
+    auto *close = new QPushButton(QStringLiteral("关闭(&C)"));
+    close->setObjectName(QStringLiteral("Btn_Close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(buttons);
+    resize(860, 520);
+}
+
+QWidget *StockDetailDialog::buildBaseInfoPage(int goodsId, bool nameHidden)
+{
+    const GoodsBaseInfo info = StockQueries(m_ctx.database(), m_ctx.session).goodsBaseInfo(goodsId);
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    if (!nameHidden)
+        addReadOnly(form, QStringLiteral("商品名称"), info.goodsName, QStringLiteral("Edt_GoodsName"));
+    addReadOnly(form, QStringLiteral("商品编码"), info.goodCode, QStringLiteral("Edt_GoodCode"));
+    addReadOnly(form, QStringLiteral("商品规格"), info.spec, QStringLiteral("Edt_Spec"));
+    addReadOnly(form, QStringLiteral("商品型号"), info.model, QStringLiteral("Edt_Model"));
+    addReadOnly(form, QStringLiteral("商品品牌"), info.brand, QStringLiteral("Edt_Brand"));
+    addReadOnly(form, QStringLiteral("商品产地"), info.producingArea, QStringLiteral("Edt_ProducingArea"));
+    addReadOnly(form, QStringLiteral("生产厂家"), info.manufacturer, QStringLiteral("Edt_Manufacturer"));
+    addReadOnly(form, QStringLiteral("基本单位"), info.unitName, QStringLiteral("Edt_Unit"));
+    addReadOnly(form, QStringLiteral("预设售价"), formatNumber(info.salePrice, m_ctx.decimals.price), QStringLiteral("Edt_SalePrice"));
+    addReadOnly(form, QStringLiteral("备注"), info.remark, QStringLiteral("Edt_Remark"));
+    addReadOnly(form, QStringLiteral("成本价"), formatNumber(info.stockPrice, m_ctx.decimals.price), QStringLiteral("Edt_StockPrice"));
+    addReadOnly(form, QStringLiteral("库存数量"), QString::asprintf("%8.2f", info.stockAmount), QStringLiteral("Edt_StockAmount"));
+    return page;
+}

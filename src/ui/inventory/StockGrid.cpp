@@ -1,0 +1,43 @@
+#include "StockGrid.h"
+#include "app/AppContext.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridStyle.h"
+#include <QApplication>
+#include <QMessageBox>
+
+DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSpec &spec, QWidget *parent)
+{
+    auto *grid = new DataGrid(parent);
+    auto *model = new QueryModel(ctx.database());
+    QHash<QString, QString> captions;
+    for (const FieldCaption &c : spec.captions)
+        captions.insert(c.field, c.caption);
+    model->setCaptions(captions);
+    model->setHiddenFields(spec.hiddenFields);
+    grid->setModel(model);
+    ApplyGridStyle(*grid, ctx.decimals);
+    for (const QString &field : spec.sumFields)
+        grid->setFooterSum(field);
+    grid->setLayoutFile(ctx.paths.LayoutDir, formName, spec.layoutSuffix);
+    return grid;
+}
+
+bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        grid->model()->setQuery(stmt.sql, stmt.params);
+        QApplication::restoreOverrideCursor();
+        return true;
+    } catch (const DbError &e) {
+        grid->model()->clear();
+        QApplication::restoreOverrideCursor();
+        showDbError(window, e);
+        return false;
+    }
+}
+
+void showDbError(QWidget *window, const DbError &error)
+{
+    QMessageBox::warning(window, window ? window->windowTitle() : QString(), error.message());
+}

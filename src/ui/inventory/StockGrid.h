@@ -1,0 +1,30 @@
+#pragma once
+#include "inventory/StockQueries.h"
+#include <QString>
+#include <QStringList>
+
+class AppContext;
+class DataGrid;
+class DbError;
+class QWidget;
+
+// How one list of the stock screens looks: its columns with captions (result order), the fields
+// no view may show, the footer sums, and the layout file suffix under LayoutDir.
+struct StockGridSpec
+{
+    QList<FieldCaption> captions;
+    QStringList hiddenFields;
+    QStringList sumFields;
+    QString layoutSuffix = QStringLiteral("MainCfg.Ini");
+};
+
+// A read-only DataGrid over a QueryModel on the context's database, styled with the decimal
+// settings, its layout kept in LayoutDir + formName + suffix.
+DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSpec &spec, QWidget *parent);
+
+// Runs the statement in the grid with the hourglass cursor. A database error is shown in a
+// message box over the window and leaves the list empty; returns false then.
+bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window);
+
+void showDbError(QWidget *window, const DbError &error);
+

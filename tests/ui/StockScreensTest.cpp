@@ -1,0 +1,245 @@
+#include "app/AppContext.h"
+#include "data/Schema.h"
+#include "inventory/GoodsStockChangeDialog.h"
+#include "inventory/GoodsStockWindow.h"
+#include "inventory/StockDetailDialog.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GoodsFilterDialog.h"
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// A data folder with a fresh SQLite database: two storages (user 5 may use the first only),
+// types 1 > 2 plus 3, and goods with balances, one of them retired, one summing to zero.
+class StockScreensTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ctx.paths = AppPaths::forProgramDir(m_home.path(), m_home.path());
+        ctx.paths.prepare();
+        ctx.db = std::make_unique<Database>(DbConfig::sqlite(ctx.paths.DatabasePath));
+        ctx.db->open();
+        Schema::create(*ctx.db);
+        ctx.session.UserID = 1;
+        ctx.session.LoggedIn = true;
+        db().exec("INSERT INTO UserInfo (UserID, UserName, NotAllowViewGoodName) VALUES (1, '管理员', 0), (5, '仓管', 1)");
+        db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('总仓', '5'), ('分仓', '9')");
+        db().exec("INSERT INTO GoodsType (GoodsTypeName, ParentGoodsTypeID) VALUES ('五金', 0), ('螺钉', 1), ('包装', 0)");
+        const struct { int id; const char *name, *code; int type, valid; double sale; } goods[] = {
+            {1, "螺丝钉", "A-01", 2, 1, 2}, {2, "零库存", "A-02", 1, 1, 1}, {3, "纸箱", "B-01", 3, 1, 3}, {4, "停用品", "B-02", 3, 0, 1},
+        };
+        for (auto g : goods)
+            db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, Spec, Model, GoodsTypeID, IsValid, SalePrice) "
+                      "VALUES (?, ?, ?, 'S', 'M', ?, ?, ?)",
+                      {g.id, QString(g.name), QString(g.code), g.type, g.valid, g.sale});
+        const struct { int goods, storage; double amount; } stock[] = {
+            {1, 1, 10}, {2, 1, 3}, {2, 2, -3}, {3, 2, 7}, {4, 1, 5},
+        };
+        for (auto s : stock)
+            db().exec("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (?, ?, ?, 1)", {s.goods, s.storage, s.amount});
+    }
+    void TearDown() override { ctx.db.reset(); }
+
+    Database &db() { return *ctx.db; }
+
+    static QList<int> goodsIds(const DataGrid *grid)
+    {
+        QueryModel *model = grid->model();
+        model->fetchAll();
+        QList<int> ids;
+        for (int row = 0; row < model->rowCount(); ++row)
+            ids << model->value(row, QStringLiteral("GoodsID")).toInt();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    static QList<double> column(const DataGrid *grid, const QString &field)
+    {
+        QueryModel *model = grid->model();
+        model->fetchAll();
+        QList<double> values;
+        for (int row = 0; row < model->rowCount(); ++row)
+            values << model->value(row, field).toDouble();
+        return values;
+    }
+
+    template <typename T>
+    static T *child(QWidget *parent, const char *name)
+    {
+        T *w = parent->findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    QTemporaryDir m_home;
+    AppContext ctx;
+};
+
+TEST_F(StockScreensTest, SummaryFiltersAndZeroToggle)
+{
+    auto window_ = std::make_unique<GoodsStockWindow>(ctx);
+    GoodsStockWindow &window = *window_;
+    EXPECT_EQ(window.objectName(), QString("TFm_GoodsStock"));
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{1, 2, 3}));
+
+    auto *storage = child<QComboBox>(&window, "CB_Storage");
+    storage->setCurrentIndex(storage->findText("分仓"));
+    child<QPushButton>(&window, "Btn_Search")->click();
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{2, 3}));
+    storage->setCurrentIndex(0);
+
+    auto *type = child<QComboBox>(&window, "CB_GoodsType");
+    type->setCurrentIndex(type->findText("五金"));            // with its sub-type 螺钉
+    child<QPushButton>(&window, "Btn_Search")->click();
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{1, 2}));
+    type->setCurrentIndex(0);
+
+    auto *name = child<QLineEdit>(&window, "Edt_GoodsName");
+    name->setText("螺丝");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{1}));
+    name->clear();
+    QTest::keyClicks(child<QLineEdit>(&window, "Edt_GoodCode"), "' OR 1=1 --");
+    child<QPushButton>(&window, "Btn_Search")->click();
+    EXPECT_EQ(goodsIds(window.grid()), QList<int>{});
+    child<QLineEdit>(&window, "Edt_GoodCode")->clear();
+
+    QAction *zero = window.findChild<QAction *>("TB_ShowZero");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_TRUE(zero->isChecked());
+    zero->trigger();                                          // zero-quantity goods 2 go
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{1, 3}));
+    EXPECT_EQ(window.grid()->footerText("Amount"), QString("17.00"));
+    window_.reset();
+    EXPECT_TRUE(QFile::exists(ctx.paths.LayoutDir + "TFm_GoodsStockMainCfg.Ini"));
+}
+
+TEST_F(StockScreensTest, RefreshAfterStockChangeKeepsTheCurrentGoods)
+{
+    GoodsStockWindow window(ctx);
+    ASSERT_TRUE(window.selectGoods(3));
+    db().exec("UPDATE GoodsStock SET Amount = 2.5 WHERE GoodsID = 3");
+    emit ctx.notifier.stockChanged();
+    EXPECT_EQ(window.currentGoodsId(), 3);
+    EXPECT_DOUBLE_EQ(window.grid()->currentValue("Amount").toDouble(), 2.5);
+}
+
+TEST_F(StockScreensTest, GoodsConditionListsRetiredGoodsUntilThePanelSearchRuns)
+{
+    GoodsStockWindow window(ctx);
+    window.applyGoodsCondition(GoodsFilter::build({{"GoodCode", GoodsFilterRow::Operator::Contains, "B-", GoodsFilterRow::Join::And}}));
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{3, 4}));
+    emit ctx.notifier.stockChanged();                         // a refresh keeps the condition
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{3, 4}));
+    window.searchPanel();
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{1, 2, 3}));
+}
+
+TEST_F(StockScreensTest, GoodsConditionDialogBuildsRows)
+{
+    GoodsFilterDialog dialog(GoodsFilter::fieldCaptions(db()));
+    auto *field = child<QComboBox>(&dialog, "CB_Field");
+    auto *op = child<QComboBox>(&dialog, "CB_Operator");
+    field->setCurrentIndex(1);
+    op->setCurrentIndex(3);
+    QTest::keyClicks(child<QLineEdit>(&dialog, "Edt_Param"), "A-");
+    child<QPushButton>(&dialog, "Btn_Add")->click();
+    field->setCurrentIndex(0);
+    op->setCurrentIndex(0);
+    child<QLineEdit>(&dialog, "Edt_Param")->setText("纸箱");
+    child<QRadioButton>(&dialog, "RB_Or")->setChecked(true);
+    child<QPushButton>(&dialog, "Btn_Add")->click();
+    auto *table = child<QTableWidget>(&dialog, "Grid_Conditions");
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(1, 1)->text(), QString("商品名称"));
+    EXPECT_EQ(table->item(1, 4)->text(), QString("或"));
+    table->selectRow(0);
+    table->setCurrentCell(0, 0);
+    op->setCurrentIndex(1);
+    child<QPushButton>(&dialog, "Btn_Replace")->click();
+    EXPECT_EQ(table->item(0, 2)->text(), QString("为空"));
+    child<QPushButton>(&dialog, "Btn_Delete")->click();
+    ASSERT_EQ(dialog.rows().size(), 1);
+    EXPECT_EQ(dialog.rows().at(0).value, QString("纸箱"));
+}
+
+TEST_F(StockScreensTest, HiddenGoodsNames)
+{
+    ctx.session.UserID = 5;
+    GoodsStockWindow window(ctx);
+    EXPECT_TRUE(window.goodsNameHidden());
+    QueryModel *model = window.grid()->model();
+    EXPECT_TRUE(model->isColumnHidden(model->columnOf("GoodsName")));
+    EXPECT_FALSE(window.grid()->visibleFields().contains("GoodsName", Qt::CaseInsensitive));
+    ASSERT_TRUE(window.selectGoods(1));
+    EXPECT_EQ(window.goodsInfoText(), QString("商品编码：A-01\n商品规格：S\n商品型号：M\n"));
+    EXPECT_EQ(goodsIds(window.grid()), (QList<int>{1, 2}));   // storage 1 only
+}
+
+TEST_F(StockScreensTest, MovementsShowTheRunningBalance)
+{
+    const QVariant d1 = Database::dateParam(QDate(2026, 3, 1));
+    const QVariant d2 = Database::dateParam(QDate(2026, 3, 2));
+    db().exec("INSERT INTO StockInit (InitDate, GoodsID, StorageID, Amount) VALUES (?, 1, 1, 10)", {d1});
+    db().exec("INSERT INTO ShipmentBill (ShipmentBillID, ShipmentTypeID, ShipmentDate, PaperCode) VALUES (1, 2, ?, 'S1')", {d2});
+    db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount) VALUES (1, 1, 1, 4), (1, 3, 2, 1)");
+    db().exec("INSERT INTO StockBill (StockBillID, StockTypeID, StockDate) VALUES (1, 1, ?)", {d2});
+    db().exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount) VALUES (1, 1, 1, 6), (1, 3, 2, 9)");
+
+    GoodsStockChangeDialog dialog(ctx, 1, {1, "螺丝钉"});
+    EXPECT_EQ(dialog.statusText(), QString("查看仓库:总仓,商品名称:螺丝钉"));
+    EXPECT_EQ(column(dialog.grid(), "RetainAmount"), (QList<double>{10, 16, 12}));
+    dialog.setDateRange(QDate(2026, 3, 2), {});
+    dialog.search();
+    EXPECT_EQ(column(dialog.grid(), "RetainAmount"), (QList<double>{16, 12}));   // not recomputed
+
+    int position = 0;
+    const QList<GoodsRef> goods{{1, "螺丝钉"}, {3, "纸箱"}};
+    dialog.setNavigator([&](int step) -> std::optional<GoodsRef> {
+        const int next = position + step;
+        if (next < 0 || next >= goods.size())
+            return std::nullopt;
+        position = next;
+        return goods[next];
+    });
+    child<QPushButton>(&dialog, "Btn_Next")->click();
+    EXPECT_EQ(dialog.goods().goodsId, 3);
+    EXPECT_EQ(column(dialog.grid(), "RetainAmount"), QList<double>{});          // storage 1 only, from 03-02
+    dialog.setDateRange({}, {});
+    dialog.search();
+    EXPECT_EQ(column(dialog.grid(), "RetainAmount"), QList<double>{});
+    child<QPushButton>(&dialog, "Btn_Prior")->click();
+    EXPECT_EQ(dialog.goods().goodsId, 1);
+    EXPECT_EQ(column(dialog.grid(), "RetainAmount"), (QList<double>{10, 16, 12}));
+
+    GoodsStockChangeDialog all(ctx, 0, {3, "纸箱"});
+    EXPECT_EQ(all.statusText(), QString("商品名称:纸箱"));
+    EXPECT_EQ(column(all.grid(), "RetainAmount"), (QList<double>{9, 8}));
+}
+
+TEST_F(StockScreensTest, StockDetailPages)
+{
+    db().exec("INSERT INTO StockCheck (CheckID, CheckDate) VALUES (1, ?)", {Database::dateParam(QDate(2026, 3, 1))});
+    db().exec("INSERT INTO StockCheckDetail (CheckID, GoodsID, StorageID, Amount, CheckAmount) VALUES (1, 1, 1, 10, 8)");
+    StockDetailDialog dialog(ctx, 1);
+    EXPECT_EQ(dialog.pages()->count(), 5);
+    EXPECT_EQ(dialog.pages()->currentIndex(), 0);
+    EXPECT_EQ(child<QLineEdit>(&dialog, "Edt_GoodsName")->text(), QString("螺丝钉"));
+    EXPECT_EQ(child<QLineEdit>(&dialog, "Edt_StockAmount")->text(), QString("   10.00"));
+    ASSERT_EQ(dialog.grids().size(), 4);
+    EXPECT_EQ(column(dialog.grids().at(3), "BalanceAmount"), QList<double>{-2});
+
+    ctx.session.UserID = 5;
+    StockDetailDialog hidden(ctx, 1);
+    EXPECT_EQ(hidden.findChild<QLineEdit *>("Edt_GoodsName"), nullptr);
+}

@@ -4,8 +4,12 @@
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/StockDetailDialog.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ChildWindows.h"
 #include "widgets/GoodsFilterDialog.h"
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,4 +246,39 @@ TEST_F(StockScreensTest, StockDetailPages)
     ctx.session.UserID = 5;
     StockDetailDialog hidden(ctx, 1);
     EXPECT_EQ(hidden.findChild<QLineEdit *>("Edt_GoodsName"), nullptr);
+}
+
+TEST_F(StockScreensTest, InOutDetailFromTheToolBarRecalculatesFirst)
+{
+    // Goods 1's balance (10) disagrees with its documents (an opening stock of 4).
+    db().exec("INSERT INTO StockInit (InitDate, GoodsID, StorageID, Amount, Price) VALUES (?, 1, 1, 4, 1)",
+              {Database::dateParam(QDate(2026, 3, 1))});
+    GoodsStockWindow window(ctx);
+    ASSERT_TRUE(window.selectGoods(1));
+    QString status;
+    QList<double> balances;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<GoodsStockChangeDialog *>(QApplication::activeModalWidget())) {
+            status = dialog->statusText();
+            balances = column(dialog->grid(), "RetainAmount");
+            dialog->reject();
+        }
+    });
+    window.findChild<QAction *>("TB_StockChange")->trigger();
+    EXPECT_EQ(status, QString("商品名称:螺丝钉"));
+    EXPECT_EQ(balances, QList<double>{4});
+    EXPECT_EQ(window.currentGoodsId(), 1);                    // the refresh after the recalculation kept it
+    EXPECT_DOUBLE_EQ(window.grid()->currentValue("Amount").toDouble(), 4.0);
+}
+
+TEST_F(StockScreensTest, OpensOnceInTheMainWindowAndClosesItsFrame)
+{
+    QMdiArea area;
+    auto *window = new GoodsStockWindow(ctx);
+    area.addSubWindow(window)->show();
+    EXPECT_TRUE(ShowExistingChild<GoodsStockWindow>(&area));
+    window->findChild<QAction *>("TB_Exit")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_FALSE(ShowExistingChild<GoodsStockWindow>(&area));
 }

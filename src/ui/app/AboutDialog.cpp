@@ -1,4 +1,5 @@
 #include "AboutDialog.h"
+#include "GlyphIcon.h"
 #include "data/Version.h"
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     setWindowTitle(Product::title());
 
     auto *icon = new QLabel(this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(48, 48));
+    icon->setPixmap(GlyphIcon(QStringLiteral("澄"), QColor(61, 149, 255)).pixmap(48, 48));
     auto *name = new QLabel(Product::title() + QStringLiteral(" V") + AboutVersionOf(GetProgramVersion()), this);
     name->setObjectName(QStringLiteral("Lbl_Product"));
     QFont bold = name->font();

@@ -1,7 +1,6 @@
 #include "MainMenuSpec.h"
 #include "access/Rights.h"
 #include <QHash>
-#include <QStyle>
 
 namespace MainMenuSpec {
 
@@ -130,17 +129,17 @@ const QList<Entry> &menu()
 const QList<ToolButton> &toolBar()
 {
     static const QList<ToolButton> buttons = {
-        {"TB_Stock", "入库登记", "采购进货", "N_Stock", QStyle::SP_ArrowDown},
-        {"TB_Sale", "出库登记", "商品销售", "N_Shipment", QStyle::SP_ArrowUp},
-        {"TB_StockCol", "库存汇总", "库存查询", "N_StockQuery", QStyle::SP_FileDialogDetailedView},
-        {nullptr, nullptr, nullptr, nullptr, 0},
-        {"TB_Provider", "供应商资料", "供应商资料", "N_Provider", QStyle::SP_DirHomeIcon},
-        {"TB_Customer", "客户资料", "客户信息", "N_Customer", QStyle::SP_DirLinkIcon},
-        {"TB_Goods", "商品管理", "商品管理", "N_Goods", QStyle::SP_DriveHDIcon},
-        {nullptr, nullptr, nullptr, nullptr, 0},
-        {"ToolButton1", "在线升级", "", "N16", QStyle::SP_BrowserReload},
-        {nullptr, nullptr, nullptr, nullptr, 0},
-        {"TB_Exit", "退出系统", "退出系统", "M_Exit", QStyle::SP_DialogCloseButton},
+        {"TB_Stock", "入库登记", "采购进货", "N_Stock", "入", 0x3a9a3a},
+        {"TB_Sale", "出库登记", "商品销售", "N_Shipment", "出", 0xe07020},
+        {"TB_StockCol", "库存汇总", "库存查询", "N_StockQuery", "存", 0x3d95ff},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {"TB_Provider", "供应商资料", "供应商资料", "N_Provider", "供", 0x6b85dc},
+        {"TB_Customer", "客户资料", "客户信息", "N_Customer", "客", 0x8a5cc8},
+        {"TB_Goods", "商品管理", "商品管理", "N_Goods", "商", 0x2aa198},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {"ToolButton1", "在线升级", "", "N16", "升", 0x1e90b0},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {"TB_Exit", "退出系统", "退出系统", "M_Exit", "退", 0xc83c3c},
     };
     return buttons;
 }

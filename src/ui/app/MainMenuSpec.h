@@ -25,7 +25,8 @@ struct ToolButton
     const char *caption;
     const char *hint;
     const char *entry;      // the menu entry whose action the button runs
-    int icon;               // QStyle::StandardPixmap
+    const char *glyph;      // the character on the button's icon
+    unsigned colour;        // the icon's colour, 0xRRGGBB
 };
 const QList<ToolButton> &toolBar();
 

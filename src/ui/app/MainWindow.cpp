@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 #include "AboutDialog.h"
 #include "ExternalPrograms.h"
+#include "GlyphIcon.h"
 #include "MainMenuSpec.h"
 #include "SideBar.h"
 #include "Skin.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -39,6 +41,10 @@ MainWindow::MainWindow(AppContext &ctx, QWidget *parent)
     buildTray();
     m_ctx.session.MainShown = false;
     setLoggedOutEntries();
+    setWindowIcon(GlyphIcon(QStringLiteral("澄"), QColor(61, 149, 255)));
+    // Maximised; the screen's size is also set for desktops without a window manager that maximises.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -104,7 +110,7 @@ void MainWindow::buildToolBar()
         }
         const QString name = QString::fromLatin1(b.name);
         QAction *menuEntry = action(QString::fromLatin1(b.entry));
-        QAction *a = m_toolBar->addAction(style()->standardIcon(static_cast<QStyle::StandardPixmap>(b.icon)),
+        QAction *a = m_toolBar->addAction(GlyphIcon(QString::fromUtf8(b.glyph), QColor::fromRgb(b.colour)),
                                           QString::fromUtf8(b.caption));
         a->setObjectName(name);
         a->setToolTip(QString::fromUtf8(b.hint));
@@ -158,7 +164,7 @@ void MainWindow::buildTray()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_DriveHDIcon), this);
+    m_tray = new QSystemTrayIcon(GlyphIcon(QStringLiteral("澄"), QColor(61, 149, 255)), this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
     m_tray->setToolTip(Product::title());
     auto *menu = new QMenu(this);

@@ -1,4 +1,5 @@
 #include "SideBar.h"
+#include "GlyphIcon.h"
 #include "MainMenuSpec.h"
 #include <QAction>
 #include <QLabel>
@@ -16,7 +17,6 @@ SideBar::SideBar(const std::function<QAction *(const QString &)> &actionFor, QWi
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(8);
-    const QIcon itemIcon = style()->standardIcon(QStyle::SP_FileIcon);
     for (const MainMenuSpec::SideGroup &group : MainMenuSpec::sideBar()) {
         auto *box = new QWidget(content);
         box->setObjectName(QString::fromLatin1(group.name));
@@ -32,7 +32,8 @@ SideBar::SideBar(const std::function<QAction *(const QString &)> &actionFor, QWi
             auto *button = new QToolButton(box);
             button->setObjectName(QStringLiteral("Side_") + name);
             button->setText(QString::fromUtf8(entry.caption));
-            button->setIcon(itemIcon);
+            button->setIcon(GlyphIcon(QString::fromUtf8(entry.caption).left(1), QColor(107, 133, 220)));
+            button->setIconSize(QSize(18, 18));
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             button->setAutoRaise(true);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -61,5 +62,5 @@ SideBar::SideBar(const std::function<QAction *(const QString &)> &actionFor, QWi
         "#GroupDepot, #GroupReport, #GroupBase { background: rgb(227,238,253); border: 1px solid rgb(160,176,210); }"
         "#GroupCaption { color: rgb(61,149,255); font-weight: bold; padding: 4px;"
         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 white, stop:1 rgb(213,222,242)); }"
-        "QToolButton { text-align: left; padding: 3px; }"));
+        "QToolButton { padding: 1px 3px; }"));
 }

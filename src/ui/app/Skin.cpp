@@ -34,6 +34,11 @@ QPalette skinPalette()
     p.setColor(QPalette::Link, QColor(61, 149, 255));
     p.setColor(QPalette::Mid, QColor(182, 195, 222));
     p.setColor(QPalette::Dark, QColor(140, 155, 190));
+    // Greyed-out entries and controls must look disabled.
+    const QColor disabledText(150, 158, 175);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Light, body);
     return p;
 }
 }

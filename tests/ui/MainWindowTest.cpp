@@ -5,6 +5,9 @@
 #include "app/SideBar.h"
 #include "maintenance/AutoBackup.h"
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QDockWidget>
 #include <QFile>
 #include <QImage>
@@ -167,6 +170,38 @@ TEST_F(MainWindowTest, LogoutAsksClosesEveryChildAndLeavesOnlyTheLoggedOutEntrie
                              "M_NotePad", "N_Skin", "N16", "M_LeftBar", "M_LeftBarMove", "N_GoodsColor"})
         EXPECT_FALSE(entry(name)->isEnabled()) << name;
     EXPECT_FALSE(entry("N_StockForeWarn")->isVisible());
+}
+
+// Answers the login dialog the flow is about to show: accept (empty password) or cancel.
+static void answerLoginDialog(bool accept)
+{
+    QTimer::singleShot(0, [accept] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        if (accept)
+            dialog->findChild<QPushButton *>(QStringLiteral("Btn_OK"))->click();
+        else
+            dialog->reject();
+    });
+}
+
+TEST_F(MainWindowTest, LoginFlowCancelEndsStartUpButLaterOnlyLogsOut)
+{
+    answerLoginDialog(false);
+    EXPECT_FALSE(main->runLoginFlow());        // before the first showing: the program ends
+    main->show();
+    answerLoginDialog(false);
+    EXPECT_TRUE(main->runLoginFlow());
+    EXPECT_FALSE(ctx.session.LoggedIn);
+    EXPECT_TRUE(entry("N_Login")->isEnabled());
+
+    answerLoginDialog(true);
+    EXPECT_TRUE(main->runLoginFlow());
+    EXPECT_TRUE(ctx.session.LoggedIn);
+    EXPECT_FALSE(entry("N_Login")->isEnabled());
+    EXPECT_TRUE(main->statusPane(0)->text().startsWith(QStringLiteral("登录时间:") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd ")) ));
+    EXPECT_EQ(main->statusPane(1)->text(), QStringLiteral("登录用户:系统管理员"));
+    EXPECT_EQ(main->statusPane(2)->text(), QStringLiteral("所在部门:"));
 }
 
 TEST_F(MainWindowTest, EntryOpensItsChildWindowOnceAndBringsItBack)

@@ -210,9 +210,10 @@ QString MainWindow::helpFile() const
 void MainWindow::attach(const QString &objectName, std::function<void()> handler)
 {
     QAction *a = action(objectName);
-    Q_ASSERT_X(a, "MainWindow::attach", "unknown menu entry");
-    if (!a)
+    if (!a) {
+        qWarning("MainWindow::attach: no menu entry named %s", qPrintable(objectName));
         return;
+    }
     connect(a, &QAction::triggered, this, [this, handler] {
         try {
             handler();

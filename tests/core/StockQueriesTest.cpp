@@ -125,7 +125,6 @@ TEST_F(StockQueriesTest, SummaryRespectsAllowedStoragesAndTheGoodsCondition)
         amounts[r.first] = r.second;
     EXPECT_EQ(amounts.keys(), (QList<int>{1, 2, 5, 6, 7}));
     EXPECT_DOUBLE_EQ(amounts[2], 3.0);
-    EXPECT_EQ(StockQueries(db(), m_session).storageChoices().size(), 1);
 
     // The condition replaces the panel filters and lists retired goods too.
     m_session.UserID = 1;

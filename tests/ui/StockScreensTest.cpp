@@ -1,39 +1,30 @@
-#include "app/AppContext.h"
-#include "data/Schema.h"
+#include "UiTestSupport.h"
 #include "inventory/GoodsStockChangeDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/StockDetailDialog.h"
-#include "widgets/DataGrid.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/DataGrid.h"
 #include "widgets/GoodsFilterDialog.h"
 #include <QAction>
 #include <QApplication>
-#include <QMdiArea>
-#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QTimer>
 
 // A data folder with a fresh SQLite database: two storages (user 5 may use the first only),
 // types 1 > 2 plus 3, and goods with balances, one of them retired, one summing to zero.
-class StockScreensTest : public ::testing::Test
+class StockScreensTest : public UiTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_home.isValid());
-        ctx.paths = AppPaths::forProgramDir(m_home.path(), m_home.path());
-        ctx.paths.prepare();
-        ctx.db = std::make_unique<Database>(DbConfig::sqlite(ctx.paths.DatabasePath));
-        ctx.db->open();
-        Schema::create(*ctx.db);
+        UiTest::SetUp();
         ctx.session.UserID = 1;
         ctx.session.LoggedIn = true;
         db().exec("INSERT INTO UserInfo (UserID, UserName, NotAllowViewGoodName) VALUES (1, '管理员', 0), (5, '仓管', 1)");
@@ -52,9 +43,6 @@ protected:
         for (auto s : stock)
             db().exec("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (?, ?, ?, 1)", {s.goods, s.storage, s.amount});
     }
-    void TearDown() override { ctx.db.reset(); }
-
-    Database &db() { return *ctx.db; }
 
     static QList<int> goodsIds(const DataGrid *grid)
     {
@@ -85,8 +73,6 @@ protected:
         return w;
     }
 
-    QTemporaryDir m_home;
-    AppContext ctx;
 };
 
 TEST_F(StockScreensTest, SummaryFiltersAndZeroToggle)
@@ -151,9 +137,13 @@ TEST_F(StockScreensTest, GoodsConditionListsRetiredGoodsUntilThePanelSearchRuns)
 
 TEST_F(StockScreensTest, GoodsConditionDialogBuildsRows)
 {
-    GoodsFilterDialog dialog(GoodsFilter::fieldCaptions(db()));
+    GoodsFilterDialog dialog(GoodsFilter::fieldCaptions(db()), nullptr, recordingPrompter());
     auto *field = child<QComboBox>(&dialog, "CB_Field");
     auto *op = child<QComboBox>(&dialog, "CB_Operator");
+    child<QPushButton>(&dialog, "Btn_Add")->click();
+    field->setCurrentIndex(1);
+    child<QPushButton>(&dialog, "Btn_Add")->click();
+    EXPECT_EQ(shown, (QStringList{"请选择字段名称!", "请选择操作符!"}));
     field->setCurrentIndex(1);
     op->setCurrentIndex(3);
     QTest::keyClicks(child<QLineEdit>(&dialog, "Edt_Param"), "A-");

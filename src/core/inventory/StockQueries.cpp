@@ -253,28 +253,6 @@ BoundSql StockQueries::movements(int goodsId, int storageId, const QDate &from, 
     return result;
 }
 
-QList<IdName> StockQueries::storageChoices() const
-{
-    QVariantList params;
-    const QString ids = placeholderList(allowedStorages(), params);
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT StorageID, StorageName FROM StorageInfo WHERE StorageID IN (") + ids
-                                + QStringLiteral(") ORDER BY StorageID"),
-                            params);
-    QList<IdName> list;
-    while (q.next())
-        list.append({q.value(0).toInt(), textValue(q.value(1))});
-    return list;
-}
-
-QList<IdName> StockQueries::goodsTypeChoices() const
-{
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT GoodsTypeID, GoodsTypeName FROM GoodsType ORDER BY GoodsTypeID"));
-    QList<IdName> list;
-    while (q.next())
-        list.append({q.value(0).toInt(), textValue(q.value(1))});
-    return list;
-}
-
 QString StockQueries::storageName(int storageId) const
 {
     return textValue(m_db.scalar(QStringLiteral("SELECT StorageName FROM StorageInfo WHERE StorageID = ?"), {storageId}));

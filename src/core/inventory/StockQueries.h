@@ -8,13 +8,6 @@
 class Database;
 struct Session;
 
-// A key and its text for the screens' pick lists.
-struct IdName
-{
-    int id = 0;
-    QString name;
-};
-
 // A result field and the caption shown or exported above it.
 struct FieldCaption
 {
@@ -82,9 +75,6 @@ public:
     // StorageID, SortRank.
     BoundSql movements(int goodsId, int storageId, const QDate &from = {}, const QDate &to = {}) const;
 
-    // Pick lists: the user's storages and the goods types, in table order.
-    QList<IdName> storageChoices() const;
-    QList<IdName> goodsTypeChoices() const;
     QString storageName(int storageId) const;
 
     // True when the user may not see goods names (UserInfo.NotAllowViewGoodName = 1).

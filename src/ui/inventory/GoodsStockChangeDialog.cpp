@@ -52,9 +52,11 @@ StockGridSpec movementGridSpec()
 }
 }
 
-GoodsStockChangeDialog::GoodsStockChangeDialog(AppContext &ctx, int storageId, const GoodsRef &goods, QWidget *parent)
+GoodsStockChangeDialog::GoodsStockChangeDialog(AppContext &ctx, int storageId, const GoodsRef &goods, QWidget *parent,
+                                               Prompter prompter)
     : QDialog(parent)
     , m_ctx(ctx)
+    , m_prompter(std::move(prompter))
     , m_storageId(storageId)
     , m_goods(goods)
 {
@@ -117,9 +119,9 @@ void GoodsStockChangeDialog::search()
     try {
         const BoundSql stmt = StockQueries(m_ctx.database(), m_ctx.session)
                                   .movements(m_goods.goodsId, m_storageId, dateOf(m_from), dateOf(m_to));
-        runStockQuery(m_grid, stmt, this);
+        runStockQuery(m_grid, stmt, this, m_prompter);
     } catch (const DbError &e) {
-        showDbError(this, e);
+        m_prompter.error(this, e.message());
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/Prompter.h"
 #include <QDialog>
 #include <functional>
 #include <optional>
@@ -21,7 +22,8 @@ class GoodsStockChangeDialog : public QDialog
 {
     Q_OBJECT
 public:
-    GoodsStockChangeDialog(AppContext &ctx, int storageId, const GoodsRef &goods, QWidget *parent = nullptr);
+    GoodsStockChangeDialog(AppContext &ctx, int storageId, const GoodsRef &goods, QWidget *parent = nullptr,
+                           Prompter prompter = Prompter::messageBoxes());
 
     // 上一条/下一条 ask the opener for the previous (-1) or next (+1) goods item; nothing at an end.
     using Navigator = std::function<std::optional<GoodsRef>(int step)>;
@@ -41,6 +43,7 @@ private:
     QDate dateOf(const QDateEdit *edit) const;
 
     AppContext &m_ctx;
+    Prompter m_prompter;
     int m_storageId;
     QString m_storageName;
     GoodsRef m_goods;

@@ -3,8 +3,10 @@
 #include "StockDetailDialog.h"
 #include "StockGrid.h"
 #include "app/AppContext.h"
+#include "data/StorageAccess.h"
 #include "engine/StockLedger.h"
 #include "widgets/DataGrid.h"
+#include "widgets/FillComboFromTable.h"
 #include "widgets/GoodsFilterDialog.h"
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +23,6 @@
 
 namespace {
 const QString kFormName = QStringLiteral("TFm_GoodsStock");
-constexpr int kBlankKey = -99;
 
 StockGridSpec summaryGridSpec(bool nameHidden)
 {
@@ -48,13 +49,6 @@ StockGridSpec summaryGridSpec(bool nameHidden)
         spec.hiddenFields << QStringLiteral("GoodsName");
     spec.sumFields = {QStringLiteral("Amount"), QStringLiteral("SaleTotalPrice")};
     return spec;
-}
-
-void fillCombo(QComboBox *combo, const QList<IdName> &items)
-{
-    combo->addItem(QStringLiteral("   "), kBlankKey);
-    for (const IdName &item : items)
-        combo->addItem(item.name, item.id);
 }
 
 QLineEdit *addTextFilter(QGridLayout *grid, int row, int column, const QString &caption, const QString &name)
@@ -126,10 +120,15 @@ void GoodsStockWindow::buildFilterPanel(QBoxLayout *layout)
     grid->setContentsMargins(0, 0, 0, 0);
     m_storage = new QComboBox;
     m_storage->setObjectName(QStringLiteral("CB_Storage"));
-    fillCombo(m_storage, m_queries.storageChoices());
+    QVariantList allowed;
+    for (int id : StorageAccess(m_ctx.database()).allowedStorageIds(m_ctx.session))
+        allowed << id;
+    FillComboFromTable(m_storage, m_ctx.database(), QStringLiteral("StorageInfo"), QStringLiteral("StorageName"),
+                       QStringLiteral("StorageID"), {{QStringLiteral("StorageID"), allowed}});
     m_goodsType = new QComboBox;
     m_goodsType->setObjectName(QStringLiteral("CB_GoodsType"));
-    fillCombo(m_goodsType, m_queries.goodsTypeChoices());
+    FillComboFromTable(m_goodsType, m_ctx.database(), QStringLiteral("GoodsType"), QStringLiteral("GoodsTypeName"),
+                       QStringLiteral("GoodsTypeID"));
     grid->addWidget(new QLabel(QStringLiteral("仓库名称")), 0, 0);
     grid->addWidget(m_storage, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("商品分类")), 0, 2);
@@ -164,8 +163,8 @@ int GoodsStockWindow::comboKey(const QComboBox *combo) const
 {
     if (combo->currentText().trimmed().isEmpty())
         return 0;
-    const int key = combo->currentData().toInt();
-    return key == kBlankKey ? 0 : key;
+    const int key = combo->currentData().toString().toInt();
+    return key == Lookups::BlankKey ? 0 : key;
 }
 
 StockSummaryFilter GoodsStockWindow::currentFilter() const
@@ -215,10 +214,10 @@ void GoodsStockWindow::refresh()
     const int current = currentGoodsId();
     try {
         const BoundSql stmt = m_queries.summary(currentFilter());
-        if (runStockQuery(m_grid, stmt, this) && !selectGoods(current) && m_grid->model()->rowCount() > 0)
+        if (runStockQuery(m_grid, stmt, this, m_prompter) && !selectGoods(current) && m_grid->model()->rowCount() > 0)
             m_grid->view()->selectRow(0);
     } catch (const DbError &e) {
-        showDbError(this, e);
+        m_prompter.error(this, e.message());
     }
 }
 
@@ -237,10 +236,10 @@ void GoodsStockWindow::applyGoodsCondition(const BoundSql &condition)
 void GoodsStockWindow::chooseGoodsCondition()
 {
     try {
-        if (const auto condition = GoodsFilterDialog::BuildGoodsFilter(m_ctx.database(), this))
+        if (const auto condition = GoodsFilterDialog::BuildGoodsFilter(m_ctx.database(), this, m_prompter))
             applyGoodsCondition(*condition);
     } catch (const DbError &e) {
-        showDbError(this, e);
+        m_prompter.error(this, e.message());
     }
 }
 
@@ -249,7 +248,7 @@ void GoodsStockWindow::showDetail()
     const int goodsId = currentGoodsId();
     if (goodsId <= 0)
         return;
-    StockDetailDialog dialog(m_ctx, goodsId, this);
+    StockDetailDialog dialog(m_ctx, goodsId, this, m_prompter);
     dialog.exec();
 }
 
@@ -274,7 +273,7 @@ void GoodsStockWindow::showMovements(bool recalculate)
         if (recalculate)
             StockLedger(m_ctx.database(), m_ctx.session, &m_ctx.notifier).RecalcGoodsStock(goodsId);
     } catch (const DbError &e) {
-        showDbError(this, e);
+        m_prompter.error(this, e.message());
         return;
     }
     // A user who may not see goods names sees the goods code in the dialog's status line.
@@ -282,7 +281,7 @@ void GoodsStockWindow::showMovements(bool recalculate)
         const QString field = m_nameHidden ? QStringLiteral("GoodCode") : QStringLiteral("GoodsName");
         return {currentGoodsId(), textValue(m_grid->currentValue(field))};
     };
-    GoodsStockChangeDialog dialog(m_ctx, comboKey(m_storage), currentGoods(), this);
+    GoodsStockChangeDialog dialog(m_ctx, comboKey(m_storage), currentGoods(), this, m_prompter);
     dialog.setNavigator([this, currentGoods](int step) -> std::optional<GoodsRef> {
         if (!moveCurrent(step))
             return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 #include "inventory/StockQueries.h"
+#include "widgets/Prompter.h"
 #include <QWidget>
 #include <optional>
 
@@ -18,6 +19,8 @@ class GoodsStockWindow : public QWidget
 public:
     explicit GoodsStockWindow(AppContext &ctx, QWidget *parent = nullptr);
 
+    // Message boxes go through this; the dialogs the window opens use it too.
+    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
     DataGrid *grid() const { return m_grid; }
     // The goods of the current row, 0 when the list is empty.
     int currentGoodsId() const;
@@ -55,6 +58,7 @@ private:
 
     AppContext &m_ctx;
     StockQueries m_queries;
+    Prompter m_prompter = Prompter::messageBoxes();
     bool m_nameHidden = false;
     std::optional<BoundSql> m_condition;
     QComboBox *m_storage = nullptr;

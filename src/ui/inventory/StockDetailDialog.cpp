@@ -87,9 +87,10 @@ void addReadOnly(QFormLayout *form, const QString &caption, const QString &value
 }
 }
 
-StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *parent)
+StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *parent, Prompter prompter)
     : QDialog(parent)
     , m_ctx(ctx)
+    , m_prompter(std::move(prompter))
 {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("库存详细"));
@@ -103,10 +104,10 @@ StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *pare
             DataGrid *grid = createStockGrid(ctx, kFormName, page.spec, m_pages);
             m_grids << grid;
             m_pages->addTab(grid, page.title);
-            runStockQuery(grid, (queries.*page.statement)(goodsId), this);
+            runStockQuery(grid, (queries.*page.statement)(goodsId), this, m_prompter);
         }
     } catch (const DbError &e) {
-        showDbError(this, e);
+        m_prompter.error(this, e.message());
     }
     m_pages->setCurrentIndex(0);
 

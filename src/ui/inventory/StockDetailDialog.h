@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/Prompter.h"
 #include <QDialog>
 
 class AppContext;
@@ -12,7 +13,7 @@ class StockDetailDialog : public QDialog
 {
     Q_OBJECT
 public:
-    StockDetailDialog(AppContext &ctx, int goodsId, QWidget *parent = nullptr);
+    StockDetailDialog(AppContext &ctx, int goodsId, QWidget *parent = nullptr, Prompter prompter = Prompter::messageBoxes());
 
     QTabWidget *pages() const { return m_pages; }
     // The grids of the pages 初始库存, 进货明细, 出货明细, 盘点明细.
@@ -22,6 +23,7 @@ private:
     QWidget *buildBaseInfoPage(int goodsId, bool nameHidden);
 
     AppContext &m_ctx;
+    Prompter m_prompter;
     QTabWidget *m_pages;
     QList<DataGrid *> m_grids;
 };

@@ -2,8 +2,8 @@
 #include "app/AppContext.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
+#include "widgets/Prompter.h"
 #include <QApplication>
-#include <QMessageBox>
 
 DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSpec &spec, QWidget *parent)
 {
@@ -22,7 +22,7 @@ DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockG
     return grid;
 }
 
-bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window)
+bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window, const Prompter &prompter)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
@@ -32,12 +32,7 @@ bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window)
     } catch (const DbError &e) {
         grid->model()->clear();
         QApplication::restoreOverrideCursor();
-        showDbError(window, e);
+        prompter.error(window, e.message());
         return false;
     }
-}
-
-void showDbError(QWidget *window, const DbError &error)
-{
-    QMessageBox::warning(window, window ? window->windowTitle() : QString(), error.message());
 }

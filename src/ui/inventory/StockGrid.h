@@ -5,8 +5,8 @@
 
 class AppContext;
 class DataGrid;
-class DbError;
 class QWidget;
+struct Prompter;
 
 // How one list of the stock screens looks: its columns with captions (result order), the fields
 // no view may show, the footer sums, and the layout file suffix under LayoutDir.
@@ -22,9 +22,7 @@ struct StockGridSpec
 // settings, its layout kept in LayoutDir + formName + suffix.
 DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSpec &spec, QWidget *parent);
 
-// Runs the statement in the grid with the hourglass cursor. A database error is shown in a
-// message box over the window and leaves the list empty; returns false then.
-bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window);
-
-void showDbError(QWidget *window, const DbError &error);
+// Runs the statement in the grid with the hourglass cursor. A database error is shown through the
+// prompter over the window and leaves the list empty; returns false then.
+bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window, const Prompter &prompter);
 

@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -21,8 +20,9 @@ QPushButton *addButton(QBoxLayout *layout, const QString &text, const QString &n
 }
 }
 
-GoodsFilterDialog::GoodsFilterDialog(const QStringList &fieldCaptions, QWidget *parent)
+GoodsFilterDialog::GoodsFilterDialog(const QStringList &fieldCaptions, QWidget *parent, Prompter prompter)
     : QDialog(parent)
+    , m_prompter(std::move(prompter))
     , m_captions(fieldCaptions)
 {
     setObjectName(QStringLiteral("TFm_GoodsFilter"));
@@ -94,7 +94,7 @@ std::optional<GoodsFilterRow> GoodsFilterDialog::editedRow()
         return GoodsFilter::makeRow(m_field->currentIndex(), m_operator->currentIndex(), m_value->text(),
                                     m_or->isChecked() ? GoodsFilterRow::Join::Or : GoodsFilterRow::Join::And);
     } catch (const RuleError &e) {
-        QMessageBox::information(this, windowTitle(), e.message());
+        m_prompter.information(this, e.message());
         return std::nullopt;
     }
 }
@@ -141,9 +141,9 @@ void GoodsFilterDialog::showRows()
     }
 }
 
-std::optional<BoundSql> GoodsFilterDialog::BuildGoodsFilter(const Database &db, QWidget *parent)
+std::optional<BoundSql> GoodsFilterDialog::BuildGoodsFilter(const Database &db, QWidget *parent, const Prompter &prompter)
 {
-    GoodsFilterDialog dialog(GoodsFilter::fieldCaptions(db), parent);
+    GoodsFilterDialog dialog(GoodsFilter::fieldCaptions(db), parent, prompter);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return GoodsFilter::build(dialog.rows());

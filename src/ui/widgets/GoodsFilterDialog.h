@@ -1,4 +1,5 @@
 #pragma once
+#include "Prompter.h"
 #include "reports/GoodsFilter.h"
 #include <QDialog>
 #include <optional>
@@ -15,13 +16,15 @@ class GoodsFilterDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit GoodsFilterDialog(const QStringList &fieldCaptions, QWidget *parent = nullptr);
+    explicit GoodsFilterDialog(const QStringList &fieldCaptions, QWidget *parent = nullptr,
+                               Prompter prompter = Prompter::messageBoxes());
 
     const QList<GoodsFilterRow> &rows() const { return m_rows; }
 
     // BuildGoodsFilter: runs the dialog with the captions of the goods-field settings. The condition
     // (empty when no row was listed), or nothing when the user cancelled.
-    static std::optional<BoundSql> BuildGoodsFilter(const Database &db, QWidget *parent = nullptr);
+    static std::optional<BoundSql> BuildGoodsFilter(const Database &db, QWidget *parent = nullptr,
+                                                    const Prompter &prompter = Prompter::messageBoxes());
 
 private:
     void addRow();
@@ -31,6 +34,7 @@ private:
     std::optional<GoodsFilterRow> editedRow();
     void showRows();
 
+    Prompter m_prompter;
     QStringList m_captions;
     QList<GoodsFilterRow> m_rows;
     QComboBox *m_field;

@@ -1,5 +1,6 @@
 #include "TestDatabase.h"
 #include "access/Session.h"
+#include "data/QueryModel.h"
 #include "inventory/StockQueries.h"
 #include "reports/GoodsFilter.h"
 #include <QMap>
@@ -134,6 +135,22 @@ TEST_F(StockQueriesTest, SummaryRespectsAllowedStoragesAndTheGoodsCondition)
     EXPECT_EQ(ids(filter), (QList<int>{3, 4}));
     filter.goodsCondition = GoodsFilter::build({{"GoodCode", GoodsFilterRow::Operator::Equals, "x' OR '1'='1", GoodsFilterRow::Join::And}});
     EXPECT_EQ(ids(filter), QList<int>{});
+}
+
+TEST_F(StockQueriesTest, SummaryRunsInTheListModel)
+{
+    // The grid wraps the statement for sorting, counting and sums.
+    StockSummaryFilter filter;
+    filter.goodsTypeId = 1;
+    const BoundSql stmt = StockQueries(db(), m_session).summary(filter);
+    QueryModel model(db());
+    model.setQuery(stmt.sql, stmt.params);
+    model.setSort("Amount", Qt::DescendingOrder);
+    model.fetchAll();
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.value(0, "GoodsID").toInt(), 1);
+    EXPECT_EQ(model.totalRowCount(), 2);
+    EXPECT_DOUBLE_EQ(model.sums({"Amount"}).value(0).toDouble(), 1.23456);
 }
 
 // Movements of goods 1 over every kind of document, dated 2026-01-01 .. 04.

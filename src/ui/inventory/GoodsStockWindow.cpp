@@ -81,7 +81,6 @@ GoodsStockWindow::GoodsStockWindow(AppContext &ctx, QWidget *parent)
     refresh();
 }
 
-
 void GoodsStockWindow::buildToolBar(QBoxLayout *layout)
 {
     auto *bar = new QToolBar;

@@ -126,18 +126,18 @@ const QList<TableSpec> &Schema::tables()
 const QList<IndexSpec> &Schema::indexes()
 {
     static const QList<IndexSpec> specs = {
-        {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID", false},
+        {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID,OperTypeID,Amount,Price", false},
         {"IX_StockHistory_Doc", "StockHistory", "OperTypeID,PrikeyID", false},
         {"IX_StockHistory_Date", "StockHistory", "OperDate", false},
         {"IX_StockDetail_Bill", "StockDetail", "StockBillID", false},
-        {"IX_StockDetail_Goods", "StockDetail", "GoodsID", false},
+        {"IX_StockDetail_Goods", "StockDetail", "GoodsID,Amount", false},
         {"IX_ShipmentDetail_Bill", "ShipmentDetail", "ShipmentBillID", false},
-        {"IX_ShipmentDetail_Goods", "ShipmentDetail", "GoodsID", false},
+        {"IX_ShipmentDetail_Goods", "ShipmentDetail", "GoodsID,Amount", false},
         {"IX_StockCheckDetail_Check", "StockCheckDetail", "CheckID", false},
-        {"IX_StockCheckDetail_Goods", "StockCheckDetail", "GoodsID", false},
+        {"IX_StockCheckDetail_Goods", "StockCheckDetail", "GoodsID,CheckAmount,Amount", false},
         {"IX_GoodsMoveDetail_Move", "GoodsMoveDetail", "MoveID", false},
         {"IX_GoodsMoveDetail_Goods", "GoodsMoveDetail", "GoodsID", false},
-        {"IX_StockInit_Goods", "StockInit", "GoodsID", false},
+        {"IX_StockInit_Goods", "StockInit", "GoodsID,Amount", false},
         {"IX_StockBill_Date", "StockBill", "StockDate", false},
         {"IX_ShipmentBill_Date", "ShipmentBill", "ShipmentDate", false},
         {"IX_StockCheck_Date", "StockCheck", "CheckDate", false},

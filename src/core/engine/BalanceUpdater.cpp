@@ -41,17 +41,14 @@ const QString kGoodsAverages = QStringLiteral(
     "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END) END AS AvePrice "
     "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID GROUP BY A.GoodsID");
 
-// Quantity of the documents the ledger is built from, per goods. Transfers do not change a
-// goods's total; lines whose header is gone never reach the ledger and do not count either.
+// Quantity of every document line, per goods (the goods indexes cover these columns). Transfers
+// do not change a goods's total.
 const QString kDocumentTotals = QStringLiteral(
     "SELECT GoodsID, SUM(V) FROM ("
     "SELECT GoodsID, COALESCE(Amount, 0) AS V FROM StockInit WHERE GoodsID IN (%1) "
-    "UNION ALL SELECT D.GoodsID, COALESCE(D.Amount, 0) FROM StockDetail D "
-    "JOIN StockBill H ON H.StockBillID = D.StockBillID WHERE D.GoodsID IN (%1) "
-    "UNION ALL SELECT D.GoodsID, COALESCE(D.CheckAmount, 0) - COALESCE(D.Amount, 0) FROM StockCheckDetail D "
-    "JOIN StockCheck H ON H.CheckID = D.CheckID WHERE D.GoodsID IN (%1) "
-    "UNION ALL SELECT D.GoodsID, -COALESCE(D.Amount, 0) FROM ShipmentDetail D "
-    "JOIN ShipmentBill H ON H.ShipmentBillID = D.ShipmentBillID WHERE D.GoodsID IN (%1)"
+    "UNION ALL SELECT GoodsID, COALESCE(Amount, 0) FROM StockDetail WHERE GoodsID IN (%1) "
+    "UNION ALL SELECT GoodsID, COALESCE(CheckAmount, 0) - COALESCE(Amount, 0) FROM StockCheckDetail WHERE GoodsID IN (%1) "
+    "UNION ALL SELECT GoodsID, -COALESCE(Amount, 0) FROM ShipmentDetail WHERE GoodsID IN (%1)"
     ") T GROUP BY GoodsID");
 
 // A difference of exactly 0.00001 is accepted; the margin absorbs the binary rounding of the sums.

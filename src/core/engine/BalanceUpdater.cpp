@@ -207,6 +207,11 @@ int BalanceUpdater::recomputeAll()
               + m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"), QStringLiteral("Amount = excluded.Amount")));
     m_db.exec(QStringLiteral("UPDATE GoodsStock SET AvePrice = G.AvePrice FROM (") + kGoodsAverages
               + QStringLiteral(") G WHERE GoodsStock.GoodsID = G.GoodsID"));
+    if (m_db.dialect().isPostgres()) {
+        // The ledger was rewritten as a whole: fresh statistics keep the next postings on the indexes.
+        m_db.execRaw(QStringLiteral("ANALYZE StockHistory"));
+        m_db.execRaw(QStringLiteral("ANALYZE GoodsStock"));
+    }
     return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toInt();
 }
 

@@ -95,12 +95,12 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
-QSqlQuery Database::exec(const QString &sql, const QVariantList &params) const
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params, bool forwardOnly) const
 {
     if (!isOpen())
         throw DbError(QStringLiteral("数据库无法连接!"), sql);
     QSqlQuery query(connection());
-    query.setForwardOnly(true);
+    query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
         throw DbError(QStringLiteral("数据库操作失败：") + errorText(query.lastError()), sql);
     for (const QVariant &value : params)

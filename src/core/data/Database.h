@@ -27,7 +27,10 @@ public:
     QSqlDatabase connection() const;
 
     // Prepares, binds the values in order and executes. Throws DbError on failure.
-    QSqlQuery exec(const QString &sql, const QVariantList &params = {}) const;
+    // A forward-only result on PostgreSQL streams rows and is dropped when the connection runs
+    // another statement; a result read while other statements run (lazy grid models) passes
+    // forwardOnly = false there.
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {}, bool forwardOnly = true) const;
     // Runs a statement without parameters (DDL, statements the SQL console runs as typed).
     void execRaw(const QString &sql) const;
     // First column of the first row, or an invalid QVariant when there is no row.

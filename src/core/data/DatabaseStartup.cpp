@@ -2,11 +2,33 @@
 #include "Database.h"
 #include "Schema.h"
 #include "UpgradeLog.h"
+#include "engine/StockRebuild.h"
+#if __has_include("data/TextHelpers.h")
+#include "data/TextHelpers.h"
+#define TESSARY_PINYIN PinyinInitials
+#else
+#include "engine/PinyinFallback.h"
+#define TESSARY_PINYIN EnginePinyinInitials
+#endif
 
 QList<DatabaseStartup::Task> &DatabaseStartup::tasks()
 {
     static QList<Task> list;
     return list;
+}
+
+// The stock engine's once-per-database tasks, in the order they must run. Built here (not by
+// registration objects) so the linker cannot drop them from the static library.
+static QList<DatabaseStartup::Task> engineTasks()
+{
+    return {
+        {QLatin1String(StockRebuild::PinyinTaskCode), QStringLiteral("更新拼音缩写"),
+         [](Database &db, const Session &session) {
+             StockRebuild(db, session).UpgradePinyinCodes([](const QString &text) { return TESSARY_PINYIN(text); });
+         }},
+        {QLatin1String(StockRebuild::CheckStockTaskCode), QStringLiteral("检查库存数量"),
+         [](Database &db, const Session &session) { StockRebuild(db, session).UpgradeCheckStock(); }},
+    };
 }
 
 void DatabaseStartup::ensureSchema(Database &db)
@@ -22,7 +44,7 @@ void DatabaseStartup::InitializeDatabase(Database &db, const Session &session, c
     ensureSchema(db);
     Schema::upgrade(db);
     UpgradeLog log(db);
-    for (const Task &task : tasks()) {
+    for (const Task &task : engineTasks() + tasks()) {
         if (!log.IsUpgradeDone(task.logCode))
             task.run(db, session);
     }

@@ -1,0 +1,138 @@
+#pragma once
+#include "RowSource.h"
+#include "TextHelpers.h"
+#include "app/AppContext.h"
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSet>
+#include <QSqlQuery>
+#include <memory>
+
+class Database;
+
+// A read-only table over one SELECT with bound parameters. Rows are fetched in chunks as a
+// view scrolls (canFetchMore/fetchMore), so results of any size open at once. Column 0 is the
+// computed row number "序号" unless switched off. Sorting re-runs the statement with ORDER BY on
+// one of the result's own columns; sums and counts are computed by the database over the whole
+// result, fetched or not.
+class QueryModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static inline const QString kRowNumberField = QStringLiteral("序号");
+
+    explicit QueryModel(Database &db, QObject *parent = nullptr);
+    ~QueryModel() override;
+
+    // Runs the statement (no ORDER BY needed; a header sort adds one). Throws DbError. A sort
+    // chosen before stays when its column is still in the result.
+    void setQuery(const QString &select, const QVariantList &params = {});
+    // Runs the current statement again (after changes in the database).
+    void refresh();
+    // Drops the statement and all rows.
+    void clear();
+    const QString &selectSql() const { return m_select; }
+    const QVariantList &params() const { return m_params; }
+
+    void setRowNumberColumn(bool on);    // before setQuery
+    bool hasRowNumberColumn() const { return m_rowNumbers; }
+
+    // Columns, addressed by field name (case-insensitive).
+    QStringList fieldNames() const;       // in column order, "序号" first when shown
+    QString fieldName(int column) const;
+    int columnOf(const QString &field) const;    // -1 when absent
+    void setCaption(const QString &field, const QString &caption);
+    void setCaptions(const QHash<QString, QString> &captions);
+    QString caption(int column) const;
+    // Hidden columns stay readable (ids a screen needs) but no view shows them.
+    void setHiddenFields(const QStringList &fields);
+    bool isColumnHidden(int column) const;
+
+    // Display formats of numeric columns follow the field name and these decimals.
+    void setDecimals(const DecimalSettings &decimals);
+    const DecimalSettings &decimals() const { return m_decimals; }
+    FieldFormat columnFormat(int column) const;
+    int columnDecimals(int column) const;    // -1 when the column has no fixed format
+
+    // Sorting on a result column; "序号" and unknown columns are not sortable.
+    bool isSortable(int column) const;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Chooses the sort by field name; applied now when a statement is set, else at setQuery.
+    void setSort(const QString &field, Qt::SortOrder order);
+    QString sortField() const { return m_sortField; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+    // Lazy fetching.
+    void setChunkSize(int rows) { m_chunk = qMax(1, rows); }
+    int chunkSize() const { return m_chunk; }
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+    void fetchAll();
+    int fetchedRowCount() const { return int(m_rows.size()); }
+    // All rows of the result, fetched or not (one COUNT query per run, then remembered).
+    qint64 totalRowCount() const;
+
+    // Values as read (dates as QDateTime on both engines); row and column of this model.
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString &field) const;
+
+    // Sums of numeric columns over the whole result, in the order asked. Throws DbError.
+    QVariantList sums(const QStringList &fields) const;
+
+    struct Group
+    {
+        QVariant key;
+        qint64 count = 0;
+        QVariantList sums;    // in the order of sumFields
+    };
+    // One entry per distinct value of groupField, ordered by it, with row counts and sums.
+    QList<Group> groups(const QString &groupField, const QStringList &sumFields) const;
+    // The whole result in the current order, or only the rows whose groupField equals key.
+    // Field names are the result's own (no "序号"). Throws DbError.
+    std::unique_ptr<RowSource> openRows() const;
+    std::unique_ptr<RowSource> openGroupRows(const QString &groupField, const QVariant &key) const;
+
+    // QAbstractItemModel
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Qt::UserRole of data() gives the raw value; of headerData() the field name.
+    static constexpr int RawValueRole = Qt::UserRole;
+    static constexpr int FieldNameRole = Qt::UserRole;
+    // What a cell holding value shows for role (shared with views that regroup these rows).
+    static QVariant cellData(const QVariant &value, int decimals, int role);
+
+signals:
+    // A statement ran (new columns, new sort, refreshed rows).
+    void queryRan();
+    // Reading further rows failed; the rows fetched so far stay.
+    void fetchFailed(const QString &message);
+
+private:
+    void run();
+    QList<QVariantList> readRows(int count);
+    bool reopenAt(qsizetype skip);
+    QString orderedSql() const;
+    QString fromResult() const;    // " FROM (select) q"
+    int sourceField(int column) const;    // index in the result record, -1 for "序号"
+    int resultField(const QString &field) const;
+    bool streamsResults() const;
+
+    Database &m_db;
+    QString m_select;
+    QVariantList m_params;
+    bool m_rowNumbers = true;
+    QStringList m_fields;                  // the result's own columns
+    QHash<QString, QString> m_captions;    // lower-case field name -> caption
+    QSet<QString> m_hidden;                // lower-case field names
+    DecimalSettings m_decimals;
+    QString m_sortField;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    int m_chunk = 256;
+    QList<QVariantList> m_rows;
+    std::unique_ptr<QSqlQuery> m_query;
+    bool m_atEnd = true;
+    mutable qint64 m_total = -1;
+};

@@ -1,0 +1,241 @@
+#include "BalanceUpdater.h"
+#include "data/Database.h"
+#include <QRandomGenerator>
+#include <QThread>
+#include <cmath>
+#include <vector>
+
+using namespace LedgerSql;
+
+namespace {
+
+// IN lists stay well below the engines' parameter limits.
+constexpr qsizetype kChunk = 500;
+
+std::vector<GoodsSet> chunks(const GoodsSet &goods)
+{
+    std::vector<GoodsSet> parts;
+    for (int g : goods) {
+        if (parts.empty() || qsizetype(parts.back().size()) >= kChunk)
+            parts.emplace_back();
+        parts.back().insert(g);
+    }
+    return parts;
+}
+
+// Signed quantity, inbound quantity and inbound value of the ledger, per (goods, storage).
+// Transfers in (61) move stock between storages and are not receipts, so they stay out of the
+// average.
+const QString kLedgerSums = QStringLiteral(
+    "SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct), "
+    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END), "
+    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount * COALESCE(A.Price, 0) ELSE 0 END) "
+    "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID "
+    "WHERE A.GoodsID IN (%1) GROUP BY A.GoodsID, A.StorageID");
+
+// The same average, per goods, for the set-based recomputation.
+const QString kGoodsAverages = QStringLiteral(
+    "SELECT A.GoodsID AS GoodsID, "
+    "CASE WHEN SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END) = 0 THEN 0 ELSE "
+    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount * COALESCE(A.Price, 0) ELSE 0 END) / "
+    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END) END AS AvePrice "
+    "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID GROUP BY A.GoodsID");
+
+// Quantity of the documents the ledger is built from, per goods. Transfers do not change a
+// goods's total; lines whose header is gone never reach the ledger and do not count either.
+const QString kDocumentTotals = QStringLiteral(
+    "SELECT GoodsID, SUM(V) FROM ("
+    "SELECT GoodsID, COALESCE(Amount, 0) AS V FROM StockInit WHERE GoodsID IN (%1) "
+    "UNION ALL SELECT D.GoodsID, COALESCE(D.Amount, 0) FROM StockDetail D "
+    "JOIN StockBill H ON H.StockBillID = D.StockBillID WHERE D.GoodsID IN (%1) "
+    "UNION ALL SELECT D.GoodsID, COALESCE(D.CheckAmount, 0) - COALESCE(D.Amount, 0) FROM StockCheckDetail D "
+    "JOIN StockCheck H ON H.CheckID = D.CheckID WHERE D.GoodsID IN (%1) "
+    "UNION ALL SELECT D.GoodsID, -COALESCE(D.Amount, 0) FROM ShipmentDetail D "
+    "JOIN ShipmentBill H ON H.ShipmentBillID = D.ShipmentBillID WHERE D.GoodsID IN (%1)"
+    ") T GROUP BY GoodsID");
+
+// A difference of exactly 0.00001 is accepted; the margin absorbs the binary rounding of the sums.
+bool differs(double documents, double balances)
+{
+    return std::fabs(documents - balances) > 0.00001 * (1.0 + 1e-9) + 1e-12;
+}
+
+QHash<int, double> totalsByGoods(Database &db, const QString &sql, const GoodsSet &goods, int repeat)
+{
+    QHash<int, double> totals;
+    for (const GoodsSet &part : chunks(goods)) {
+        QVariantList params;
+        for (int i = 0; i < repeat; ++i)
+            params += toParams(part);
+        QSqlQuery q = db.exec(sql.arg(placeholders(qsizetype(part.size()))), params);
+        while (q.next())
+            totals.insert(q.value(0).toInt(), doubleValue(q.value(1)));
+    }
+    return totals;
+}
+
+}
+
+bool isTransientConflict(const DbError &error)
+{
+    // SQLSTATE 40P01 deadlock_detected, 40001 serialization_failure (the driver appends the code).
+    const QString &text = error.message();
+    return text.contains(QLatin1String("(40P01)")) || text.contains(QLatin1String("(40001)"))
+           || text.contains(QLatin1String("database is locked"));
+}
+
+void pauseBeforeRetry(int attempt)
+{
+    QThread::msleep(ulong(QRandomGenerator::global()->bounded(5, 20 * attempt)));
+}
+
+void beginEngineWrite(Database &db)
+{
+    // A deferred SQLite transaction that reads before writing fails at once when another
+    // connection committed meanwhile; taking the write lock first makes it wait instead.
+    if (db.dialect().isSqlite() && db.transactionDepth() == 1)
+        db.exec(QStringLiteral("UPDATE GoodsStock SET Amount = Amount WHERE 1 = 0"));
+}
+
+void BalanceUpdater::lock(const PairSet &pairs, const GoodsSet &extraGoods)
+{
+    for (const StockPair &p : pairs) {
+        m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (?, ?, 0, 0) "
+                                 "ON CONFLICT (GoodsID, StorageID) DO NOTHING"),
+                  {p.first, p.second});
+    }
+    GoodsSet goods = goodsOf(pairs);
+    goods.insert(extraGoods.begin(), extraGoods.end());
+    if (m_db.dialect().isPostgres())
+        lockedRows(goods);
+}
+
+QHash<StockPair, BalanceUpdater::Row> BalanceUpdater::lockedRows(const GoodsSet &goods)
+{
+    QHash<StockPair, Row> rows;
+    for (const GoodsSet &part : chunks(goods)) {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT GoodsID, StorageID, Amount, AvePrice FROM GoodsStock "
+                                               "WHERE GoodsID IN (%1) ORDER BY GoodsID, StorageID")
+                                        .arg(placeholders(qsizetype(part.size())))
+                                    + m_db.dialect().forUpdate(),
+                                toParams(part));
+        while (q.next())
+            rows.insert({q.value(0).toInt(), q.value(1).toInt()}, {doubleValue(q.value(2)), doubleValue(q.value(3))});
+    }
+    return rows;
+}
+
+void BalanceUpdater::recompute(const GoodsSet &goods)
+{
+    if (goods.empty())
+        return;
+    QHash<StockPair, Row> current = lockedRows(goods);
+    QHash<StockPair, double> amounts;
+    QHash<int, std::pair<double, double>> inbound;   // goods → (quantity, value)
+    for (const GoodsSet &part : chunks(goods)) {
+        QSqlQuery q = m_db.exec(kLedgerSums.arg(placeholders(qsizetype(part.size()))), toParams(part));
+        while (q.next()) {
+            const int g = q.value(0).toInt();
+            if (!q.value(1).isNull())
+                amounts.insert({g, q.value(1).toInt()}, doubleValue(q.value(2)));
+            auto &in = inbound[g];
+            in.first += doubleValue(q.value(3));
+            in.second += doubleValue(q.value(4));
+        }
+    }
+    auto average = [&](int g) {
+        const auto in = inbound.value(g);
+        return in.first == 0 ? 0.0 : in.second / in.first;
+    };
+    QList<StockPair> pairs = current.keys();
+    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
+        if (!current.contains(it.key()))
+            pairs << it.key();
+    }
+    std::sort(pairs.begin(), pairs.end());
+    const QString upsert = QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (?, ?, ?, ?)")
+                           + m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"),
+                                                         QStringLiteral("Amount = excluded.Amount, AvePrice = excluded.AvePrice"));
+    for (const StockPair &p : pairs) {
+        const double amount = amounts.value(p, 0.0);
+        const double avePrice = average(p.first);
+        const auto found = current.constFind(p);
+        if (found != current.cend() && found->amount == amount && found->avePrice == avePrice)
+            continue;
+        m_db.exec(upsert, {p.first, p.second, amount, avePrice});
+    }
+}
+
+int BalanceUpdater::recomputeAll()
+{
+    m_db.exec(QStringLiteral("UPDATE GoodsStock SET Amount = 0, AvePrice = 0"));
+    m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) "
+                             "SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct), 0 "
+                             "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID "
+                             "WHERE A.GoodsID IS NOT NULL AND A.StorageID IS NOT NULL "
+                             "GROUP BY A.GoodsID, A.StorageID")
+              + m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"), QStringLiteral("Amount = excluded.Amount")));
+    m_db.exec(QStringLiteral("UPDATE GoodsStock SET AvePrice = G.AvePrice FROM (") + kGoodsAverages
+              + QStringLiteral(") G WHERE GoodsStock.GoodsID = G.GoodsID"));
+    return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toInt();
+}
+
+GoodsSet BalanceUpdater::drifting(const GoodsSet &goods)
+{
+    const QHash<int, double> documents = totalsByGoods(m_db, kDocumentTotals, goods, 4);
+    const QHash<int, double> balances = totalsByGoods(
+        m_db, QStringLiteral("SELECT GoodsID, SUM(Amount) FROM GoodsStock WHERE GoodsID IN (%1) GROUP BY GoodsID"), goods, 1);
+    GoodsSet result;
+    for (int g : goods) {
+        if (differs(documents.value(g, 0.0), balances.value(g, 0.0)))
+            result.insert(g);
+    }
+    return result;
+}
+
+GoodsSet BalanceUpdater::allGoods()
+{
+    GoodsSet goods;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT GoodsID FROM GoodsStock UNION SELECT GoodsID FROM StockHistory"));
+    while (q.next()) {
+        if (!q.value(0).isNull())
+            goods.insert(q.value(0).toInt());
+    }
+    return goods;
+}
+
+double BalanceUpdater::averagePrice(int goodsId)
+{
+    QSqlQuery q = m_db.exec(kLedgerSums.arg(QStringLiteral("?")), {goodsId});
+    double quantity = 0;
+    double value = 0;
+    while (q.next()) {
+        quantity += doubleValue(q.value(3));
+        value += doubleValue(q.value(4));
+    }
+    return quantity == 0 ? 0.0 : value / quantity;
+}
+
+void BalanceUpdater::lockAll()
+{
+    if (m_db.dialect().isPostgres())
+        m_db.execRaw(QStringLiteral("LOCK TABLE GoodsStock IN EXCLUSIVE MODE"));   // LOCK cannot be prepared
+}
+
+void rebuildGoodsLedger(Database &db, BalanceUpdater &balances, int goodsId, int userId)
+{
+    balances.lock({}, {goodsId});
+    db.exec(QStringLiteral("DELETE FROM StockHistory WHERE GoodsID = ?"), {goodsId});
+    for (StockDocKind kind : {StockDocKind::Init, StockDocKind::StockIn, StockDocKind::StockOut, StockDocKind::Check,
+                              StockDocKind::Transfer})
+        insertRows(db, kind, Filter::goods(goodsId), userId);
+    balances.recompute({goodsId});
+}
+
+GoodsSet repairDriftingGoods(Database &db, BalanceUpdater &balances, const GoodsSet &goods, int userId)
+{
+    const GoodsSet drift = balances.drifting(goods);
+    for (int g : drift)
+        rebuildGoodsLedger(db, balances, g, userId);
+    return drift;
+}

@@ -1,0 +1,196 @@
+#include "LedgerSql.h"
+#include "data/Database.h"
+
+namespace LedgerSql {
+namespace {
+
+const QString kInsert = QStringLiteral(
+    "INSERT INTO StockHistory (OperDate, OperTypeID, PrikeyID, DetailID, GoodsID, StorageID, Amount, Price, "
+    "AddDate, UserID) ");
+
+struct Source
+{
+    QString sql;            // SELECT with the ledger's column names, then " WHERE " + filter
+    QString documentColumn;
+    QString goodsColumn;
+    QString order;          // row order inside the document
+};
+
+Source sourceOf(StockDocKind kind)
+{
+    switch (kind) {
+    case StockDocKind::StockIn:
+        return {QStringLiteral(
+                    "SELECT A.StockDate AS OperDate, 10 + COALESCE(A.StockTypeID, 0) AS OperTypeID, "
+                    "A.StockBillID AS PrikeyID, B.DetailID AS DetailID, B.GoodsID AS GoodsID, B.StorageID AS StorageID, "
+                    "COALESCE(B.Amount, 0) AS Amount, COALESCE(B.UnitPrice, 0) AS Price, A.AddDate AS AddDate, "
+                    "A.UserID AS UserID FROM StockBill A JOIN StockDetail B ON A.StockBillID = B.StockBillID"),
+                QStringLiteral("A.StockBillID"), QStringLiteral("B.GoodsID"), QStringLiteral("B.DetailID")};
+    case StockDocKind::StockOut:
+        return {QStringLiteral(
+                    "SELECT A.ShipmentDate AS OperDate, 20 + COALESCE(A.ShipmentTypeID, 0) AS OperTypeID, "
+                    "A.ShipmentBillID AS PrikeyID, B.DetailID AS DetailID, B.GoodsID AS GoodsID, "
+                    "B.StorageID AS StorageID, COALESCE(B.Amount, 0) AS Amount, COALESCE(B.UnitPrice, 0) AS Price, "
+                    "A.AddDate AS AddDate, A.UserID AS UserID "
+                    "FROM ShipmentBill A JOIN ShipmentDetail B ON A.ShipmentBillID = B.ShipmentBillID"),
+                QStringLiteral("A.ShipmentBillID"), QStringLiteral("B.GoodsID"), QStringLiteral("B.DetailID")};
+    case StockDocKind::Check:
+        return {QStringLiteral(
+                    "SELECT A.CheckDate AS OperDate, 51 AS OperTypeID, A.CheckID AS PrikeyID, B.DetailID AS DetailID, "
+                    "B.GoodsID AS GoodsID, B.StorageID AS StorageID, "
+                    "COALESCE(B.CheckAmount, 0) - COALESCE(B.Amount, 0) AS Amount, COALESCE(B.Price, 0) AS Price, "
+                    "A.CheckDate AS AddDate, A.UserID AS UserID "
+                    "FROM StockCheck A JOIN StockCheckDetail B ON A.CheckID = B.CheckID"),
+                QStringLiteral("A.CheckID"), QStringLiteral("B.GoodsID"), QStringLiteral("B.CheckDetailID")};
+    case StockDocKind::Transfer:
+        // Written below as two halves (61 destination, 62 source) merged line by line.
+        return {QStringLiteral(
+                    "SELECT A.MoveDate AS OperDate, %1 AS OperTypeID, A.MoveID AS PrikeyID, B.MoveDetailID AS DetailID, "
+                    "B.GoodsID AS GoodsID, A.%2 AS StorageID, COALESCE(B.MoveAmount, 0) AS Amount, "
+                    "COALESCE(B.Price, 0) AS Price, A.MoveDate AS AddDate, A.UserID AS UserID "
+                    "FROM GoodsMove A JOIN GoodsMoveDetail B ON A.MoveID = B.MoveID"),
+                QStringLiteral("A.MoveID"), QStringLiteral("B.GoodsID"), QString()};
+    case StockDocKind::Init:
+        return {QStringLiteral(
+                    "SELECT A.InitDate AS OperDate, 1 AS OperTypeID, A.InitID AS PrikeyID, 0 AS DetailID, "
+                    "A.GoodsID AS GoodsID, A.StorageID AS StorageID, COALESCE(A.Amount, 0) AS Amount, "
+                    "COALESCE(A.Price, 0) AS Price, A.InitDate AS AddDate, CAST(? AS INTEGER) AS UserID "
+                    "FROM StockInit A"),
+                QStringLiteral("A.InitID"), QStringLiteral("A.GoodsID"), QStringLiteral("A.InitID")};
+    }
+    return {};
+}
+
+QString whereOf(const Source &source, Filter filter, QVariantList &params)
+{
+    switch (filter.scope) {
+    case Scope::Document:
+        params << filter.id;
+        return QStringLiteral(" WHERE ") + source.documentColumn + QStringLiteral(" = ?");
+    case Scope::Goods:
+        params << filter.id;
+        return QStringLiteral(" WHERE ") + source.goodsColumn + QStringLiteral(" = ?");
+    case Scope::All:
+        break;
+    }
+    return {};
+}
+
+// The SELECT producing the kind's ledger rows (columns named as in StockHistory), in ledger order.
+QString selectOf(StockDocKind kind, Filter filter, int userId, QVariantList &params)
+{
+    const Source source = sourceOf(kind);
+    if (kind == StockDocKind::Init)
+        params << userId;
+    if (kind != StockDocKind::Transfer)
+        return source.sql + whereOf(source, filter, params) + QStringLiteral(" ORDER BY ") + source.order;
+    const QString in = source.sql.arg(OperTypes::TransferIn).arg(QStringLiteral("DestStorageID"))
+                       + whereOf(source, filter, params);
+    const QString out = source.sql.arg(OperTypes::TransferOut).arg(QStringLiteral("SourceStorageID"))
+                        + whereOf(source, filter, params);
+    return QStringLiteral("SELECT * FROM (") + in + QStringLiteral(" UNION ALL ") + out
+           + QStringLiteral(") T ORDER BY DetailID, OperTypeID");
+}
+
+} // namespace
+
+int insertRows(Database &db, StockDocKind kind, Filter filter, int userId)
+{
+    QVariantList params;
+    const QString select = selectOf(kind, filter, userId, params);
+    return db.execAffected(kInsert + select, params);
+}
+
+PairSet sourcePairs(Database &db, StockDocKind kind, Filter filter)
+{
+    QVariantList params;
+    const QString select = selectOf(kind, filter, 0, params);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM (") + select
+                              + QStringLiteral(") S WHERE GoodsID IS NOT NULL AND StorageID IS NOT NULL"),
+                          params);
+    PairSet pairs;
+    while (q.next())
+        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
+    return pairs;
+}
+
+QString operTypeList(StockDocKind kind)
+{
+    switch (kind) {
+    case StockDocKind::StockIn:
+        return QStringLiteral("11, 12, 13, 14, 15, 16, 17, 18");
+    case StockDocKind::StockOut:
+        return QStringLiteral("21, 22, 23, 24, 25, 26, 27, 28");
+    case StockDocKind::Check:
+        return QStringLiteral("51");
+    case StockDocKind::Transfer:
+        return QStringLiteral("61, 62");
+    case StockDocKind::Init:
+        return QStringLiteral("1");
+    }
+    return QStringLiteral("0");
+}
+
+PairSet ledgerPairs(Database &db, StockDocKind kind, int prikeyId)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM StockHistory WHERE OperTypeID IN (")
+                              + operTypeList(kind)
+                              + QStringLiteral(") AND PrikeyID = ? AND GoodsID IS NOT NULL AND StorageID IS NOT NULL"),
+                          {prikeyId});
+    PairSet pairs;
+    while (q.next())
+        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
+    return pairs;
+}
+
+void deleteDocumentRows(Database &db, StockDocKind kind, int prikeyId)
+{
+    db.exec(QStringLiteral("DELETE FROM StockHistory WHERE OperTypeID IN (") + operTypeList(kind)
+                + QStringLiteral(") AND PrikeyID = ?"),
+            {prikeyId});
+}
+
+DocTables tablesOf(StockDocKind kind)
+{
+    switch (kind) {
+    case StockDocKind::StockIn:
+        return {"StockBill", "StockBillID", "StockDetail", "StockBillID"};
+    case StockDocKind::StockOut:
+        return {"ShipmentBill", "ShipmentBillID", "ShipmentDetail", "ShipmentBillID"};
+    case StockDocKind::Check:
+        return {"StockCheck", "CheckID", "StockCheckDetail", "CheckID"};
+    case StockDocKind::Transfer:
+        return {"GoodsMove", "MoveID", "GoodsMoveDetail", "MoveID"};
+    case StockDocKind::Init:
+        return {"StockInit", "InitID", nullptr, nullptr};
+    }
+    return {"StockInit", "InitID", nullptr, nullptr};
+}
+
+GoodsSet goodsOf(const PairSet &pairs)
+{
+    GoodsSet goods;
+    for (const StockPair &p : pairs)
+        goods.insert(p.first);
+    return goods;
+}
+
+QString placeholders(qsizetype count)
+{
+    QString text;
+    text.reserve(count * 2);
+    for (qsizetype i = 0; i < count; ++i)
+        text += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return text;
+}
+
+QVariantList toParams(const GoodsSet &goods)
+{
+    QVariantList params;
+    params.reserve(qsizetype(goods.size()));
+    for (int g : goods)
+        params << g;
+    return params;
+}
+
+}

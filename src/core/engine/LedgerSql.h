@@ -1,0 +1,49 @@
+#pragma once
+#include "StockTypes.h"
+#include <QString>
+#include <QVariantList>
+#include <set>
+#include <utility>
+
+class Database;
+
+// The ledger rows each document kind produces, as one INSERT ... SELECT from the document join
+// (header + lines), restricted to one document, one goods or nothing. Internal to the engine.
+namespace LedgerSql {
+
+enum class Scope { Document, Goods, All };
+
+struct Filter
+{
+    Scope scope = Scope::All;
+    int id = 0;
+    static Filter document(int id) { return {Scope::Document, id}; }
+    static Filter goods(int id) { return {Scope::Goods, id}; }
+    static Filter all() { return {Scope::All, 0}; }
+};
+
+using StockPair = std::pair<int, int>;   // (GoodsID, StorageID)
+using PairSet = std::set<StockPair>;
+using GoodsSet = std::set<int>;
+
+// Inserts the ledger rows of the documents of one kind; returns the number of rows written.
+// userId is the ledger UserID of opening-stock rows.
+int insertRows(Database &db, StockDocKind kind, Filter filter, int userId);
+// (goods, storage) pairs the documents would write.
+PairSet sourcePairs(Database &db, StockDocKind kind, Filter filter);
+// Operation types a document of the kind may have rows under (a bill's kind may change).
+QString operTypeList(StockDocKind kind);
+// Pairs of the ledger rows a document has now.
+PairSet ledgerPairs(Database &db, StockDocKind kind, int prikeyId);
+// Removes every ledger row of the document (all operation types of its kind).
+void deleteDocumentRows(Database &db, StockDocKind kind, int prikeyId);
+// The header table and key column of a kind, and the lines table with its header column.
+struct DocTables { const char *header; const char *key; const char *lines; const char *lineKey; };
+DocTables tablesOf(StockDocKind kind);
+
+GoodsSet goodsOf(const PairSet &pairs);
+// "?,?,?" and the values, for an IN list.
+QString placeholders(qsizetype count);
+QVariantList toParams(const GoodsSet &goods);
+
+}

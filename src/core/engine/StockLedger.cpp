@@ -1,0 +1,261 @@
+#include "StockLedger.h"
+#include "EngineWork.h"
+#include "access/Session.h"
+
+using namespace LedgerSql;
+
+namespace {
+
+PairSet united(PairSet a, const PairSet &b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// Serialises postings of the same document across connections (PostgreSQL row lock).
+void lockDocument(Database &db, StockDocKind kind, int id)
+{
+    if (!db.dialect().isPostgres())
+        return;
+    const DocTables t = tablesOf(kind);
+    db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(QLatin1String(t.key), QLatin1String(t.header))
+                + db.dialect().forUpdate(),
+            {id});
+}
+
+// Pairs named by the document's lines as they are stored now.
+PairSet linePairs(Database &db, StockDocKind kind, int id)
+{
+    const DocTables t = tablesOf(kind);
+    if (!t.lines)
+        return sourcePairs(db, kind, Filter::document(id));
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM %1 WHERE %2 = ? "
+                                         "AND GoodsID IS NOT NULL AND StorageID IS NOT NULL")
+                              .arg(QLatin1String(t.lines), QLatin1String(t.lineKey)),
+                          {id});
+    PairSet pairs;
+    while (q.next())
+        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
+    return pairs;
+}
+
+}
+
+StockLedger::StockLedger(Database &db, const Session &session, StockNotifier *notifier)
+    : m_db(db), m_session(session), m_notifier(notifier)
+{
+}
+
+void StockLedger::DeleteHistory(int operTypeId, int prikeyId)
+{
+    m_db.exec(QStringLiteral("DELETE FROM StockHistory WHERE OperTypeID = ? AND PrikeyID = ?"), {operTypeId, prikeyId});
+}
+
+// ---- writing ledger rows only
+
+namespace {
+int rewriteLedger(Database &db, StockDocKind kind, int id, int userId)
+{
+    deleteDocumentRows(db, kind, id);
+    return insertRows(db, kind, Filter::document(id), userId);
+}
+}
+
+bool StockLedger::WriteStockInLedger(int stockBillId)
+{
+    return runEngineWrite(m_db, nullptr, [&] { return rewriteLedger(m_db, StockDocKind::StockIn, stockBillId, m_session.UserID) > 0; });
+}
+
+bool StockLedger::WriteStockOutLedger(int shipmentBillId)
+{
+    return runEngineWrite(m_db, nullptr, [&] { return rewriteLedger(m_db, StockDocKind::StockOut, shipmentBillId, m_session.UserID) > 0; });
+}
+
+void StockLedger::WriteStockCheckLedger(int checkId)
+{
+    runEngineWrite(m_db, nullptr, [&] { rewriteLedger(m_db, StockDocKind::Check, checkId, m_session.UserID); });
+}
+
+void StockLedger::WriteTransferLedger(int moveId)
+{
+    runEngineWrite(m_db, nullptr, [&] { rewriteLedger(m_db, StockDocKind::Transfer, moveId, m_session.UserID); });
+}
+
+// ---- posting: ledger rows and the balances of every goods before and after
+
+namespace {
+
+struct PostingOptions
+{
+    bool unpost = false;       // remove the ledger rows instead of writing them
+    bool writeLedger = true;   // false: recompute only
+    bool deleteLines = false;  // with unpost: delete the document's lines too
+    bool checkTotals = false;  // rebuild goods whose documents and balances drifted
+};
+
+int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOptions options)
+{
+    lockDocument(db, kind, id);
+    PairSet pairs = united(ledgerPairs(db, kind, id), linePairs(db, kind, id));
+    if (!options.unpost && options.writeLedger)
+        pairs = united(pairs, sourcePairs(db, kind, Filter::document(id)));
+    BalanceUpdater balances(db);
+    balances.lock(pairs);
+    int written = 0;
+    if (options.unpost) {
+        deleteDocumentRows(db, kind, id);
+    } else if (options.writeLedger) {
+        written = rewriteLedger(db, kind, id, userId);
+    }
+    if (options.deleteLines) {
+        const DocTables t = tablesOf(kind);
+        if (t.lines)
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lines), QLatin1String(t.lineKey)), {id});
+    }
+    const GoodsSet goods = goodsOf(pairs);
+    balances.recompute(goods);
+    if (options.checkTotals)
+        repairDriftingGoods(db, balances, goods, userId);
+    return written;
+}
+
+}
+
+bool StockLedger::PostStockIn(int stockBillId)
+{
+    return runEngineWrite(m_db, m_notifier, [&] {
+        return postDocument(m_db, StockDocKind::StockIn, stockBillId, m_session.UserID, {}) > 0;
+    });
+}
+
+bool StockLedger::PostStockOut(int shipmentBillId)
+{
+    return runEngineWrite(m_db, m_notifier, [&] {
+        return postDocument(m_db, StockDocKind::StockOut, shipmentBillId, m_session.UserID, {}) > 0;
+    });
+}
+
+bool StockLedger::UpdateStockInBalances(int stockBillId, bool unpost)
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        postDocument(m_db, StockDocKind::StockIn, stockBillId, m_session.UserID,
+                     {.unpost = unpost, .writeLedger = false, .deleteLines = unpost, .checkTotals = true});
+    });
+    return true;
+}
+
+bool StockLedger::UpdateStockOutBalances(int shipmentBillId, bool unpost)
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        postDocument(m_db, StockDocKind::StockOut, shipmentBillId, m_session.UserID,
+                     {.unpost = unpost, .writeLedger = false, .deleteLines = unpost, .checkTotals = true});
+    });
+    return true;
+}
+
+void StockLedger::DeleteStockInLine(int detailId)
+{
+    m_db.exec(QStringLiteral("DELETE FROM StockDetail WHERE DetailID = ?"), {detailId});
+}
+
+void StockLedger::DeleteStockOutLine(int detailId)
+{
+    m_db.exec(QStringLiteral("DELETE FROM ShipmentDetail WHERE DetailID = ?"), {detailId});
+}
+
+bool StockLedger::PostStockCheck(int checkId, bool unpost)
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        postDocument(m_db, StockDocKind::Check, checkId, m_session.UserID, {.unpost = unpost});
+    });
+    return true;
+}
+
+bool StockLedger::PostTransfer(int moveId, bool unpost)
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        postDocument(m_db, StockDocKind::Transfer, moveId, m_session.UserID, {.unpost = unpost});
+    });
+    return true;
+}
+
+void StockLedger::PostStockInit(int initId)
+{
+    runEngineWrite(m_db, m_notifier, [&] { postDocument(m_db, StockDocKind::Init, initId, m_session.UserID, {}); });
+}
+
+void StockLedger::UnpostStockInit(int initId)
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        postDocument(m_db, StockDocKind::Init, initId, m_session.UserID, {.unpost = true});
+    });
+}
+
+// ---- balances
+
+void StockLedger::RecalcStockFromHistory(int goodsId, int storageId)
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        BalanceUpdater balances(m_db);
+        balances.lock({{goodsId, storageId}});
+        balances.recompute({goodsId});
+    });
+}
+
+double StockLedger::GetAveragePrice(int goodsId) const
+{
+    return BalanceUpdater(m_db).averagePrice(goodsId);
+}
+
+bool StockLedger::CheckGoodsTotal(int goodsId)
+{
+    return runEngineWrite(m_db, m_notifier, [&] {
+        BalanceUpdater balances(m_db);
+        balances.lock({}, {goodsId});
+        return !repairDriftingGoods(m_db, balances, {goodsId}, m_session.UserID).empty();
+    });
+}
+
+void StockLedger::RecalcGoodsStock(int goodsId)
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        BalanceUpdater balances(m_db);
+        balances.lock({}, {goodsId});
+        balances.recompute({goodsId});
+        repairDriftingGoods(m_db, balances, {goodsId}, m_session.UserID);
+    });
+}
+
+double StockLedger::GetGoodsStockTotal(int goodsId) const
+{
+    if (goodsId == 0)
+        return 0;
+    return doubleValue(m_db.scalar(QStringLiteral("SELECT SUM(Amount) FROM GoodsStock WHERE GoodsID = ?"), {goodsId}));
+}
+
+double StockLedger::GetStockAmount(int goodsId, int storageId) const
+{
+    if (goodsId == 0)
+        return 0;
+    return doubleValue(m_db.scalar(QStringLiteral("SELECT SUM(Amount) FROM GoodsStock WHERE GoodsID = ? AND StorageID = ?"),
+                                   {goodsId, storageId}));
+}
+
+QList<StockBalance> StockLedger::Balances(std::optional<int> goodsId, std::optional<int> storageId) const
+{
+    QString sql = QStringLiteral("SELECT GoodsID, StorageID, Amount, AvePrice FROM GoodsStock WHERE 1 = 1");
+    QVariantList params;
+    if (goodsId) {
+        sql += QStringLiteral(" AND GoodsID = ?");
+        params << *goodsId;
+    }
+    if (storageId) {
+        sql += QStringLiteral(" AND StorageID = ?");
+        params << *storageId;
+    }
+    QSqlQuery q = m_db.exec(sql + QStringLiteral(" ORDER BY GoodsID, StorageID"), params);
+    QList<StockBalance> rows;
+    while (q.next())
+        rows.append({q.value(0).toInt(), q.value(1).toInt(), doubleValue(q.value(2)), doubleValue(q.value(3))});
+    return rows;
+}

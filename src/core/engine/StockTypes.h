@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// Fixed operation types of the ledger (OperType rows). Stock-in lines are 10 + StockTypeID,
+// stock-out lines 20 + ShipmentTypeID.
+namespace OperTypes {
+constexpr int OpeningStock = 1;
+constexpr int StockInBase = 10;
+constexpr int StockOutBase = 20;
+constexpr int CheckDifference = 51;
+constexpr int TransferIn = 61;
+constexpr int TransferOut = 62;
+// Ranges the ledger reserves for the two bill kinds.
+constexpr int StockInFirst = 11, StockInLast = 18;
+constexpr int StockOutFirst = 21, StockOutLast = 28;
+}
+
+// The five kinds of stock document the engine posts.
+enum class StockDocKind { StockIn, StockOut, Check, Transfer, Init };
+
+// "stockin", "stockout", "check", "transfer", "init" (command-line names).
+std::optional<StockDocKind> stockDocKindFromName(const QString &name);
+QString stockDocKindName(StockDocKind kind);
+
+// One balance row (GoodsStock).
+struct StockBalance
+{
+    int goodsId = 0;
+    int storageId = 0;
+    double amount = 0;
+    double avePrice = 0;
+};

@@ -1,0 +1,119 @@
+#pragma once
+#include "ColumnLayout.h"
+#include "data/QueryModel.h"
+#include <QPointer>
+#include <QWidget>
+
+class DataGridFooter;
+class GroupModel;
+class QLabel;
+class QStackedWidget;
+class QTableView;
+class QTreeView;
+
+// The one grid of every list: a read-only table over a QueryModel with the computed "序号"
+// column, a footer of sums/counts/captions, sorting by a header click (re-queried by the
+// database), grouping by one column, whole-row selection, copying to the clipboard and a
+// column layout kept in a file by column name.
+//
+//   auto *grid = new DataGrid(this);
+//   auto *model = new QueryModel(ctx.database(), grid);
+//   model->setCaptions({{"GoodsName", "商品名称"}, {"Amount", "数量"}});
+//   model->setHiddenFields({"GoodsID"});
+//   grid->setModel(model);
+//   ApplyGridStyle(*grid, ctx.decimals);
+//   grid->setFooterCaption("GoodsName", "合计：");
+//   grid->setFooterSum("Amount");
+//   grid->setLayoutFile(ctx.paths.LayoutDir, objectName());   // "…MainCfg.Ini"
+//   model->setQuery(sql, params);
+class DataGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    // The grid takes a model without a parent as its child.
+    void setModel(QueryModel *model);
+    QueryModel *model() const { return m_model; }
+    QTableView *view() const { return m_view; }
+    QTreeView *groupView() const { return m_groupView; }
+    QLabel *groupPanel() const { return m_groupPanel; }
+
+    // Display and footer formats of numeric columns (by field name, see GridFieldFormat).
+    void setDecimals(const DecimalSettings &decimals);
+
+    // Footer row, by field name. Sums and counts cover the whole result, fetched or not.
+    void setFooterSum(const QString &field);
+    void setFooterCount(const QString &field);
+    void setFooterCaption(const QString &field, const QString &text);
+    void clearFooter();
+    QStringList footerSumFields() const { return m_footerSums; }
+    // The footer's text under a column, as shown.
+    QString footerText(const QString &field) const;
+    // Recomputes the footer (done after every query run).
+    void refreshFooter();
+
+    // Grouping by one column (empty field: the plain table). Throws DbError.
+    void setGroupField(const QString &field);
+    QString groupField() const;
+    GroupModel *groupModel() const { return m_groupModel; }
+
+    // Column layout file: layoutDir + formName + suffix. Setting it restores the layout now (or
+    // at the first query); the layout is saved when the owning window closes or the grid goes.
+    void setLayoutFile(const QString &layoutDir, const QString &formName,
+                       const QString &suffix = QStringLiteral("MainCfg.Ini"));
+    QString layoutFilePath() const { return m_layoutPath; }
+    void saveLayout();
+    void restoreLayout();
+    ColumnLayout currentLayout() const;
+
+    // Field names of the columns shown, in display order (hidden ones left out).
+    QStringList visibleFields() const;
+    // Selected rows of the table, ascending; the current row (or -1).
+    QList<int> selectedRows() const;
+    int currentRow() const;
+    QVariant currentValue(const QString &field) const;
+    // Selected rows as tab-separated text with the captions as first line; copyToClipboard
+    // puts it on the clipboard.
+    QString selectedRowsText() const;
+    void copyToClipboard() const;
+
+signals:
+    // Double click or Enter on a row.
+    void rowActivated(int row);
+    void currentRowChanged(int row);
+    // A query, sort or group read failed; the message is for a message box.
+    void failed(const QString &message);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void onHeaderClicked(int logical);
+    void onAboutToReset();
+    void onReset();
+    void showHeaderMenu(const QPoint &pos);
+    void updateSortIndicator();
+    void syncGroupViewColumns();
+    void report(const QString &message);
+    int columnOf(const QString &field) const;
+
+    QPointer<QueryModel> m_model;
+    QTableView *m_view = nullptr;
+    QTreeView *m_groupView = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QLabel *m_groupPanel = nullptr;
+    DataGridFooter *m_footer = nullptr;
+    GroupModel *m_groupModel = nullptr;
+
+    QStringList m_footerSums;
+    QStringList m_footerCounts;
+    QHash<QString, QString> m_footerCaptions;    // lower-case field -> text
+
+    QString m_layoutPath;
+    ColumnLayout m_layout;          // the layout kept across resets and written to the file
+    bool m_layoutApplied = false;
+    bool m_restoring = false;
+};

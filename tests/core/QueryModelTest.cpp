@@ -1,0 +1,158 @@
+#include "GridProbeTable.h"
+#include "TestDatabase.h"
+#include "data/QueryModel.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+class QueryModelTest : public DbTest
+{
+protected:
+    void open(QueryModel &model, int rows, bool withNull = false)
+    {
+        createGridProbe(db(), rows, withNull);
+        model.setChunkSize(100);
+        model.setQuery(gridProbeSelect());
+    }
+};
+
+} // namespace
+
+TEST_F(QueryModelTest, FetchesInChunksWhileSumsAndCountsCoverAllRows)
+{
+    QueryModel model(db());
+    open(model, 1000);
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_TRUE(model.canFetchMore());
+    EXPECT_EQ(model.totalRowCount(), 1000);
+    const QVariantList sums = model.sums({QStringLiteral("amount"), QStringLiteral("UnitPrice")});
+    EXPECT_DOUBLE_EQ(sums.value(0).toDouble(), 500500.0);
+    EXPECT_DOUBLE_EQ(sums.value(1).toDouble(), 500500.0 / 4);
+
+    // Other statements on the same connection between chunks must not cut the result short.
+    model.fetchMore();
+    db().scalar(QStringLiteral("SELECT COUNT(*) FROM GridProbe"));
+    model.fetchAll();
+    EXPECT_EQ(model.rowCount(), 1000);
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(model.value(999, QStringLiteral("ID")).toInt(), 1000);
+    EXPECT_EQ(model.value(999, QueryModel::kRowNumberField).toInt(), 1000);
+}
+
+TEST_F(QueryModelTest, RollbackOnTheConnectionDoesNotLoseRows)
+{
+    QueryModel model(db());
+    open(model, 450);
+    {
+        Transaction transaction(db());
+        db().exec(QStringLiteral("DELETE FROM GridProbe WHERE ID > 400"));
+    }    // rolled back: the deleted rows are back
+    model.fetchAll();
+    ASSERT_EQ(model.rowCount(), 450);
+    for (int row = 0; row < 450; ++row)
+        ASSERT_EQ(model.value(row, QStringLiteral("ID")).toInt(), row + 1);
+}
+
+TEST_F(QueryModelTest, SortsInTheDatabaseBeforeFetching)
+{
+    QueryModel model(db());
+    open(model, 1000, true);
+    const int amount = model.columnOf(QStringLiteral("Amount"));
+    model.sort(amount, Qt::DescendingOrder);
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(model.value(0, amount).toInt(), 1000);    // the largest of all rows, not of a chunk
+    EXPECT_EQ(model.value(0, QueryModel::kRowNumberField).toInt(), 1);
+
+    // NULLs first when ascending, on both engines.
+    model.setSort(QStringLiteral("storagename"), Qt::AscendingOrder);
+    EXPECT_TRUE(model.value(0, QStringLiteral("StorageName")).isNull());
+    EXPECT_EQ(model.value(1, QStringLiteral("StorageName")).toString(), QStringLiteral("A"));
+
+    // The row number is not a result column.
+    EXPECT_FALSE(model.isSortable(0));
+    model.sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(model.sortField().toLower(), QStringLiteral("storagename"));
+
+    // A new statement keeps the sort while it has the column, and drops it otherwise.
+    model.setQuery(QStringLiteral("SELECT ID, StorageName FROM GridProbe WHERE ID <= ?"), {10});
+    EXPECT_EQ(model.sortField().toLower(), QStringLiteral("storagename"));
+    EXPECT_TRUE(model.value(0, QStringLiteral("StorageName")).isNull());
+    model.setQuery(QStringLiteral("SELECT ID FROM GridProbe WHERE ID <= ?"), {10});
+    EXPECT_TRUE(model.sortField().isEmpty());
+    EXPECT_EQ(model.rowCount(), 10);
+}
+
+TEST_F(QueryModelTest, ColumnsCaptionsFormatsAndDates)
+{
+    QueryModel model(db());
+    model.setCaptions({{QStringLiteral("GoodsName"), QStringLiteral("商品名称")}});
+    model.setHiddenFields({QStringLiteral("id")});
+    model.setDecimals(DecimalSettings{1, 3, 2});
+    open(model, 10);
+
+    EXPECT_EQ(model.columnCount(), 7);
+    EXPECT_EQ(model.fieldName(0), QueryModel::kRowNumberField);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
+    const int name = model.columnOf(QStringLiteral("GOODSNAME"));
+    EXPECT_EQ(model.headerData(name, Qt::Horizontal).toString(), QStringLiteral("商品名称"));
+    EXPECT_TRUE(model.isColumnHidden(model.columnOf(QStringLiteral("ID"))));
+    EXPECT_EQ(model.columnOf(QStringLiteral("missing")), -1);
+
+    const int price = model.columnOf(QStringLiteral("UnitPrice"));
+    const int amount = model.columnOf(QStringLiteral("Amount"));
+    EXPECT_EQ(model.data(model.index(9, price)).toString(), QStringLiteral("2.500"));
+    EXPECT_EQ(model.data(model.index(9, amount)).toString(), QStringLiteral("10.0"));
+    EXPECT_EQ(model.data(model.index(9, 0)).toString(), QStringLiteral("10"));
+
+    // The same date value on both engines (text on SQLite, timestamp on PostgreSQL).
+    const QVariant added = model.value(0, QStringLiteral("AddDate"));
+    EXPECT_EQ(added.typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(added.toDateTime(), gridProbeDate());
+    EXPECT_EQ(model.data(model.index(0, model.columnOf(QStringLiteral("AddDate")))).toString(),
+              QStringLiteral("2024-03-15 08:30:00"));
+
+    model.setRowNumberColumn(false);
+    EXPECT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.columnOf(QStringLiteral("ID")), 0);
+}
+
+TEST_F(QueryModelTest, GroupsWithCountsSumsAndRows)
+{
+    QueryModel model(db());
+    open(model, 9, true);
+    const QList<QueryModel::Group> groups = model.groups(QStringLiteral("StorageName"), {QStringLiteral("Amount")});
+    ASSERT_EQ(groups.size(), 4);
+    EXPECT_TRUE(groups.at(0).key.isNull());    // row 3
+    EXPECT_EQ(groups.at(0).count, 1);
+    EXPECT_EQ(groups.at(1).key.toString(), QStringLiteral("A"));    // rows 6, 9
+    EXPECT_EQ(groups.at(1).count, 2);
+    EXPECT_DOUBLE_EQ(groups.at(1).sums.value(0).toDouble(), 15.0);
+    EXPECT_DOUBLE_EQ(groups.at(2).sums.value(0).toDouble(), 1.0 + 4 + 7);
+
+    auto rows = model.openGroupRows(QStringLiteral("StorageName"), groups.at(1).key);
+    QList<int> ids;
+    while (rows->next())
+        ids << rows->value(rows->fieldIndex(QStringLiteral("ID"))).toInt();
+    EXPECT_EQ(ids, (QList<int>{6, 9}));
+    auto nullRows = model.openGroupRows(QStringLiteral("StorageName"), groups.at(0).key);
+    ASSERT_TRUE(nullRows->next());
+    EXPECT_EQ(nullRows->value(0).toInt(), 3);
+    EXPECT_FALSE(nullRows->next());
+
+    auto all = model.openRows();
+    EXPECT_EQ(all->rowCountHint(), 9);
+    int count = 0;
+    while (all->next())
+        ++count;
+    EXPECT_EQ(count, 9);
+}
+
+TEST_F(QueryModelTest, FailedStatementLeavesAnEmptyModel)
+{
+    QueryModel model(db());
+    open(model, 5);
+    EXPECT_THROW(model.setQuery(QStringLiteral("SELECT NoSuchColumn FROM GridProbe")), DbError);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_THROW(model.sums({QStringLiteral("NoSuchColumn")}), DbError);
+}

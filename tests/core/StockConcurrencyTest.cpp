@@ -1,0 +1,74 @@
+#include "StockFixture.h"
+#include "TestDatabase.h"
+#include "engine/StockLedger.h"
+#include <QMutex>
+#include <thread>
+
+namespace {
+
+class StockConcurrencyTest : public DbTest {};
+
+// Several workstations post bills of the same goods at once, each on its own connection (SQLite
+// runs it on a shared file). Every balance must end equal to its ledger sum.
+TEST_F(StockConcurrencyTest, ConcurrentPostingsKeepBalancesEqualToTheLedger)
+{
+    StockFixture fx(db());
+    const int a = fx.goods(QStringLiteral("螺丝"));
+    const int b = fx.goods(QStringLiteral("螺母"));
+    constexpr int kThreads = 4;
+    constexpr int kBills = 8;
+    // Each thread's bills, made up front; lines in both storages and in both goods orders, so
+    // lock order matters.
+    QList<QList<int>> stockIns(kThreads);
+    QList<QList<int>> stockOuts(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kBills; ++i) {
+            const bool flip = (t + i) % 2 == 1;
+            stockIns[t] << fx.stockIn(1, {{flip ? b : a, 1, 10, 1.0 + t}, {flip ? a : b, 2, 5, 2.0 + i}});
+            stockOuts[t] << fx.stockOut(2, {{a, 1 + i % 2, 1, 9}, {b, 2 - i % 2, 2, 9}});
+        }
+    }
+
+    QMutex errorsMutex;
+    QStringList errors;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            try {
+                // Connections are opened, used and closed in this thread only.
+                std::unique_ptr<Database> own = testDb().openAnother();
+                Session session;
+                session.UserID = 10 + t;
+                StockLedger ledger(*own, session);
+                for (int i = 0; i < kBills; ++i) {
+                    ledger.PostStockIn(stockIns[t][i]);
+                    ledger.PostStockOut(stockOuts[t][i]);
+                    ledger.UpdateStockInBalances(stockIns[t][i], false);
+                    if (i % 3 == 0)
+                        ledger.UpdateStockOutBalances(stockOuts[t][i], true);   // unpost and delete lines
+                }
+            } catch (const DbError &e) {
+                QMutexLocker lock(&errorsMutex);
+                errors << e.message() + QStringLiteral(" ") + e.detail();
+            }
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("\n")).toStdString();
+
+    for (int g : {a, b}) {
+        for (int s : {1, 2}) {
+            EXPECT_NEAR(fx.amount(g, s), fx.ledgerSum(g, s), 1e-9) << g << "/" << s;
+            EXPECT_NE(fx.amount(g, s), 0) << g << "/" << s;
+        }
+    }
+    // Stock-ins: 32 bills × 15; stock-outs: 3 per bill, every third thread-bill unposted.
+    const double expectedTotal = kThreads * kBills * 15.0 - kThreads * (kBills - 3) * 3.0;
+    EXPECT_NEAR(fx.amount(a, 1) + fx.amount(a, 2) + fx.amount(b, 1) + fx.amount(b, 2), expectedTotal, 1e-9);
+    StockLedger ledger(db(), fx.session);
+    EXPECT_DOUBLE_EQ(fx.avePrice(a, 1), ledger.GetAveragePrice(a));
+    EXPECT_DOUBLE_EQ(fx.avePrice(a, 2), ledger.GetAveragePrice(a));
+}
+
+}

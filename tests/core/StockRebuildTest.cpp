@@ -1,0 +1,151 @@
+#include "StockFixture.h"
+#include "TestDatabase.h"
+#include "data/DatabaseStartup.h"
+#include "engine/StockLedger.h"
+#include "engine/StockRebuild.h"
+#include <QRandomGenerator>
+
+namespace {
+
+class StockRebuildTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        fx = std::make_unique<StockFixture>(db());
+        ledger = std::make_unique<StockLedger>(db(), fx->session);
+        rebuild = std::make_unique<StockRebuild>(db(), fx->session);
+    }
+    std::unique_ptr<StockFixture> fx;
+    std::unique_ptr<StockLedger> ledger;
+    std::unique_ptr<StockRebuild> rebuild;
+};
+
+TEST_F(StockRebuildTest, FullRebuildGivesWhatPostingGave)
+{
+    QRandomGenerator rng(20240305);
+    QList<int> goods;
+    for (int i = 0; i < 6; ++i)
+        goods << fx->goods(QStringLiteral("商品%1").arg(i));
+    auto line = [&] {
+        return StockFixture::Line{goods[rng.bounded(6)], 1 + rng.bounded(3), double(1 + rng.bounded(20)),
+                                  double(rng.bounded(1000)) / 10.0};
+    };
+    for (int i = 0; i < 12; ++i) {
+        ledger->PostStockIn(fx->stockIn(1 + rng.bounded(6), {line(), line(), line()}));
+        ledger->PostStockOut(fx->stockOut(1 + rng.bounded(5), {line(), line()}));
+        if (i % 3 == 0) {
+            const auto l = line();
+            ledger->PostStockInit(fx->init(l.goods, l.storage, l.amount, l.price));
+            ledger->PostStockCheck(fx->check(l.storage, {{l.goods, l.storage, l.amount, l.amount + 2, l.price}}));
+            const int dest = l.storage % 3 + 1;
+            ledger->PostTransfer(fx->transfer(l.storage, dest, {{l.goods, 3, l.price}}));
+        }
+    }
+    // Executed or not, every transfer counts.
+    db().exec(QStringLiteral("UPDATE GoodsMove SET IsExec = 1 WHERE MoveID = (SELECT MIN(MoveID) FROM GoodsMove)"));
+    const QStringList posted = fx->balanceDump();
+    const int ledgerRows = fx->ledgerCount();
+
+    db().exec(QStringLiteral("UPDATE GoodsStock SET Amount = 999, AvePrice = 7"));
+    EXPECT_EQ(rebuild->RebuildLedgerAndBalances(), ledgerRows);
+    EXPECT_EQ(fx->balanceDump(), posted);
+
+    db().exec(QStringLiteral("DELETE FROM StockHistory WHERE GoodsID = ?"), {goods[2]});
+    rebuild->RebuildGoodsHistory(goods[2]);
+    EXPECT_EQ(fx->balanceDump(), posted);
+    EXPECT_EQ(fx->ledgerCount(), ledgerRows);
+}
+
+TEST_F(StockRebuildTest, GoodsRebuildZeroesStoragesNoLongerInTheLedger)
+{
+    const int g = fx->goods(QStringLiteral("螺丝"));
+    const int in = fx->stockIn(1, {{g, 1, 10, 2}, {g, 2, 5, 4}});
+    ledger->PostStockIn(in);
+    db().exec(QStringLiteral("DELETE FROM StockDetail WHERE StockBillID = ? AND StorageID = 2"), {in});
+    rebuild->RebuildGoodsHistory(g);
+    EXPECT_DOUBLE_EQ(fx->amount(g, 2), 0);
+    EXPECT_DOUBLE_EQ(fx->amount(g, 1), 10);
+    EXPECT_DOUBLE_EQ(fx->avePrice(g, 2), 2);   // every row carries the goods's average
+}
+
+TEST_F(StockRebuildTest, DataCheckRemovesOnlyOrphanRows)
+{
+    const int g = fx->goods(QStringLiteral("螺丝"));
+    const int h = fx->goods(QStringLiteral("螺母"));
+    const int in = fx->stockIn(1, {{g, 1, 10, 2}, {g, 1, 5, 2}, {h, 1, 1, 1}});
+    const int out = fx->stockOut(2, {{g, 1, 3, 2}});
+    ledger->PostStockIn(in);
+    ledger->PostStockOut(out);
+
+    DataCheckReport clean = rebuild->RunDataCheck();
+    EXPECT_TRUE(clean.clean());
+    EXPECT_TRUE(clean.lines.isEmpty());
+
+    // Two lines of the bill and the stock-out line vanish outside the program; goods h is gone too.
+    db().exec(QStringLiteral("DELETE FROM StockDetail WHERE StockBillID = ? AND Amount IN (5, 1)"), {in});
+    db().exec(QStringLiteral("DELETE FROM ShipmentDetail WHERE ShipmentBillID = ?"), {out});
+    db().exec(QStringLiteral("DELETE FROM GoodsInfo WHERE GoodsID = ?"), {h});
+    const DataCheckReport report = rebuild->RunDataCheck();
+    EXPECT_EQ(report.repairedRows, 3);
+    EXPECT_EQ(report.lines, QStringList({QStringLiteral("螺丝,数据有问题，已修复."), QStringLiteral("螺丝,数据有问题，已修复.")}));
+    EXPECT_EQ(fx->ledger(QStringLiteral("11"), in).size(), 1);   // the valid line keeps its row
+    EXPECT_DOUBLE_EQ(fx->amount(g, 1), 10);
+    EXPECT_DOUBLE_EQ(fx->amount(h, 1), 0);
+    EXPECT_TRUE(rebuild->RunDataCheck().clean());
+}
+
+TEST_F(StockRebuildTest, DataInitialisationWithOnlyStockOutsDeleted)
+{
+    const int g = fx->goods(QStringLiteral("螺丝"));
+    const int onlyOut = fx->goods(QStringLiteral("只出库"));
+    ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}}));
+    ledger->PostStockOut(fx->stockOut(2, {{g, 1, 4, 2}, {onlyOut, 2, 3, 1}}));
+    ledger->PostTransfer(fx->transfer(1, 2, {{g, 1, 2}}));
+    DataInitOptions options;
+    options.stockInit = options.stockIn = options.stockMove = options.stockCheck = false;
+    options.shipment = true;
+    const DataInitReport report = rebuild->RunDataInit(options);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ShipmentBill")).toInt(), 0);
+    EXPECT_EQ(report.ledgerRows, 3);
+    EXPECT_DOUBLE_EQ(fx->amount(g, 1), 9);
+    EXPECT_DOUBLE_EQ(fx->amount(g, 2), 1);
+    ASSERT_TRUE(fx->balance(onlyOut, 2).has_value());
+    EXPECT_DOUBLE_EQ(fx->amount(onlyOut, 2), 0);
+}
+
+TEST_F(StockRebuildTest, DataInitialisationOfGoodsRemovesTheirDocuments)
+{
+    const int g = fx->goods(QStringLiteral("螺丝"));
+    ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}}));
+    ledger->PostStockInit(fx->init(g, 2, 4, 1));
+    DataInitOptions options;
+    options.stockInit = options.stockIn = options.shipment = options.stockMove = options.stockCheck = false;
+    options.goods = true;
+    rebuild->RunDataInit(options);
+    for (const char *table : {"GoodsInfo", "GoodsStock", "StockHistory", "StockBill", "StockDetail", "StockInit"})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)).toInt(), 0) << table;
+}
+
+TEST_F(StockRebuildTest, UpgradeTasksRunOnce)
+{
+    const int g = fx->goods(QStringLiteral("中国ab"));
+    ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}}));
+    fx->setBalance(g, 1, 3);
+    DatabaseStartup::InitializeDatabase(db(), fx->session);
+    EXPECT_EQ(textValue(db().scalar(QStringLiteral("SELECT PY FROM GoodsInfo WHERE GoodsID = ?"), {g})), QStringLiteral("ZGab"));
+    EXPECT_DOUBLE_EQ(fx->amount(g, 1), 10);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM DBUpdateLog WHERE LogCode IN ('2011053101', '2019012501')")).toInt(), 2);
+
+    // A second start leaves goods and balances alone.
+    db().exec(QStringLiteral("UPDATE GoodsInfo SET PY = NULL"));
+    fx->setBalance(g, 1, 3);
+    DatabaseStartup::InitializeDatabase(db(), fx->session);
+    EXPECT_TRUE(db().scalar(QStringLiteral("SELECT PY FROM GoodsInfo WHERE GoodsID = ?"), {g}).isNull());
+    EXPECT_DOUBLE_EQ(fx->amount(g, 1), 3);
+}
+
+}

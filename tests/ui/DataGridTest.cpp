@@ -1,0 +1,224 @@
+#include "../core/GridProbeTable.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridStyle.h"
+#include "widgets/GroupModel.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A grid over the probe table in a SQLite file of its own.
+class DataGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = std::make_unique<Database>(DbConfig::sqlite(m_dir.filePath(QStringLiteral("grid.db"))));
+        m_db->open();
+    }
+
+    // The grid lives in a top-level window, as on a screen.
+    DataGrid *makeGrid(int rows, bool withNull = false)
+    {
+        if (!m_db->tableExists(QStringLiteral("GridProbe")))
+            createGridProbe(*m_db, rows, withNull);
+        auto window = std::make_unique<QWidget>();
+        window->setObjectName(QStringLiteral("TFm_GridProbe"));
+        window->resize(800, 400);
+        auto *grid = new DataGrid(window.get());
+        grid->resize(800, 400);
+        auto *model = new QueryModel(*m_db, grid);
+        model->setCaptions({{QStringLiteral("GoodsName"), QStringLiteral("商品名称")},
+                            {QStringLiteral("Amount"), QStringLiteral("数量")},
+                            {QStringLiteral("UnitPrice"), QStringLiteral("单价")}});
+        model->setHiddenFields({QStringLiteral("ID")});
+        grid->setModel(model);
+        ApplyGridStyle(*grid, DecimalSettings{1, 3, 2});
+        m_windows.push_back(std::move(window));
+        return grid;
+    }
+
+    QString layoutDir() const { return m_dir.path() + QStringLiteral("/Cfg/"); }
+
+    static void clickHeader(DataGrid *grid, const QString &field)
+    {
+        QHeaderView *header = grid->view()->horizontalHeader();
+        const int column = grid->model()->columnOf(field);
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_db;
+    std::vector<std::unique_ptr<QWidget>> m_windows;
+};
+
+} // namespace
+
+TEST_F(DataGridTest, RowNumbersAndFormattedFooter)
+{
+    DataGrid *grid = makeGrid(1000);
+    grid->setFooterCaption(QStringLiteral("GoodsName"), QStringLiteral("合计："));
+    grid->setFooterSum(QStringLiteral("Amount"));
+    grid->setFooterSum(QStringLiteral("UnitPrice"));
+    grid->setFooterCount(QStringLiteral("StorageName"));
+    grid->model()->setQuery(gridProbeSelect());
+
+    QueryModel *model = grid->model();
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("序号"));
+    EXPECT_EQ(model->data(model->index(41, 0)).toString(), QStringLiteral("42"));
+    EXPECT_TRUE(grid->view()->isColumnHidden(model->columnOf(QStringLiteral("ID"))));
+    // Sums of all 1000 rows, fetched or not, in the formats of the decimal settings.
+    EXPECT_EQ(grid->footerText(QStringLiteral("Amount")), QStringLiteral("500,500.0"));
+    EXPECT_EQ(grid->footerText(QStringLiteral("UnitPrice")), QStringLiteral("125,125.000"));
+    EXPECT_EQ(grid->footerText(QStringLiteral("GoodsName")), QStringLiteral("合计："));
+    EXPECT_EQ(grid->footerText(QStringLiteral("StorageName")), QStringLiteral("1000"));
+
+    // A narrower result follows at once.
+    model->setQuery(gridProbeSelect() + QStringLiteral(" WHERE ID <= ?"), {4});
+    EXPECT_EQ(grid->footerText(QStringLiteral("Amount")), QStringLiteral("10.0"));
+    grid->setDecimals(DecimalSettings{0, 0, 0});
+    EXPECT_EQ(grid->footerText(QStringLiteral("UnitPrice")), QStringLiteral("3"));
+    EXPECT_EQ(model->data(model->index(3, model->columnOf(QStringLiteral("UnitPrice")))).toString(), QStringLiteral("1"));
+}
+
+TEST_F(DataGridTest, HundredThousandRowsOpenWithoutLoadingThemAll)
+{
+    DataGrid *grid = makeGrid(100000);
+    grid->setFooterSum(QStringLiteral("Amount"));
+    grid->window()->show();
+    grid->model()->setQuery(gridProbeSelect());
+    QApplication::processEvents();
+
+    QueryModel *model = grid->model();
+    EXPECT_LT(model->fetchedRowCount(), 2000);
+    EXPECT_EQ(model->totalRowCount(), 100000);
+    EXPECT_EQ(grid->footerText(QStringLiteral("Amount")), QStringLiteral("5,000,050,000.0"));
+
+    // Scrolling down reads further chunks.
+    const int before = model->fetchedRowCount();
+    QScrollBar *bar = grid->view()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_GT(model->fetchedRowCount(), before);
+    EXPECT_LT(model->fetchedRowCount(), 100000);
+}
+
+TEST_F(DataGridTest, HeaderClickSortsInTheDatabase)
+{
+    DataGrid *grid = makeGrid(5000);
+    grid->window()->show();
+    QueryModel *model = grid->model();
+    model->setQuery(gridProbeSelect());
+    const int amount = model->columnOf(QStringLiteral("Amount"));
+
+    clickHeader(grid, QStringLiteral("Amount"));
+    EXPECT_EQ(model->sortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(model->value(0, amount).toInt(), 1);
+    clickHeader(grid, QStringLiteral("Amount"));
+    EXPECT_EQ(model->sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(model->value(0, amount).toInt(), 5000);    // the largest of all rows
+    EXPECT_LT(model->fetchedRowCount(), 5000);
+    EXPECT_EQ(grid->view()->horizontalHeader()->sortIndicatorSection(), amount);
+    EXPECT_EQ(grid->view()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // The row number column does not sort.
+    clickHeader(grid, QueryModel::kRowNumberField);
+    EXPECT_EQ(model->sortField().toLower(), QStringLiteral("amount"));
+}
+
+TEST_F(DataGridTest, LayoutIsSavedOnCloseAndRestoredByColumnName)
+{
+    const QString file = layoutDir() + QStringLiteral("TFm_GridProbeMainCfg.Ini");
+    {
+        DataGrid *grid = makeGrid(50);
+        grid->setLayoutFile(layoutDir(), grid->window()->objectName());
+        grid->window()->show();
+        QueryModel *model = grid->model();
+        model->setQuery(gridProbeSelect());
+        QHeaderView *header = grid->view()->horizontalHeader();
+        const int price = model->columnOf(QStringLiteral("UnitPrice"));
+        header->moveSection(header->visualIndex(price), 1);    // right after 序号
+        header->resizeSection(model->columnOf(QStringLiteral("GoodsName")), 234);
+        header->setSectionHidden(model->columnOf(QStringLiteral("StorageName")), true);
+        clickHeader(grid, QStringLiteral("Amount"));
+        clickHeader(grid, QStringLiteral("Amount"));
+        grid->window()->close();    // the owning screen closes
+        EXPECT_TRUE(QFile::exists(file));
+        m_windows.clear();
+    }
+
+    // Another statement with the columns in another order and one more column.
+    DataGrid *grid = makeGrid(50);
+    grid->setLayoutFile(layoutDir(), QStringLiteral("TFm_GridProbe"));
+    QueryModel *model = grid->model();
+    model->setQuery(QStringLiteral("SELECT AddDate, StorageName, Amount, GoodsName, ID, UnitPrice, "
+                                   "Amount * UnitPrice AS TotalPrice FROM GridProbe"));
+    QHeaderView *header = grid->view()->horizontalHeader();
+    EXPECT_EQ(header->logicalIndex(0), 0);
+    EXPECT_EQ(header->logicalIndex(1), model->columnOf(QStringLiteral("UnitPrice")));
+    EXPECT_EQ(header->sectionSize(model->columnOf(QStringLiteral("GoodsName"))), 234);
+    EXPECT_TRUE(header->isSectionHidden(model->columnOf(QStringLiteral("StorageName"))));
+    EXPECT_FALSE(header->isSectionHidden(model->columnOf(QStringLiteral("TotalPrice"))));
+    EXPECT_EQ(model->sortField().toLower(), QStringLiteral("amount"));
+    EXPECT_EQ(model->sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(model->value(0, QStringLiteral("Amount")).toInt(), 50);
+
+    // A sort re-runs the statement; the arrangement stays.
+    clickHeader(grid, QStringLiteral("GoodsName"));
+    EXPECT_EQ(header->logicalIndex(1), model->columnOf(QStringLiteral("UnitPrice")));
+    EXPECT_EQ(header->sectionSize(model->columnOf(QStringLiteral("GoodsName"))), 234);
+    EXPECT_TRUE(header->isSectionHidden(model->columnOf(QStringLiteral("StorageName"))));
+}
+
+TEST_F(DataGridTest, CopiesSelectedRowsWithCaptions)
+{
+    DataGrid *grid = makeGrid(10);
+    QueryModel *model = grid->model();
+    model->setQuery(QStringLiteral("SELECT ID, GoodsName, Amount, UnitPrice FROM GridProbe ORDER BY ID"));
+    grid->view()->selectRow(0);
+    grid->view()->selectionModel()->select(model->index(2, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->copyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("序号\t商品名称\t数量\t单价\n"
+                             "1\t商品1\t1.0\t0.250\n"
+                             "3\t商品3\t3.0\t0.750\n"));
+}
+
+TEST_F(DataGridTest, GroupsRowsWithGroupSums)
+{
+    DataGrid *grid = makeGrid(9, true);
+    grid->setFooterSum(QStringLiteral("Amount"));
+    grid->window()->show();
+    QueryModel *model = grid->model();
+    model->setQuery(gridProbeSelect());
+    grid->setGroupField(QStringLiteral("StorageName"));
+
+    GroupModel *groups = grid->groupModel();
+    ASSERT_EQ(groups->rowCount(), 4);    // (empty), A, B, C
+    EXPECT_TRUE(grid->groupPanel()->isVisible());
+    EXPECT_EQ(groups->data(groups->index(1, 0)).toString(), QStringLiteral("StorageName：A (2)"));
+    const int amount = model->columnOf(QStringLiteral("Amount"));
+    EXPECT_EQ(groups->data(groups->index(1, amount)).toString(), QStringLiteral("15.0"));
+    EXPECT_EQ(groups->data(groups->index(1, 0), Qt::BackgroundRole).value<QBrush>().color(), GridStyle::groupRowColor());
+
+    grid->groupView()->expand(groups->index(1, 0));
+    QApplication::processEvents();
+    const QModelIndex group = groups->index(1, 0);
+    ASSERT_EQ(groups->rowCount(group), 2);
+    EXPECT_EQ(groups->data(groups->index(1, amount, group)).toString(), QStringLiteral("9.0"));
+    EXPECT_EQ(groups->data(groups->index(1, 0, group)).toString(), QStringLiteral("2"));
+
+    grid->setGroupField({});
+    EXPECT_FALSE(grid->groupPanel()->isVisible());
+    EXPECT_EQ(groups->rowCount(), 0);
+}

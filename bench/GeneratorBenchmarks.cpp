@@ -1,6 +1,5 @@
 #include "BenchDatabase.h"
 #include "data/Schema.h"
-#include "maintenance/DemoPosting.h"
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -31,15 +30,5 @@ void BM_DemoGenerate(benchmark::State &state)
     state.counters["peak_rss_mb"] = residentMegabytes("VmHWM:");
 }
 BENCHMARK(BM_DemoGenerate)->Args({2000, 10, 20000})->Args({20000, 10, 200000})->Iterations(1)->Unit(benchmark::kSecond);
-
-// Rewrites every ledger row and balance of the large database from its documents, set-based.
-void BM_SetBasedFullRebuild(benchmark::State &state)
-{
-    Database &db = BenchDatabase::instance();
-    for (auto _ : state)
-        DemoPosting::postAll(db, 1);
-    state.counters["ledger_rows"] = db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockHistory")).toDouble();
-}
-BENCHMARK(BM_SetBasedFullRebuild)->Iterations(2)->Unit(benchmark::kSecond);
 
 }

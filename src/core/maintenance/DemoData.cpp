@@ -1,9 +1,10 @@
 #include "DemoData.h"
 #include "DemoCatalog.h"
 #include "DemoDocuments.h"
-#include "DemoPosting.h"
 #include "DemoRandom.h"
+#include "access/Session.h"
 #include "data/Database.h"
+#include "engine/StockRebuild.h"
 
 namespace {
 
@@ -40,7 +41,10 @@ DemoSummary DemoData::generate(Database &db, const DemoOptions &options, const P
     DemoSummary summary;
     DemoDocuments::create(db, catalog, options, random, progress, summary);
     report(QStringLiteral("过账: 库存流水和库存余额"));
-    DemoPosting::postAll(db, options.userId);
+    Session poster;
+    poster.LoggedIn = true;
+    poster.UserID = options.userId;
+    StockRebuild(db, poster).RebuildLedgerAndBalances();
     DemoReference::syncKeySequences(db);
     tx.commit();
 

@@ -44,9 +44,10 @@ static void buildFile(const QString &target)
         throw DbError(QStringLiteral("无法写入 ") + target);
 }
 
+static std::unique_ptr<Database> db;
+
 Database &BenchDatabase::instance()
 {
-    static std::unique_ptr<Database> db;
     if (!db) {
         if (!QFileInfo::exists(path()))
             buildFile(path());
@@ -54,6 +55,11 @@ Database &BenchDatabase::instance()
         db->open();
     }
     return *db;
+}
+
+void BenchDatabase::close()
+{
+    db.reset();
 }
 
 int BenchDatabase::busiestGoods()

@@ -11,7 +11,9 @@ public:
     static DemoOptions largeDemo();
     static QString path();          // $TESSARY_BENCH_DB, else a file in the build folder
     static Database &instance();    // opened on first call, building the file when missing
-    static int busiestGoods();      // the goods with the most ledger rows
+    static int busiestGoods();
+    // Closes the connection while the application object still lives.
+    static void close();      // the goods with the most ledger rows
 };
 
 // Resident memory of this process in megabytes (VmRSS, or VmHWM for the peak).

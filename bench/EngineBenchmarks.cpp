@@ -44,15 +44,19 @@ public:
         QList<int> all;
         while (q.next())
             all.append(q.value(0).toInt());
-        for (int i = 0; i < BillLines; ++i)
-            m_goods.append(all.at(qsizetype(i) * all.size() / BillLines));
+        // Variant 0 starts at the first goods, the busiest of the demo (about 10,000 ledger rows);
+        // variant 1 shifts by half a step and holds only goods of ordinary traffic.
+        for (int variant = 0; variant < 2; ++variant) {
+            for (int i = 0; i < BillLines; ++i)
+                m_goods[variant].append(all.at((qsizetype(i) * 2 + variant) * all.size() / (BillLines * 2)));
+        }
     }
     int id() const { return m_billId; }
-    void writeLines()
+    void writeLines(int variant)
     {
         Transaction tx(m_db);
         m_db.exec(QStringLiteral("DELETE FROM StockDetail WHERE StockBillID = ?"), {m_billId});
-        for (int goods : m_goods) {
+        for (int goods : m_goods[variant]) {
             m_db.exec(QStringLiteral("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) "
                                      "VALUES (?, ?, ?, 10, 12.5)"),
                       {m_billId, goods, m_storage});
@@ -64,7 +68,7 @@ private:
     Database &m_db;
     int m_storage = 0;
     int m_billId = 0;
-    QList<int> m_goods;
+    QList<int> m_goods[2];
 };
 
 HundredLineBill &bill()
@@ -80,7 +84,7 @@ void BM_PostStockIn100Lines(benchmark::State &state)
     StockLedger ledger(BenchDatabase::instance(), admin());
     for (auto _ : state) {
         state.PauseTiming();
-        bill().writeLines();
+        bill().writeLines(int(state.range(0)));
         state.ResumeTiming();
         ledger.PostStockIn(bill().id());
         ledger.UpdateStockInBalances(bill().id(), false);
@@ -89,7 +93,7 @@ void BM_PostStockIn100Lines(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PostStockIn100Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Deleting that bill: its ledger rows and lines go, its balances are recomputed.
 void BM_UnpostStockIn100Lines(benchmark::State &state)
@@ -97,14 +101,14 @@ void BM_UnpostStockIn100Lines(benchmark::State &state)
     StockLedger ledger(BenchDatabase::instance(), admin());
     for (auto _ : state) {
         state.PauseTiming();
-        bill().writeLines();
+        bill().writeLines(int(state.range(0)));
         ledger.PostStockIn(bill().id());
         ledger.UpdateStockInBalances(bill().id(), false);
         state.ResumeTiming();
         ledger.UpdateStockInBalances(bill().id(), true);
     }
 }
-BENCHMARK(BM_UnpostStockIn100Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpostStockIn100Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One balance row of the busiest goods recomputed from its ledger rows.
 void BM_RecalcStockFromHistory(benchmark::State &state)

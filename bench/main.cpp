@@ -1,3 +1,4 @@
+#include "BenchDatabase.h"
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    BenchDatabase::close();
     benchmark::Shutdown();
     return 0;
 }

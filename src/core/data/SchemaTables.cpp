@@ -126,7 +126,8 @@ const QList<TableSpec> &Schema::tables()
 const QList<IndexSpec> &Schema::indexes()
 {
     static const QList<IndexSpec> specs = {
-        {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID", false},
+        // Covers the balance sums and averages, so they never visit the ledger table itself.
+        {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID,OperTypeID,Amount,Price", false},
         {"IX_StockHistory_Doc", "StockHistory", "OperTypeID,PrikeyID", false},
         {"IX_StockHistory_Date", "StockHistory", "OperDate", false},
         {"IX_StockDetail_Bill", "StockDetail", "StockBillID", false},

@@ -28,6 +28,7 @@ int runDemo(AdminContext &ctx)
         return 2;
     options.seed = quint32(seed);
     options.userId = ctx.session.UserID;
+    DemoData::validate(options);
 
     for (const AdminCommand &command : adminCommands()) {
         if (command.name == QLatin1String("init")) {

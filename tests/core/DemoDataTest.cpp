@@ -132,7 +132,7 @@ TEST_F(DemoDataTest, LedgerMatchesDocumentsAndBalances)
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM GoodsStock WHERE Amount < -0.00001"), 0);
 }
 
-TEST_F(DemoDataTest, SameSeedSameDataAndNoSecondRun)
+TEST_F(DemoDataTest, SameSeedSameDataAndRefusals)
 {
     TestDatabase other;
     DemoData::generate(other.db(), tinyDemo());
@@ -141,4 +141,7 @@ TEST_F(DemoDataTest, SameSeedSameDataAndNoSecondRun)
         "|| '/' || CAST((SELECT ROUND(SUM(Amount * Price)) FROM StockHistory) AS VARCHAR(40))");
     EXPECT_EQ(other.db().scalar(fingerprint).toString(), db().scalar(fingerprint).toString());
     EXPECT_THROW(DemoData::generate(db(), tinyDemo()), RuleError);
+    DemoOptions noStorage = tinyDemo();
+    noStorage.storages = 0;
+    EXPECT_THROW(DemoData::validate(noStorage), RuleError);
 }

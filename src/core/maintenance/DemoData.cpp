@@ -23,10 +23,15 @@ qint64 countRows(Database &db, const QString &sql)
 
 }
 
-DemoSummary DemoData::generate(Database &db, const DemoOptions &options, const Progress &progress)
+void DemoData::validate(const DemoOptions &options)
 {
     if (options.goods < 1 || options.storages < 1 || options.bills < 0 || options.days < 1)
-        throw RuleError(QStringLiteral("演示数据的商品数和仓库数至少为 1，单据数不能为负。"));
+        throw RuleError(QStringLiteral("演示数据的商品数、仓库数和天数至少为 1，单据数不能为负。"));
+}
+
+DemoSummary DemoData::generate(Database &db, const DemoOptions &options, const Progress &progress)
+{
+    validate(options);
     if (holdsDocuments(db))
         throw RuleError(QStringLiteral("数据库中已有单据，演示数据只能写入没有单据的数据库。"));
     const auto report = [&progress](const QString &message) {

@@ -43,4 +43,6 @@ class DemoData
 public:
     using Progress = std::function<void(const QString &message)>;
     static DemoSummary generate(Database &db, const DemoOptions &options, const Progress &progress = {});
+    // Throws RuleError for sizes the generator cannot fill (no goods, no storage, negative counts).
+    static void validate(const DemoOptions &options);
 };

@@ -3,13 +3,7 @@
 #include "Schema.h"
 #include "UpgradeLog.h"
 #include "engine/StockRebuild.h"
-#if __has_include("data/TextHelpers.h")
 #include "data/TextHelpers.h"
-#define TESSARY_PINYIN PinyinInitials
-#else
-#include "engine/PinyinFallback.h"
-#define TESSARY_PINYIN EnginePinyinInitials
-#endif
 
 QList<DatabaseStartup::Task> &DatabaseStartup::tasks()
 {
@@ -24,7 +18,7 @@ static QList<DatabaseStartup::Task> engineTasks()
     return {
         {QLatin1String(StockRebuild::PinyinTaskCode), QStringLiteral("更新拼音缩写"),
          [](Database &db, const Session &session) {
-             StockRebuild(db, session).UpgradePinyinCodes([](const QString &text) { return TESSARY_PINYIN(text); });
+             StockRebuild(db, session).UpgradePinyinCodes([](const QString &text) { return PinyinInitials(text); });
          }},
         {QLatin1String(StockRebuild::CheckStockTaskCode), QStringLiteral("检查库存数量"),
          [](Database &db, const Session &session) { StockRebuild(db, session).UpgradeCheckStock(); }},

@@ -1,0 +1,21 @@
+#pragma once
+#include <QHash>
+#include <QWidget>
+#include <functional>
+
+class QAction;
+class QToolButton;
+
+// The side bar (工作栏): three open groups of shortcut items; each item runs its menu entry.
+class SideBar : public QWidget
+{
+    Q_OBJECT
+public:
+    // actionFor gives the menu entry's action for an entry name.
+    SideBar(const std::function<QAction *(const QString &)> &actionFor, QWidget *parent = nullptr);
+    // The item that runs the given menu entry (nullptr when the bar has none).
+    QToolButton *item(const QString &entry) const { return m_items.value(entry); }
+    QStringList entries() const { return m_items.keys(); }
+private:
+    QHash<QString, QToolButton *> m_items;
+};

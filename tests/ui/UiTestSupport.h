@@ -1,0 +1,26 @@
+#pragma once
+#include "app/AppContext.h"
+#include "widgets/Prompter.h"
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A data folder of its own with a fresh SQLite database (full schema) opened in an AppContext,
+// and a prompter that records messages and answers questions from a list.
+class UiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Database &db() { return *ctx.db; }
+    Ini ini() const { return ctx.ini(); }
+    // A user with the given roles' rights (UserType 1) or unrestricted (UserType 0); returns UserID.
+    int addUser(const QString &loginName, int userType, const QList<int> &rights = {}, int isValid = 1);
+    Prompter recordingPrompter();
+
+    QTemporaryDir home;
+    AppContext ctx;
+    QStringList shown;          // every message and question, in order
+    QList<bool> answers;        // answers to the next questions (No when empty)
+};

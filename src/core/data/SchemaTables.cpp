@@ -126,15 +126,17 @@ const QList<TableSpec> &Schema::tables()
 const QList<IndexSpec> &Schema::indexes()
 {
     static const QList<IndexSpec> specs = {
+        // Covers the balance sums and averages, so they never visit the ledger table itself.
         {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID,OperTypeID,Amount,Price", false},
         {"IX_StockHistory_Doc", "StockHistory", "OperTypeID,PrikeyID", false},
         {"IX_StockHistory_Date", "StockHistory", "OperDate", false},
         {"IX_StockDetail_Bill", "StockDetail", "StockBillID", false},
-        {"IX_StockDetail_Goods", "StockDetail", "GoodsID,Amount", false},
+        // The goods indexes of the document lines cover the goods total check (line amount and header key).
+        {"IX_StockDetail_Goods", "StockDetail", "GoodsID,StockBillID,Amount", false},
         {"IX_ShipmentDetail_Bill", "ShipmentDetail", "ShipmentBillID", false},
-        {"IX_ShipmentDetail_Goods", "ShipmentDetail", "GoodsID,Amount", false},
+        {"IX_ShipmentDetail_Goods", "ShipmentDetail", "GoodsID,ShipmentBillID,Amount", false},
         {"IX_StockCheckDetail_Check", "StockCheckDetail", "CheckID", false},
-        {"IX_StockCheckDetail_Goods", "StockCheckDetail", "GoodsID,CheckAmount,Amount", false},
+        {"IX_StockCheckDetail_Goods", "StockCheckDetail", "GoodsID,CheckID,CheckAmount,Amount", false},
         {"IX_GoodsMoveDetail_Move", "GoodsMoveDetail", "MoveID", false},
         {"IX_GoodsMoveDetail_Goods", "GoodsMoveDetail", "GoodsID", false},
         {"IX_StockInit_Goods", "StockInit", "GoodsID,Amount", false},

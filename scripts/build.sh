@@ -10,4 +10,7 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
 else
   cmake -S . -B "$BUILD_DIR" >/dev/null
 fi
+# The moc step only rescans its sources when its timestamp is gone; new headers with Q_OBJECT would
+# otherwise link without their meta-object code.
+find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$BUILD_DIR" "$@"

@@ -3,9 +3,9 @@
 // Column types: auto = auto key, int, dbl, money (4 decimals), dt = date/time, tN = text of width N,
 // memo = long text, blob = binary. "key(...)" names a composite primary key.
 // Small integers of the original layout are full integers here: ids outgrow 32,767.
-const QList<TableSpec> &Schema::tables()
+const QList<TableLayout> &Schema::tables()
 {
-    static const QList<TableSpec> specs = {
+    static const QList<TableLayout> specs = {
         // ---- reference data
         {"GoodsInfo", "GoodsID:auto GoodsName:t120 PY:t20 GoodCode:t50 BarCode:t50 GoodsTypeID:int GoodsUnitID:int "
                       "HasSubUnit:int SubUnitID:int SubUnitRate:dbl Spec:t120 Model:t120 Brand:t50 Color:t50 "
@@ -123,9 +123,9 @@ const QList<TableSpec> &Schema::tables()
 
 // Indexes for the hot paths: the ledger by pair and by document, lines by header and by goods,
 // headers by date, unique bill numbers.
-const QList<IndexSpec> &Schema::indexes()
+const QList<IndexLayout> &Schema::indexes()
 {
-    static const QList<IndexSpec> specs = {
+    static const QList<IndexLayout> specs = {
         // Covers the balance sums and averages, so they never visit the ledger table itself.
         {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID,OperTypeID,Amount,Price", false},
         {"IX_StockHistory_Doc", "StockHistory", "OperTypeID,PrikeyID", false},

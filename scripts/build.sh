@@ -3,7 +3,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${TESSARY_BUILD_DIR:-build}
+# Configure every time (about a second): new source files and their moc steps are picked up
+# before the build starts.
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+else
+  cmake -S . -B "$BUILD_DIR" >/dev/null
 fi
+# The moc step only rescans its sources when its timestamp is gone; new headers with Q_OBJECT would
+# otherwise link without their meta-object code.
+find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$BUILD_DIR" "$@"

@@ -11,42 +11,31 @@ QString fullPrecision(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-struct DocumentArgs
-{
-    StockDocKind kind;
-    int id;
-};
-
-std::optional<DocumentArgs> documentArgs(AdminContext &ctx, const QString &command)
+// "post|delete KIND ID": runs the document operation and confirms it.
+int runDocumentCommand(AdminContext &ctx, const QString &command, void (StockDocuments::*operation)(StockDocKind, int),
+                       const QString &done)
 {
     bool ok = false;
     const std::optional<StockDocKind> kind = stockDocKindFromName(ctx.args.value(0));
     const int id = ctx.args.value(1).toInt(&ok);
     if (!kind || !ok) {
         ctx.err << "用法: tessary-admin " << command << " stockin|stockout|check|transfer|init 单据编号\n";
-        return std::nullopt;
+        return 2;
     }
-    return DocumentArgs{*kind, id};
+    StockDocuments documents(ctx.openDatabase(), ctx.session);
+    (documents.*operation)(*kind, id);
+    ctx.out << done << ": " << stockDocKindName(*kind) << " " << id << "\n";
+    return 0;
 }
 
 int runPost(AdminContext &ctx)
 {
-    const auto doc = documentArgs(ctx, QStringLiteral("post"));
-    if (!doc)
-        return 2;
-    StockDocuments(ctx.openDatabase(), ctx.session).Post(doc->kind, doc->id);
-    ctx.out << "已记账: " << stockDocKindName(doc->kind) << " " << doc->id << "\n";
-    return 0;
+    return runDocumentCommand(ctx, QStringLiteral("post"), &StockDocuments::Post, QStringLiteral("已记账"));
 }
 
 int runDelete(AdminContext &ctx)
 {
-    const auto doc = documentArgs(ctx, QStringLiteral("delete"));
-    if (!doc)
-        return 2;
-    StockDocuments(ctx.openDatabase(), ctx.session).Delete(doc->kind, doc->id);
-    ctx.out << "已删除: " << stockDocKindName(doc->kind) << " " << doc->id << "\n";
-    return 0;
+    return runDocumentCommand(ctx, QStringLiteral("delete"), &StockDocuments::Delete, QStringLiteral("已删除"));
 }
 
 int runRebuild(AdminContext &ctx)

@@ -1,6 +1,10 @@
 #pragma once
 #include "access/Session.h"
+#include "TestDatabase.h"
 #include "data/Database.h"
+#include "engine/StockLedger.h"
+#include "engine/StockRebuild.h"
+#include "app/AppContext.h"
 #include <QList>
 
 // Builds small stock documents directly in the tables, the way the bill editors save them.
@@ -38,4 +42,23 @@ public:
 
 private:
     Database &m_db;
+};
+
+// A fresh database per test with the fixture builder and the engine services on it.
+class StockDbTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        fx = std::make_unique<StockFixture>(db());
+        ledger = std::make_unique<StockLedger>(db(), fx->session, &notifier);
+        rebuild = std::make_unique<StockRebuild>(db(), fx->session);
+    }
+    std::unique_ptr<StockFixture> fx;
+    StockNotifier notifier;
+    std::unique_ptr<StockLedger> ledger;
+    std::unique_ptr<StockRebuild> rebuild;
 };

@@ -5,22 +5,17 @@
 
 namespace {
 
-class StockLedgerTest : public DbTest
+class StockLedgerTest : public StockDbTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        StockDbTest::SetUp();
         if (IsSkipped())
             return;
-        fx = std::make_unique<StockFixture>(db());
-        ledger = std::make_unique<StockLedger>(db(), fx->session, &notifier);
         a = fx->goods(QStringLiteral("螺丝"));
         b = fx->goods(QStringLiteral("螺母"));
     }
-    std::unique_ptr<StockFixture> fx;
-    StockNotifier notifier;
-    std::unique_ptr<StockLedger> ledger;
     int a = 0, b = 0;
 };
 

@@ -7,22 +7,7 @@
 
 namespace {
 
-class StockRebuildTest : public DbTest
-{
-protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        fx = std::make_unique<StockFixture>(db());
-        ledger = std::make_unique<StockLedger>(db(), fx->session);
-        rebuild = std::make_unique<StockRebuild>(db(), fx->session);
-    }
-    std::unique_ptr<StockFixture> fx;
-    std::unique_ptr<StockLedger> ledger;
-    std::unique_ptr<StockRebuild> rebuild;
-};
+using StockRebuildTest = StockDbTest;
 
 TEST_F(StockRebuildTest, FullRebuildGivesWhatPostingGave)
 {

@@ -11,7 +11,7 @@ QStringList TableDef::columnNames() const
     return names;
 }
 
-static TableDef parseTable(const TableSpec &spec)
+static TableDef parseTable(const TableLayout &spec)
 {
     TableDef def;
     def.name = QString::fromLatin1(spec.name);
@@ -43,14 +43,14 @@ static TableDef parseTable(const TableSpec &spec)
 QList<TableDef> Schema::tableDefs()
 {
     QList<TableDef> defs;
-    for (const TableSpec &spec : tables())
+    for (const TableLayout &spec : tables())
         defs << parseTable(spec);
     return defs;
 }
 
 TableDef Schema::tableDef(const QString &name)
 {
-    for (const TableSpec &spec : tables()) {
+    for (const TableLayout &spec : tables()) {
         if (QString::fromLatin1(spec.name).compare(name, Qt::CaseInsensitive) == 0)
             return parseTable(spec);
     }
@@ -72,7 +72,7 @@ QStringList Schema::createStatements(const SqlDialect &dialect)
             cols << QStringLiteral("PRIMARY KEY (") + def.primaryKey.join(QLatin1Char(',')) + QLatin1Char(')');
         statements << QStringLiteral("CREATE TABLE ") + def.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    for (const IndexSpec &ix : indexes()) {
+    for (const IndexLayout &ix : indexes()) {
         statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(ix.name),
                                QString::fromLatin1(ix.table), QString::fromLatin1(ix.columns));

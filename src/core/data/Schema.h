@@ -7,13 +7,13 @@
 
 class Database;
 
-struct TableSpec
+struct TableLayout
 {
     const char *name;
     const char *columns;   // "Name:type Name:type ... key(A,B)"
 };
 
-struct IndexSpec
+struct IndexLayout
 {
     const char *name;
     const char *table;
@@ -42,8 +42,8 @@ class Schema
 public:
     static constexpr int CurrentVersion = 1;
 
-    static const QList<TableSpec> &tables();
-    static const QList<IndexSpec> &indexes();
+    static const QList<TableLayout> &tables();
+    static const QList<IndexLayout> &indexes();
     static QList<TableDef> tableDefs();
     static TableDef tableDef(const QString &name);   // throws DbError for an unknown table
 

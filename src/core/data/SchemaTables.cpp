@@ -3,9 +3,9 @@
 // Column types: auto = auto key, int, dbl, money (4 decimals), dt = date/time, tN = text of width N,
 // memo = long text, blob = binary. "key(...)" names a composite primary key.
 // Small integers of the original layout are full integers here: ids outgrow 32,767.
-const QList<TableSpec> &Schema::tables()
+const QList<TableLayout> &Schema::tables()
 {
-    static const QList<TableSpec> specs = {
+    static const QList<TableLayout> specs = {
         // ---- reference data
         {"GoodsInfo", "GoodsID:auto GoodsName:t120 PY:t20 GoodCode:t50 BarCode:t50 GoodsTypeID:int GoodsUnitID:int "
                       "HasSubUnit:int SubUnitID:int SubUnitRate:dbl Spec:t120 Model:t120 Brand:t50 Color:t50 "
@@ -123,21 +123,23 @@ const QList<TableSpec> &Schema::tables()
 
 // Indexes for the hot paths: the ledger by pair and by document, lines by header and by goods,
 // headers by date, unique bill numbers.
-const QList<IndexSpec> &Schema::indexes()
+const QList<IndexLayout> &Schema::indexes()
 {
-    static const QList<IndexSpec> specs = {
-        {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID", false},
+    static const QList<IndexLayout> specs = {
+        // Covers the balance sums and averages, so they never visit the ledger table itself.
+        {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID,OperTypeID,Amount,Price", false},
         {"IX_StockHistory_Doc", "StockHistory", "OperTypeID,PrikeyID", false},
         {"IX_StockHistory_Date", "StockHistory", "OperDate", false},
         {"IX_StockDetail_Bill", "StockDetail", "StockBillID", false},
-        {"IX_StockDetail_Goods", "StockDetail", "GoodsID", false},
+        // The goods indexes of the document lines cover the goods total check (line amount and header key).
+        {"IX_StockDetail_Goods", "StockDetail", "GoodsID,StockBillID,Amount", false},
         {"IX_ShipmentDetail_Bill", "ShipmentDetail", "ShipmentBillID", false},
-        {"IX_ShipmentDetail_Goods", "ShipmentDetail", "GoodsID", false},
+        {"IX_ShipmentDetail_Goods", "ShipmentDetail", "GoodsID,ShipmentBillID,Amount", false},
         {"IX_StockCheckDetail_Check", "StockCheckDetail", "CheckID", false},
-        {"IX_StockCheckDetail_Goods", "StockCheckDetail", "GoodsID", false},
+        {"IX_StockCheckDetail_Goods", "StockCheckDetail", "GoodsID,CheckID,CheckAmount,Amount", false},
         {"IX_GoodsMoveDetail_Move", "GoodsMoveDetail", "MoveID", false},
         {"IX_GoodsMoveDetail_Goods", "GoodsMoveDetail", "GoodsID", false},
-        {"IX_StockInit_Goods", "StockInit", "GoodsID", false},
+        {"IX_StockInit_Goods", "StockInit", "GoodsID,Amount", false},
         {"IX_StockBill_Date", "StockBill", "StockDate", false},
         {"IX_ShipmentBill_Date", "ShipmentBill", "ShipmentDate", false},
         {"IX_StockCheck_Date", "StockCheck", "CheckDate", false},

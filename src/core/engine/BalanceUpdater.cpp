@@ -23,15 +23,11 @@ std::vector<GoodsSet> chunks(const GoodsSet &goods)
     return parts;
 }
 
-// Signed quantity, inbound quantity and inbound value of the ledger, per (goods, storage).
-// Transfers in (61) move stock between storages and are not receipts, so they stay out of the
-// average.
+// Quantity and value of the ledger per (goods, storage, operation type), read from the covering
+// pair index; OperType.Direct is applied afterwards (directions()).
 const QString kLedgerSums = QStringLiteral(
-    "SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct), "
-    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END), "
-    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount * COALESCE(A.Price, 0) ELSE 0 END) "
-    "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID "
-    "WHERE A.GoodsID IN (%1) GROUP BY A.GoodsID, A.StorageID");
+    "SELECT GoodsID, StorageID, OperTypeID, SUM(Amount), SUM(Amount * COALESCE(Price, 0)) "
+    "FROM StockHistory WHERE GoodsID IN (%1) GROUP BY GoodsID, StorageID, OperTypeID");
 
 // The same average, per goods, for the set-based recomputation.
 const QString kGoodsAverages = QStringLiteral(
@@ -41,18 +37,22 @@ const QString kGoodsAverages = QStringLiteral(
     "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END) END AS AvePrice "
     "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID GROUP BY A.GoodsID");
 
-// Quantity of the documents the ledger is built from, per goods. Transfers do not change a
-// goods's total; lines whose header is gone never reach the ledger and do not count either.
+// Quantity of every document line, per goods (the goods indexes cover these columns). Transfers
+// do not change a goods's total.
 const QString kDocumentTotals = QStringLiteral(
     "SELECT GoodsID, SUM(V) FROM ("
     "SELECT GoodsID, COALESCE(Amount, 0) AS V FROM StockInit WHERE GoodsID IN (%1) "
-    "UNION ALL SELECT D.GoodsID, COALESCE(D.Amount, 0) FROM StockDetail D "
-    "JOIN StockBill H ON H.StockBillID = D.StockBillID WHERE D.GoodsID IN (%1) "
-    "UNION ALL SELECT D.GoodsID, COALESCE(D.CheckAmount, 0) - COALESCE(D.Amount, 0) FROM StockCheckDetail D "
-    "JOIN StockCheck H ON H.CheckID = D.CheckID WHERE D.GoodsID IN (%1) "
-    "UNION ALL SELECT D.GoodsID, -COALESCE(D.Amount, 0) FROM ShipmentDetail D "
-    "JOIN ShipmentBill H ON H.ShipmentBillID = D.ShipmentBillID WHERE D.GoodsID IN (%1)"
+    "UNION ALL SELECT GoodsID, COALESCE(Amount, 0) FROM StockDetail WHERE GoodsID IN (%1) "
+    "UNION ALL SELECT GoodsID, COALESCE(CheckAmount, 0) - COALESCE(Amount, 0) FROM StockCheckDetail WHERE GoodsID IN (%1) "
+    "UNION ALL SELECT GoodsID, -COALESCE(Amount, 0) FROM ShipmentDetail WHERE GoodsID IN (%1)"
     ") T GROUP BY GoodsID");
+
+// Inbound rows count towards the average price, except transfers in: they move stock already
+// bought between storages.
+bool isReceipt(int operTypeId, int direct)
+{
+    return direct == 1 && operTypeId != OperTypes::TransferIn;
+}
 
 // A difference of exactly 0.00001 is accepted; the margin absorbs the binary rounding of the sums.
 bool differs(double documents, double balances)
@@ -99,11 +99,10 @@ void beginEngineWrite(Database &db)
 
 void BalanceUpdater::lock(const PairSet &pairs, const GoodsSet &extraGoods)
 {
-    for (const StockPair &p : pairs) {
-        m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (?, ?, 0, 0) "
-                                 "ON CONFLICT (GoodsID, StorageID) DO NOTHING"),
-                  {p.first, p.second});
-    }
+    QList<BalanceRow> rows;
+    for (const StockPair &p : pairs)
+        rows.append({p, 0, 0});
+    writeRows(rows, false);
     GoodsSet goods = goodsOf(pairs);
     goods.insert(extraGoods.begin(), extraGoods.end());
     if (m_db.dialect().isPostgres())
@@ -132,15 +131,21 @@ void BalanceUpdater::recompute(const GoodsSet &goods)
     QHash<StockPair, Row> current = lockedRows(goods);
     QHash<StockPair, double> amounts;
     QHash<int, std::pair<double, double>> inbound;   // goods → (quantity, value)
+    const QHash<int, int> direct = directions();
     for (const GoodsSet &part : chunks(goods)) {
         QSqlQuery q = m_db.exec(kLedgerSums.arg(placeholders(qsizetype(part.size()))), toParams(part));
         while (q.next()) {
+            const auto sign = direct.constFind(intValue(q.value(2)));
+            if (sign == direct.cend())
+                continue;   // an operation type the program does not know moves no stock
             const int g = q.value(0).toInt();
             if (!q.value(1).isNull())
-                amounts.insert({g, q.value(1).toInt()}, doubleValue(q.value(2)));
-            auto &in = inbound[g];
-            in.first += doubleValue(q.value(3));
-            in.second += doubleValue(q.value(4));
+                amounts[{g, q.value(1).toInt()}] += *sign * doubleValue(q.value(3));
+            if (isReceipt(sign.key(), *sign)) {
+                auto &in = inbound[g];
+                in.first += doubleValue(q.value(3));
+                in.second += doubleValue(q.value(4));
+            }
         }
     }
     auto average = [&](int g) {
@@ -152,17 +157,42 @@ void BalanceUpdater::recompute(const GoodsSet &goods)
         if (!current.contains(it.key()))
             pairs << it.key();
     }
-    std::sort(pairs.begin(), pairs.end());
-    const QString upsert = QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (?, ?, ?, ?)")
-                           + m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"),
-                                                         QStringLiteral("Amount = excluded.Amount, AvePrice = excluded.AvePrice"));
-    for (const StockPair &p : pairs) {
+    QList<BalanceRow> changed;
+    for (const StockPair &p : std::as_const(pairs)) {
         const double amount = amounts.value(p, 0.0);
         const double avePrice = average(p.first);
         const auto found = current.constFind(p);
-        if (found != current.cend() && found->amount == amount && found->avePrice == avePrice)
-            continue;
-        m_db.exec(upsert, {p.first, p.second, amount, avePrice});
+        if (found == current.cend() || found->amount != amount || found->avePrice != avePrice)
+            changed.append({p, amount, avePrice});
+    }
+    writeRows(changed, true);
+}
+
+void BalanceUpdater::writeRows(QList<BalanceRow> rows, bool overwrite)
+{
+    // A few statements for the whole set, rows in key order so that row locks come in one order.
+    std::sort(rows.begin(), rows.end(), [](const BalanceRow &a, const BalanceRow &b) { return a.pair < b.pair; });
+    const QString conflict = overwrite
+        ? m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"),
+                                      QStringLiteral("Amount = excluded.Amount, AvePrice = excluded.AvePrice"))
+        : QStringLiteral(" ON CONFLICT (GoodsID, StorageID) DO NOTHING");
+    const QString row = QStringLiteral("(CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION), "
+                                       "CAST(? AS DOUBLE PRECISION))");
+    constexpr qsizetype kRowsPerStatement = 200;
+    for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement) {
+        const qsizetype count = std::min(kRowsPerStatement, rows.size() - from);
+        QStringList values;
+        QVariantList params;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const BalanceRow &r = rows.at(i);
+            values << row;
+            params << r.pair.first << r.pair.second << r.amount << r.avePrice;
+        }
+        m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) "
+                                 "SELECT column1, column2, column3, column4 FROM (VALUES ")
+                      + values.join(QLatin1Char(','))
+                      + QStringLiteral(") V WHERE 1 = 1 ORDER BY column1, column2") + conflict,
+                  params);
     }
 }
 
@@ -177,6 +207,11 @@ int BalanceUpdater::recomputeAll()
               + m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"), QStringLiteral("Amount = excluded.Amount")));
     m_db.exec(QStringLiteral("UPDATE GoodsStock SET AvePrice = G.AvePrice FROM (") + kGoodsAverages
               + QStringLiteral(") G WHERE GoodsStock.GoodsID = G.GoodsID"));
+    if (m_db.dialect().isPostgres()) {
+        // The ledger was rewritten as a whole: fresh statistics keep the next postings on the indexes.
+        m_db.execRaw(QStringLiteral("ANALYZE StockHistory"));
+        m_db.execRaw(QStringLiteral("ANALYZE GoodsStock"));
+    }
     return m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStock")).toInt();
 }
 
@@ -206,14 +241,27 @@ GoodsSet BalanceUpdater::allGoods()
 
 double BalanceUpdater::averagePrice(int goodsId)
 {
+    const QHash<int, int> direct = directions();
     QSqlQuery q = m_db.exec(kLedgerSums.arg(QStringLiteral("?")), {goodsId});
     double quantity = 0;
     double value = 0;
     while (q.next()) {
-        quantity += doubleValue(q.value(3));
-        value += doubleValue(q.value(4));
+        const int type = intValue(q.value(2));
+        if (isReceipt(type, direct.value(type, 0))) {
+            quantity += doubleValue(q.value(3));
+            value += doubleValue(q.value(4));
+        }
     }
     return quantity == 0 ? 0.0 : value / quantity;
+}
+
+QHash<int, int> BalanceUpdater::directions()
+{
+    QHash<int, int> direct;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT OperTypeID, Direct FROM OperType"));
+    while (q.next())
+        direct.insert(q.value(0).toInt(), intValue(q.value(1)));
+    return direct;
 }
 
 void BalanceUpdater::lockAll()

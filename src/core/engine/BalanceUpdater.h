@@ -31,7 +31,12 @@ public:
 
 private:
     struct Row { double amount = 0; double avePrice = 0; };
+    struct BalanceRow { LedgerSql::StockPair pair; double amount; double avePrice; };
+    // Inserts the rows; existing ones are overwritten, or left alone when overwrite is false.
+    void writeRows(QList<BalanceRow> rows, bool overwrite);
     QHash<LedgerSql::StockPair, Row> lockedRows(const LedgerSql::GoodsSet &goods);
+    // OperType.Direct by OperTypeID.
+    QHash<int, int> directions();
     Database &m_db;
 };
 

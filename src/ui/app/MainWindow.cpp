@@ -2,7 +2,7 @@
 #include "AboutDialog.h"
 #include "ExternalPrograms.h"
 #include "GlyphIcon.h"
-#include "MainMenuSpec.h"
+#include "MainMenuTable.h"
 #include "SideBar.h"
 #include "Skin.h"
 #include "app/AppContext.h"
@@ -52,10 +52,10 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenu()
 {
-    using MainMenuSpec::Kind;
+    using MainMenuTable::Kind;
     QMenu *top = nullptr;
     QMenu *current = nullptr;
-    for (const MainMenuSpec::Entry &e : MainMenuSpec::menu()) {
+    for (const MainMenuTable::Entry &e : MainMenuTable::menu()) {
         const QString name = e.name ? QString::fromLatin1(e.name) : QString();
         const QString caption = e.caption ? QString::fromUtf8(e.caption) : QString();
         switch (e.kind) {
@@ -80,9 +80,9 @@ void MainWindow::buildMenu()
             a->setObjectName(name);
             if (e.shortcut)
                 a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
-            a->setCheckable(e.flags & MainMenuSpec::Checkable);
-            a->setChecked(e.flags & MainMenuSpec::Checked);
-            a->setVisible(!(e.flags & MainMenuSpec::Hidden));
+            a->setCheckable(e.flags & MainMenuTable::Checkable);
+            a->setChecked(e.flags & MainMenuTable::Checked);
+            a->setVisible(!(e.flags & MainMenuTable::Hidden));
             m_actions.insert(name, a);
             break;
         }
@@ -103,7 +103,7 @@ void MainWindow::buildToolBar()
     m_toolBar->setIconSize(QSize(32, 32));
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_toolBar->setStyleSheet(QStringLiteral("QToolButton { color: rgb(0,0,255); padding: 2px 6px; }"));
-    for (const MainMenuSpec::ToolButton &b : MainMenuSpec::toolBar()) {
+    for (const MainMenuTable::ToolButton &b : MainMenuTable::toolBar()) {
         if (!b.name) {
             m_toolBar->addSeparator();
             continue;

@@ -1,5 +1,5 @@
 #include "LoginDialog.h"
-#include "MainMenuSpec.h"
+#include "MainMenuTable.h"
 #include "MainWindow.h"
 #include "SideBar.h"
 #include "access/Rights.h"
@@ -76,8 +76,8 @@ void MainWindow::EnableByRights()
         a->setEnabled(session.LoggedIn);
     action(QStringLiteral("N_Login"))->setEnabled(false);
 
-    for (const QString &entry : MainMenuSpec::gatedEntries())
-        action(entry)->setEnabled(session.hasRight(MainMenuSpec::rightFor(entry)));
+    for (const QString &entry : MainMenuTable::gatedEntries())
+        action(entry)->setEnabled(session.hasRight(MainMenuTable::rightFor(entry)));
     action(QStringLiteral("N_StockForeWarn"))->setVisible(session.hasRight(RightId::StockWarning));
 
     const bool administrator = session.LoggedIn && session.isAdministrator();
@@ -86,20 +86,20 @@ void MainWindow::EnableByRights()
     action(QStringLiteral("N_DataInit"))->setVisible(administrator);
     action(QStringLiteral("N_DataCheck"))->setVisible(administrator);
 
-    for (const MainMenuSpec::ToolButton &b : MainMenuSpec::toolBar()) {
+    for (const MainMenuTable::ToolButton &b : MainMenuTable::toolBar()) {
         if (!b.name)
             continue;
         const QString entry = QString::fromLatin1(b.entry);
         QAction *button = m_toolActions.value(QString::fromLatin1(b.name));
         if (administratorEntries().contains(entry))
             button->setVisible(administrator);
-        else if (const int right = MainMenuSpec::rightFor(entry))
+        else if (const int right = MainMenuTable::rightFor(entry))
             button->setVisible(session.hasRight(right));
         else
             button->setVisible(true);
     }
     for (const QString &entry : m_sideBar->entries())
-        m_sideBar->item(entry)->setVisible(session.hasRight(MainMenuSpec::rightFor(entry)));
+        m_sideBar->item(entry)->setVisible(session.hasRight(MainMenuTable::rightFor(entry)));
     for (QAction *a : std::as_const(m_trayEntries))
         a->setEnabled(true);
 }

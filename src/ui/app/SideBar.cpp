@@ -1,6 +1,6 @@
 #include "SideBar.h"
 #include "GlyphIcon.h"
-#include "MainMenuSpec.h"
+#include "MainMenuTable.h"
 #include <QAction>
 #include <QLabel>
 #include <QScrollArea>
@@ -17,7 +17,7 @@ SideBar::SideBar(const std::function<QAction *(const QString &)> &actionFor, QWi
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(8);
-    for (const MainMenuSpec::SideGroup &group : MainMenuSpec::sideBar()) {
+    for (const MainMenuTable::SideGroup &group : MainMenuTable::sideBar()) {
         auto *box = new QWidget(content);
         box->setObjectName(QString::fromLatin1(group.name));
         box->setAttribute(Qt::WA_StyledBackground);
@@ -27,7 +27,7 @@ SideBar::SideBar(const std::function<QAction *(const QString &)> &actionFor, QWi
         auto *caption = new QLabel(QString::fromUtf8(group.caption), box);
         caption->setObjectName(QStringLiteral("GroupCaption"));
         boxLayout->addWidget(caption);
-        for (const MainMenuSpec::SideItem &entry : group.items) {
+        for (const MainMenuTable::SideItem &entry : group.items) {
             const QString name = QString::fromLatin1(entry.entry);
             auto *button = new QToolButton(box);
             button->setObjectName(QStringLiteral("Side_") + name);

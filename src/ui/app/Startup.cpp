@@ -1,5 +1,6 @@
 #include "Startup.h"
 #include "MainWindow.h"
+#include "ScreenWiring.h"
 #include "SplashScreen.h"
 #include "app/AppContext.h"
 #include "data/DbConfig.h"
@@ -40,6 +41,7 @@ int RunProgram(QApplication &app)
     }
 
     MainWindow main(ctx);
+    AttachScreens(main, ctx);
     main.connectDatabase([&splash](const QString &tip) { splash.setTip(tip); });
     splash.close();
     if (!main.runLoginFlow())

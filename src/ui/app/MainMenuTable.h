@@ -4,7 +4,7 @@
 
 // The main window's menu, tool bar, side bar and rights gating as data, so the window is built
 // from one description and the rules can be read in one place.
-namespace MainMenuSpec {
+namespace MainMenuTable {
 
 enum class Kind { Menu, Submenu, EndSubmenu, Item, Separator };
 enum Flag : int { None = 0, Hidden = 1, Checkable = 2, Checked = 4 };

@@ -1,8 +1,8 @@
-#include "MainMenuSpec.h"
+#include "MainMenuTable.h"
 #include "access/Rights.h"
 #include <QHash>
 
-namespace MainMenuSpec {
+namespace MainMenuTable {
 
 const QList<Entry> &menu()
 {

@@ -1,0 +1,15 @@
+#include "BenchDatabase.h"
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    BenchDatabase::close();
+    benchmark::Shutdown();
+    return 0;
+}

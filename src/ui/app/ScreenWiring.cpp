@@ -1,0 +1,17 @@
+#include "ScreenWiring.h"
+#include "MainWindow.h"
+#include "app/AppContext.h"
+#include "engine/DataCheckDialog.h"
+#include "engine/DataInitDialog.h"
+
+void AttachScreens(MainWindow &main, AppContext &ctx)
+{
+    main.attach(QStringLiteral("N_DataCheck"), [&main, &ctx] {
+        DataCheckDialog dialog(ctx, &main);
+        dialog.exec();
+    });
+    main.attach(QStringLiteral("N_DataInit"), [&main, &ctx] {
+        DataInitDialog dialog(ctx, &main);
+        dialog.exec();
+    });
+}

@@ -1,0 +1,52 @@
+#include "DataCheckDialog.h"
+#include "BusyCursor.h"
+#include "app/AppContext.h"
+#include "engine/StockRebuild.h"
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+DataCheckDialog::DataCheckDialog(AppContext &ctx, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_memo(new QPlainTextEdit(this)), m_start(new QPushButton(QStringLiteral("开始检查"), this))
+{
+    setObjectName(QStringLiteral("TFm_DataCheck"));
+    setWindowTitle(QStringLiteral("数据检查"));
+    m_memo->setObjectName(QStringLiteral("M1"));
+    m_memo->setReadOnly(true);
+    m_start->setObjectName(QStringLiteral("Btn_Start"));
+    auto *exit = new QPushButton(QStringLiteral("退出检查"), this);
+    exit->setObjectName(QStringLiteral("Btn_Exit"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_start);
+    buttons->addWidget(exit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_memo);
+    layout->addLayout(buttons);
+    resize(420, 320);
+
+    connect(m_start, &QPushButton::clicked, this, &DataCheckDialog::startCheck);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void DataCheckDialog::startCheck()
+{
+    DataCheckReport report;
+    try {
+        BusyCursor busy;
+        m_start->setEnabled(false);
+        report = StockRebuild(m_ctx.database(), m_ctx.session, &m_ctx.notifier).RunDataCheck();
+    } catch (const DbError &e) {
+        m_start->setEnabled(true);
+        QMessageBox::warning(this, windowTitle(), e.message());
+        return;
+    }
+    m_start->setEnabled(true);
+    for (const QString &line : report.lines)
+        m_memo->appendPlainText(line);
+    if (report.clean() && m_memo->toPlainText().isEmpty())
+        QMessageBox::information(this, windowTitle(), DataCheckReport::cleanMessage());
+}

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "engine/DataCheckDialog.h"
 #include "engine/DataInitDialog.h"
+#include "inventory/GoodsStockWindow.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
 {
@@ -13,5 +14,11 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     main.attach(QStringLiteral("N_DataInit"), [&main, &ctx] {
         DataInitDialog dialog(ctx, &main);
         dialog.exec();
+    });
+    // The stock summary refreshes itself on StockNotifier::stockChanged.
+    main.attachChild<GoodsStockWindow>(QStringLiteral("N_StockQuery"), [&main, &ctx] {
+        auto *window = new GoodsStockWindow(ctx);
+        window->setPrompter(main.prompter());
+        return window;
     });
 }

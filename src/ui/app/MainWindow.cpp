@@ -228,6 +228,10 @@ void MainWindow::addChild(QWidget *child)
     child->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_area->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // Working screens are lists: give them the whole child area (cascade and tile still apply).
+    const QSize area = m_area->viewport()->size();
+    if (area.width() > 200 && area.height() > 150)
+        sub->setGeometry(QRect(QPoint(0, 0), area));
     sub->show();
     m_area->setActiveSubWindow(sub);
 }

@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 #include "DataGridFooter.h"
+#include "ExportWizard.h"
 #include "GridStyle.h"
 #include "GroupModel.h"
 #include <QAction>
@@ -474,6 +475,23 @@ void DataGrid::copyToClipboard() const
     if (selectedRows().isEmpty())
         return;
     QApplication::clipboard()->setText(selectedRowsText());
+}
+
+QList<ExportColumn> DataGrid::exportColumns() const
+{
+    if (!m_exportColumns.isEmpty() || !m_model)
+        return m_exportColumns;
+    QList<ExportColumn> columns;
+    for (const QString &field : visibleFields()) {
+        if (field != QueryModel::kRowNumberField)
+            columns << ExportColumn{field, m_model->caption(columnOf(field))};
+    }
+    return columns;
+}
+
+void DataGrid::exportToExcel(const QString &defaultFileName, const QString &title)
+{
+    ExportToExcel(this, *this, defaultFileName, title);
 }
 
 // ---- events

@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kRowNumberWidth = 48;
+constexpr int kMinFittedWidth = 60;
+constexpr int kMaxFittedWidth = 300;
 
 void setUpHeader(QHeaderView *header)
 {
@@ -78,7 +80,8 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_groupView);
 
-    m_footer = new DataGridFooter(m_view, this);
+    m_footer = new DataGridFooter(this);
+    m_footer->follow(m_view, m_view->horizontalHeader());
     m_footer->hide();
 
     auto *layout = new QVBoxLayout(this);
@@ -200,15 +203,15 @@ void DataGrid::refreshFooter()
 {
     const bool wanted = !m_footerSums.isEmpty() || !m_footerCounts.isEmpty() || !m_footerCaptions.isEmpty();
     m_footer->setVisible(wanted);
-    QHash<int, QString> texts;
+    QHash<int, DataGridFooter::Cell> cells;
     if (!wanted || !m_model || m_model->columnCount() == 0 || m_model->selectSql().isEmpty()) {
-        m_footer->setTexts(texts);
+        m_footer->setCells(cells);
         return;
     }
     for (auto it = m_footerCaptions.cbegin(); it != m_footerCaptions.cend(); ++it) {
         const int column = columnOf(it.key());
         if (column >= 0)
-            texts.insert(column, it.value());
+            cells.insert(column, {it.value(), Qt::AlignLeft});
     }
     try {
         QStringList present;
@@ -219,17 +222,24 @@ void DataGrid::refreshFooter()
         const QVariantList sums = m_model->sums(present);
         for (int i = 0; i < present.size(); ++i) {
             const int column = columnOf(present.at(i));
-            texts.insert(column, displayText(sums.value(i), m_model->columnDecimals(column)));
+            cells.insert(column, {displayText(sums.value(i), m_model->columnDecimals(column))});
         }
         for (const QString &field : m_footerCounts) {
             const int column = columnOf(field);
             if (column >= 0)
-                texts.insert(column, QString::number(m_model->totalRowCount()));
+                cells.insert(column, {QString::number(m_model->totalRowCount())});
         }
     } catch (const DbError &error) {
         report(error.message());
     }
-    m_footer->setTexts(texts);
+    m_footer->setCells(cells);
+    // Fitted columns also make room for their totals.
+    for (int column : std::as_const(m_fitted)) {
+        const int wanted = m_footer->fontMetrics().horizontalAdvance(cells.value(column).text) + 12;
+        if (m_view->horizontalHeader()->sectionSize(column) < wanted)
+            m_view->horizontalHeader()->resizeSection(column, qMin(wanted, kMaxFittedWidth));
+    }
+    m_fitted.clear();
 }
 
 // ---- grouping
@@ -241,6 +251,7 @@ void DataGrid::setGroupField(const QString &field)
         m_groupModel->setGrouping(nullptr, {}, {});
         m_groupPanel->hide();
         m_stack->setCurrentWidget(m_view);
+        m_footer->follow(m_view, m_view->horizontalHeader());
         return;
     }
     QStringList sums;
@@ -253,6 +264,7 @@ void DataGrid::setGroupField(const QString &field)
     m_groupPanel->show();
     m_stack->setCurrentWidget(m_groupView);
     syncGroupViewColumns();
+    m_footer->follow(m_groupView, m_groupView->header());
 }
 
 QString DataGrid::groupField() const
@@ -336,8 +348,8 @@ void DataGrid::onReset()
         return;
     QHeaderView *header = m_view->horizontalHeader();
     m_restoring = true;
-    if (!m_layoutApplied && m_model->hasRowNumberColumn())
-        header->resizeSection(0, kRowNumberWidth);
+    if (!m_layoutApplied)
+        fitNewColumns();
     m_layout.apply(*header, *m_model, QueryModel::FieldNameRole);
     for (int column = 0; column < m_model->columnCount(); ++column) {
         if (m_model->isColumnHidden(column))
@@ -346,6 +358,23 @@ void DataGrid::onReset()
     m_restoring = false;
     m_layoutApplied = true;
     updateSortIndicator();
+}
+
+// Columns the layout has no width for get the width of their caption and first rows.
+void DataGrid::fitNewColumns()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_layout.widths.contains(m_model->fieldName(column).toLower()))
+            continue;
+        if (m_model->hasRowNumberColumn() && column == 0) {
+            header->resizeSection(0, kRowNumberWidth);
+            continue;
+        }
+        m_view->resizeColumnToContents(column);
+        header->resizeSection(column, qBound(kMinFittedWidth, header->sectionSize(column), kMaxFittedWidth));
+        m_fitted.insert(column);
+    }
 }
 
 // ---- sorting

@@ -102,6 +102,7 @@ private:
     void onHeaderClicked(int logical);
     void onAboutToReset();
     void onReset();
+    void fitNewColumns();
     void showHeaderMenu(const QPoint &pos);
     void updateSortIndicator();
     void syncGroupViewColumns();
@@ -124,5 +125,6 @@ private:
     QString m_layoutPath;
     ColumnLayout m_layout;          // the layout kept across resets and written to the file
     bool m_layoutApplied = false;
+    QSet<int> m_fitted;             // columns sized to their contents by the last query
     bool m_restoring = false;
 };

@@ -173,10 +173,32 @@ TEST_F(DataGridTest, LayoutIsSavedOnCloseAndRestoredByColumnName)
     EXPECT_EQ(model->value(0, QStringLiteral("Amount")).toInt(), 50);
 
     // A sort re-runs the statement; the arrangement stays.
+    grid->window()->show();
     clickHeader(grid, QStringLiteral("GoodsName"));
     EXPECT_EQ(header->logicalIndex(1), model->columnOf(QStringLiteral("UnitPrice")));
     EXPECT_EQ(header->sectionSize(model->columnOf(QStringLiteral("GoodsName"))), 234);
     EXPECT_TRUE(header->isSectionHidden(model->columnOf(QStringLiteral("StorageName"))));
+}
+
+TEST_F(DataGridTest, ColumnsHiddenByTheScreenAndByTheUserStayApart)
+{
+    DataGrid *grid = makeGrid(5);
+    QueryModel *model = grid->model();
+    model->setQuery(gridProbeSelect());
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const int storage = model->columnOf(QStringLiteral("StorageName"));
+    const int id = model->columnOf(QStringLiteral("ID"));
+    header->setSectionHidden(storage, true);    // the user's choice
+    model->setCaption(QStringLiteral("Amount"), QStringLiteral("入库数量"));
+    EXPECT_TRUE(header->isSectionHidden(storage));
+    EXPECT_TRUE(header->isSectionHidden(id));
+
+    model->setHiddenFields({});    // the screen shows its key column again
+    EXPECT_FALSE(header->isSectionHidden(id));
+    EXPECT_TRUE(header->isSectionHidden(storage));
+    const ColumnLayout layout = grid->currentLayout();
+    EXPECT_TRUE(layout.hidden.contains(QStringLiteral("storagename")));
+    EXPECT_FALSE(layout.hidden.contains(QStringLiteral("id")));
 }
 
 TEST_F(DataGridTest, CopiesSelectedRowsWithCaptions)

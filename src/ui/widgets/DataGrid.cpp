@@ -131,7 +131,11 @@ void DataGrid::setModel(QueryModel *model)
         model->setParent(this);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::onAboutToReset);
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onReset);
-    connect(model, &QAbstractItemModel::headerDataChanged, this, &DataGrid::onReset);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (m_layoutApplied)
+            m_layout = currentLayout();
+        onReset();
+    });
     connect(model, &QueryModel::fetchFailed, this, &DataGrid::report);
     connect(model, &QueryModel::queryRan, this, [this] {
         refreshFooter();
@@ -320,10 +324,9 @@ ColumnLayout DataGrid::currentLayout() const
     if (!m_model || m_model->columnCount() == 0)
         return m_layout;
     ColumnLayout layout = ColumnLayout::capture(*m_view->horizontalHeader(), *m_model, QueryModel::FieldNameRole);
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (m_model->isColumnHidden(column))
-            layout.hidden.remove(m_model->fieldName(column).toLower());
-    }
+    // Columns the screen hides are no choice of the user's.
+    for (const QString &field : m_modelHidden)
+        layout.hidden.remove(field);
     layout.sortField = m_model->sortField();
     layout.sortDescending = m_model->sortOrder() == Qt::DescendingOrder;
     return layout;
@@ -351,9 +354,12 @@ void DataGrid::onReset()
     if (!m_layoutApplied)
         fitNewColumns();
     m_layout.apply(*header, *m_model, QueryModel::FieldNameRole);
+    m_modelHidden.clear();
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (m_model->isColumnHidden(column))
+        if (m_model->isColumnHidden(column)) {
             header->setSectionHidden(column, true);
+            m_modelHidden.insert(m_model->fieldName(column).toLower());
+        }
     }
     m_restoring = false;
     m_layoutApplied = true;

@@ -125,6 +125,7 @@ private:
     QString m_layoutPath;
     ColumnLayout m_layout;          // the layout kept across resets and written to the file
     bool m_layoutApplied = false;
+    QSet<QString> m_modelHidden;    // lower-case fields the model hides, as last applied
     QSet<int> m_fitted;             // columns sized to their contents by the last query
     bool m_restoring = false;
 };

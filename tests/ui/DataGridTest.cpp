@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,6 +215,21 @@ TEST_F(DataGridTest, CopiesSelectedRowsWithCaptions)
               QStringLiteral("序号\t商品名称\t数量\t单价\n"
                              "1\t商品1\t1.0\t0.250\n"
                              "3\t商品3\t3.0\t0.750\n"));
+}
+
+TEST_F(DataGridTest, EnterAndDoubleClickActivateTheRow)
+{
+    DataGrid *grid = makeGrid(10);
+    grid->window()->show();
+    grid->model()->setQuery(gridProbeSelect());
+    QSignalSpy activated(grid, &DataGrid::rowActivated);
+    grid->view()->setCurrentIndex(grid->model()->index(4, 1));
+    EXPECT_EQ(grid->currentValue(QStringLiteral("ID")).toInt(), 5);
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    emit grid->view()->doubleClicked(grid->model()->index(2, 1));
+    ASSERT_EQ(activated.size(), 2);
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(activated.at(1).at(0).toInt(), 2);
 }
 
 TEST_F(DataGridTest, GroupsRowsWithGroupSums)

@@ -83,6 +83,10 @@ TEST(XlsxExport, WritesTitleCaptionsNumbersDatesAndText)
     EXPECT_EQ(book.text("H3"), QStringLiteral("00123"));
     EXPECT_FALSE(book.cells.contains("A4"));    // NULL: no cell
     EXPECT_EQ(folderEntries(dir.path()), QStringList{"list.xlsx"});
+    // The permissions of any new file, not the private mode of a temporary file.
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    EXPECT_EQ(QFile::permissions(path), plain.permissions());
 }
 
 TEST(XlsxExport, WritesMoreThanTwentySixColumnsWithoutTitle)

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 StagedFile::StagedFile(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
 {
@@ -29,6 +30,10 @@ StagedFile::~StagedFile()
 
 void StagedFile::commit()
 {
+    // The reserved file is private to its owner; the result gets the permissions of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(m_temp).constData(), 0666 & ~mask);
     // rename() replaces an existing target in one step.
     if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
         throw DbError(writeError(QString::fromLocal8Bit(std::strerror(errno))));

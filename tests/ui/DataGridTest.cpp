@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,10 +174,32 @@ TEST_F(DataGridTest, LayoutIsSavedOnCloseAndRestoredByColumnName)
     EXPECT_EQ(model->value(0, QStringLiteral("Amount")).toInt(), 50);
 
     // A sort re-runs the statement; the arrangement stays.
+    grid->window()->show();
     clickHeader(grid, QStringLiteral("GoodsName"));
     EXPECT_EQ(header->logicalIndex(1), model->columnOf(QStringLiteral("UnitPrice")));
     EXPECT_EQ(header->sectionSize(model->columnOf(QStringLiteral("GoodsName"))), 234);
     EXPECT_TRUE(header->isSectionHidden(model->columnOf(QStringLiteral("StorageName"))));
+}
+
+TEST_F(DataGridTest, ColumnsHiddenByTheScreenAndByTheUserStayApart)
+{
+    DataGrid *grid = makeGrid(5);
+    QueryModel *model = grid->model();
+    model->setQuery(gridProbeSelect());
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const int storage = model->columnOf(QStringLiteral("StorageName"));
+    const int id = model->columnOf(QStringLiteral("ID"));
+    header->setSectionHidden(storage, true);    // the user's choice
+    model->setCaption(QStringLiteral("Amount"), QStringLiteral("入库数量"));
+    EXPECT_TRUE(header->isSectionHidden(storage));
+    EXPECT_TRUE(header->isSectionHidden(id));
+
+    model->setHiddenFields({});    // the screen shows its key column again
+    EXPECT_FALSE(header->isSectionHidden(id));
+    EXPECT_TRUE(header->isSectionHidden(storage));
+    const ColumnLayout layout = grid->currentLayout();
+    EXPECT_TRUE(layout.hidden.contains(QStringLiteral("storagename")));
+    EXPECT_FALSE(layout.hidden.contains(QStringLiteral("id")));
 }
 
 TEST_F(DataGridTest, CopiesSelectedRowsWithCaptions)
@@ -192,6 +215,21 @@ TEST_F(DataGridTest, CopiesSelectedRowsWithCaptions)
               QStringLiteral("序号\t商品名称\t数量\t单价\n"
                              "1\t商品1\t1.0\t0.250\n"
                              "3\t商品3\t3.0\t0.750\n"));
+}
+
+TEST_F(DataGridTest, EnterAndDoubleClickActivateTheRow)
+{
+    DataGrid *grid = makeGrid(10);
+    grid->window()->show();
+    grid->model()->setQuery(gridProbeSelect());
+    QSignalSpy activated(grid, &DataGrid::rowActivated);
+    grid->view()->setCurrentIndex(grid->model()->index(4, 1));
+    EXPECT_EQ(grid->currentValue(QStringLiteral("ID")).toInt(), 5);
+    QTest::keyClick(grid->view(), Qt::Key_Return);
+    emit grid->view()->doubleClicked(grid->model()->index(2, 1));
+    ASSERT_EQ(activated.size(), 2);
+    EXPECT_EQ(activated.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(activated.at(1).at(0).toInt(), 2);
 }
 
 TEST_F(DataGridTest, GroupsRowsWithGroupSums)

@@ -1,7 +1,6 @@
 #include "QueryModel.h"
 #include "Database.h"
 #include <QSqlError>
-#include <algorithm>
 #include <QSqlRecord>
 
 namespace {
@@ -76,15 +75,24 @@ void QueryModel::setQuery(const QString &select, const QVariantList &params)
 {
     m_select = select;
     m_params = params;
-    if (!m_sortField.isEmpty()) {
-        // A sort on a column the new statement lacks is dropped rather than failing the statement.
-        QSqlQuery probe = m_db.exec(QStringLiteral("SELECT * FROM (") + select + QStringLiteral(") q WHERE 1 = 0"), params);
-        const QStringList names = recordNames(probe.record());
-        auto match = std::find_if(names.cbegin(), names.cend(),
-                                  [this](const QString &n) { return n.compare(m_sortField, Qt::CaseInsensitive) == 0; });
-        m_sortField = match == names.cend() ? QString() : *match;
+    if (m_sortField.isEmpty()) {
+        run();
+        return;
     }
-    run();
+    // The sort column may be missing from the new statement: the sort is dropped rather than
+    // failing the search (a statement that fails on its own fails again). SQLite takes an unknown
+    // quoted name for a text constant, so the result's columns are checked as well.
+    try {
+        run();
+    } catch (const DbError &) {
+        m_sortField.clear();
+        run();
+        return;
+    }
+    if (resultField(m_sortField) < 0) {
+        m_sortField.clear();
+        run();
+    }
 }
 
 void QueryModel::refresh()
@@ -143,6 +151,8 @@ void QueryModel::run()
     }
     beginResetModel();
     m_fields = recordNames(query->record());
+    if (const int at = resultField(m_sortField); at >= 0)
+        m_sortField = m_fields.at(at);
     m_query = std::move(query);
     m_rows.clear();
     m_atEnd = false;

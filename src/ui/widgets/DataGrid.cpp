@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 #include "DataGridFooter.h"
+#include "ExportWizard.h"
 #include "GridStyle.h"
 #include "GroupModel.h"
 #include <QAction>
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr int kRowNumberWidth = 48;
+constexpr int kMinFittedWidth = 60;
+constexpr int kMaxFittedWidth = 300;
 
 void setUpHeader(QHeaderView *header)
 {
@@ -77,7 +80,8 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_stack->addWidget(m_view);
     m_stack->addWidget(m_groupView);
 
-    m_footer = new DataGridFooter(m_view, this);
+    m_footer = new DataGridFooter(this);
+    m_footer->follow(m_view, m_view->horizontalHeader());
     m_footer->hide();
 
     auto *layout = new QVBoxLayout(this);
@@ -127,7 +131,11 @@ void DataGrid::setModel(QueryModel *model)
         model->setParent(this);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::onAboutToReset);
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onReset);
-    connect(model, &QAbstractItemModel::headerDataChanged, this, &DataGrid::onReset);
+    connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
+        if (m_layoutApplied)
+            m_layout = currentLayout();
+        onReset();
+    });
     connect(model, &QueryModel::fetchFailed, this, &DataGrid::report);
     connect(model, &QueryModel::queryRan, this, [this] {
         refreshFooter();
@@ -199,15 +207,15 @@ void DataGrid::refreshFooter()
 {
     const bool wanted = !m_footerSums.isEmpty() || !m_footerCounts.isEmpty() || !m_footerCaptions.isEmpty();
     m_footer->setVisible(wanted);
-    QHash<int, QString> texts;
+    QHash<int, DataGridFooter::Cell> cells;
     if (!wanted || !m_model || m_model->columnCount() == 0 || m_model->selectSql().isEmpty()) {
-        m_footer->setTexts(texts);
+        m_footer->setCells(cells);
         return;
     }
     for (auto it = m_footerCaptions.cbegin(); it != m_footerCaptions.cend(); ++it) {
         const int column = columnOf(it.key());
         if (column >= 0)
-            texts.insert(column, it.value());
+            cells.insert(column, {it.value(), Qt::AlignLeft});
     }
     try {
         QStringList present;
@@ -218,17 +226,24 @@ void DataGrid::refreshFooter()
         const QVariantList sums = m_model->sums(present);
         for (int i = 0; i < present.size(); ++i) {
             const int column = columnOf(present.at(i));
-            texts.insert(column, displayText(sums.value(i), m_model->columnDecimals(column)));
+            cells.insert(column, {displayText(sums.value(i), m_model->columnDecimals(column))});
         }
         for (const QString &field : m_footerCounts) {
             const int column = columnOf(field);
             if (column >= 0)
-                texts.insert(column, QString::number(m_model->totalRowCount()));
+                cells.insert(column, {QString::number(m_model->totalRowCount())});
         }
     } catch (const DbError &error) {
         report(error.message());
     }
-    m_footer->setTexts(texts);
+    m_footer->setCells(cells);
+    // Fitted columns also make room for their totals.
+    for (int column : std::as_const(m_fitted)) {
+        const int wanted = m_footer->fontMetrics().horizontalAdvance(cells.value(column).text) + 12;
+        if (m_view->horizontalHeader()->sectionSize(column) < wanted)
+            m_view->horizontalHeader()->resizeSection(column, qMin(wanted, kMaxFittedWidth));
+    }
+    m_fitted.clear();
 }
 
 // ---- grouping
@@ -240,6 +255,7 @@ void DataGrid::setGroupField(const QString &field)
         m_groupModel->setGrouping(nullptr, {}, {});
         m_groupPanel->hide();
         m_stack->setCurrentWidget(m_view);
+        m_footer->follow(m_view, m_view->horizontalHeader());
         return;
     }
     QStringList sums;
@@ -252,6 +268,7 @@ void DataGrid::setGroupField(const QString &field)
     m_groupPanel->show();
     m_stack->setCurrentWidget(m_groupView);
     syncGroupViewColumns();
+    m_footer->follow(m_groupView, m_groupView->header());
 }
 
 QString DataGrid::groupField() const
@@ -307,10 +324,9 @@ ColumnLayout DataGrid::currentLayout() const
     if (!m_model || m_model->columnCount() == 0)
         return m_layout;
     ColumnLayout layout = ColumnLayout::capture(*m_view->horizontalHeader(), *m_model, QueryModel::FieldNameRole);
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (m_model->isColumnHidden(column))
-            layout.hidden.remove(m_model->fieldName(column).toLower());
-    }
+    // Columns the screen hides are no choice of the user's.
+    for (const QString &field : m_modelHidden)
+        layout.hidden.remove(field);
     layout.sortField = m_model->sortField();
     layout.sortDescending = m_model->sortOrder() == Qt::DescendingOrder;
     return layout;
@@ -335,16 +351,36 @@ void DataGrid::onReset()
         return;
     QHeaderView *header = m_view->horizontalHeader();
     m_restoring = true;
-    if (!m_layoutApplied && m_model->hasRowNumberColumn())
-        header->resizeSection(0, kRowNumberWidth);
+    if (!m_layoutApplied)
+        fitNewColumns();
     m_layout.apply(*header, *m_model, QueryModel::FieldNameRole);
+    m_modelHidden.clear();
     for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (m_model->isColumnHidden(column))
+        if (m_model->isColumnHidden(column)) {
             header->setSectionHidden(column, true);
+            m_modelHidden.insert(m_model->fieldName(column).toLower());
+        }
     }
     m_restoring = false;
     m_layoutApplied = true;
     updateSortIndicator();
+}
+
+// Columns the layout has no width for get the width of their caption and first rows.
+void DataGrid::fitNewColumns()
+{
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_layout.widths.contains(m_model->fieldName(column).toLower()))
+            continue;
+        if (m_model->hasRowNumberColumn() && column == 0) {
+            header->resizeSection(0, kRowNumberWidth);
+            continue;
+        }
+        m_view->resizeColumnToContents(column);
+        header->resizeSection(column, qBound(kMinFittedWidth, header->sectionSize(column), kMaxFittedWidth));
+        m_fitted.insert(column);
+    }
 }
 
 // ---- sorting
@@ -474,6 +510,23 @@ void DataGrid::copyToClipboard() const
     if (selectedRows().isEmpty())
         return;
     QApplication::clipboard()->setText(selectedRowsText());
+}
+
+QList<ExportColumn> DataGrid::exportColumns() const
+{
+    if (!m_exportColumns.isEmpty() || !m_model)
+        return m_exportColumns;
+    QList<ExportColumn> columns;
+    for (const QString &field : visibleFields()) {
+        if (field != QueryModel::kRowNumberField)
+            columns << ExportColumn{field, m_model->caption(columnOf(field))};
+    }
+    return columns;
+}
+
+void DataGrid::exportToExcel(const QString &defaultFileName, const QString &title)
+{
+    ExportToExcel(this, *this, defaultFileName, title);
 }
 
 // ---- events

@@ -1,6 +1,7 @@
 #pragma once
 #include "ColumnLayout.h"
 #include "data/QueryModel.h"
+#include "reports/TableExport.h"
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ class QTreeView;
 //   grid->setFooterSum("Amount");
 //   grid->setLayoutFile(ctx.paths.LayoutDir, objectName());   // "…MainCfg.Ini"
 //   model->setQuery(sql, params);
+//   connect(exportButton, &QAbstractButton::clicked, grid, [grid] { grid->exportToExcel("销售日报"); });
 class DataGrid : public QWidget
 {
     Q_OBJECT
@@ -79,6 +81,12 @@ public:
     QString selectedRowsText() const;
     void copyToClipboard() const;
 
+    // Export: the screen's export list when set, else the columns shown (without "序号") with
+    // their captions. exportToExcel opens the export wizard over all rows of the query.
+    void setExportColumns(const QList<ExportColumn> &columns) { m_exportColumns = columns; }
+    QList<ExportColumn> exportColumns() const;
+    void exportToExcel(const QString &defaultFileName, const QString &title = {});
+
 signals:
     // Double click or Enter on a row.
     void rowActivated(int row);
@@ -94,6 +102,7 @@ private:
     void onHeaderClicked(int logical);
     void onAboutToReset();
     void onReset();
+    void fitNewColumns();
     void showHeaderMenu(const QPoint &pos);
     void updateSortIndicator();
     void syncGroupViewColumns();
@@ -112,8 +121,11 @@ private:
     QStringList m_footerCounts;
     QHash<QString, QString> m_footerCaptions;    // lower-case field -> text
 
+    QList<ExportColumn> m_exportColumns;
     QString m_layoutPath;
     ColumnLayout m_layout;          // the layout kept across resets and written to the file
     bool m_layoutApplied = false;
+    QSet<QString> m_modelHidden;    // lower-case fields the model hides, as last applied
+    QSet<int> m_fitted;             // columns sized to their contents by the last query
     bool m_restoring = false;
 };

@@ -1,24 +1,33 @@
 #include "DataGridFooter.h"
 #include "GridStyle.h"
+#include <QAbstractScrollArea>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTableView>
 
-DataGridFooter::DataGridFooter(QTableView *view, QWidget *parent) : QWidget(parent), m_view(view)
+DataGridFooter::DataGridFooter(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("DataGridFooter"));
-    QHeaderView *header = view->horizontalHeader();
-    const auto repaint = [this] { update(); };
-    connect(header, &QHeaderView::sectionResized, this, repaint);
-    connect(header, &QHeaderView::sectionMoved, this, repaint);
-    connect(header, &QHeaderView::geometriesChanged, this, repaint);
-    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
 }
 
-void DataGridFooter::setTexts(const QHash<int, QString> &textsByLogicalColumn)
+void DataGridFooter::follow(QAbstractScrollArea *view, QHeaderView *header)
 {
-    m_texts = textsByLogicalColumn;
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_view = view;
+    m_header = header;
+    const auto repaint = [this] { update(); };
+    m_connections << connect(header, &QHeaderView::sectionResized, this, repaint)
+                  << connect(header, &QHeaderView::sectionMoved, this, repaint)
+                  << connect(header, &QHeaderView::geometriesChanged, this, repaint)
+                  << connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+    update();
+}
+
+void DataGridFooter::setCells(const QHash<int, Cell> &cellsByLogicalColumn)
+{
+    m_cells = cellsByLogicalColumn;
     update();
 }
 
@@ -33,15 +42,19 @@ void DataGridFooter::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), GridStyle::headerColor());
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);
-    const QHeaderView *header = m_view->horizontalHeader();
-    // The viewport's left edge in this widget's coordinates (frame and vertical header before it).
-    const int origin = m_view->viewport()->mapTo(m_view, QPoint(0, 0)).x() + m_view->x() - x();
+    if (!m_view || !m_header)
+        return;
+    // The viewport's left edge in this widget's coordinates.
+    const int origin = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
     painter.setPen(palette().color(QPalette::WindowText));
-    for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
         const int logical = it.key();
-        if (logical >= header->count() || header->isSectionHidden(logical))
+        if (logical >= m_header->count() || m_header->isSectionHidden(logical))
             continue;
-        const QRect cell(origin + header->sectionViewportPosition(logical), 0, header->sectionSize(logical), height());
-        painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignRight, it.value());
+        const QRect cell(origin + m_header->sectionViewportPosition(logical), 0, m_header->sectionSize(logical), height());
+        painter.save();
+        painter.setClipRect(cell);
+        painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | it.value().alignment, it.value().text);
+        painter.restore();
     }
 }

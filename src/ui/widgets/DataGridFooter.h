@@ -1,22 +1,36 @@
 #pragma once
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
-class QTableView;
+class QAbstractScrollArea;
+class QHeaderView;
 
 // The totals row under a grid: one text per column, drawn under that column's header section
-// so it follows widths, moves, hidden columns and horizontal scrolling.
+// so it follows widths, moves, hidden columns and horizontal scrolling of the view it follows.
 class DataGridFooter : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DataGridFooter(QTableView *view, QWidget *parent = nullptr);
-    void setTexts(const QHash<int, QString> &textsByLogicalColumn);
-    QString text(int logicalColumn) const { return m_texts.value(logicalColumn); }
+    explicit DataGridFooter(QWidget *parent = nullptr);
+    // The view (table or group tree) whose columns the footer lines up with.
+    void follow(QAbstractScrollArea *view, QHeaderView *header);
+
+    struct Cell
+    {
+        QString text;
+        Qt::Alignment alignment = Qt::AlignRight;
+    };
+    void setCells(const QHash<int, Cell> &cellsByLogicalColumn);
+    QString text(int logicalColumn) const { return m_cells.value(logicalColumn).text; }
     QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+
 private:
-    QTableView *m_view;
-    QHash<int, QString> m_texts;
+    QPointer<QAbstractScrollArea> m_view;
+    QPointer<QHeaderView> m_header;
+    QList<QMetaObject::Connection> m_connections;
+    QHash<int, Cell> m_cells;
 };

@@ -1,0 +1,46 @@
+#include "StagedFile.h"
+#include "data/DbError.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+StagedFile::StagedFile(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
+{
+    const QFileInfo info(m_target);
+    if (info.isDir())
+        throw DbError(writeError(QStringLiteral("同名的文件夹已存在")));
+    QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open())
+        throw DbError(writeError(reserve.errorString()));
+    m_temp = reserve.fileName();
+    reserve.close();
+}
+
+StagedFile::~StagedFile()
+{
+    if (!m_committed && !m_temp.isEmpty())
+        QFile::remove(m_temp);
+}
+
+void StagedFile::commit()
+{
+    // The reserved file is private to its owner; the result gets the permissions of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(m_temp).constData(), 0666 & ~mask);
+    // rename() replaces an existing target in one step.
+    if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
+        throw DbError(writeError(QString::fromLocal8Bit(std::strerror(errno))));
+    m_committed = true;
+}
+
+QString StagedFile::writeError(const QString &reason) const
+{
+    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(m_target), reason);
+}

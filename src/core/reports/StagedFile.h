@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+// A file written beside its final name and renamed over it only when complete, so readers never
+// see half a file and a failure leaves nothing behind.
+class StagedFile
+{
+public:
+    // Reserves a temporary file in the target's folder; throws DbError when that is impossible.
+    explicit StagedFile(const QString &target);
+    ~StagedFile();    // removes the temporary file unless committed
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+
+    const QString &tempPath() const { return m_temp; }
+    const QString &target() const { return m_target; }
+    // Replaces the target by the written file; throws DbError.
+    void commit();
+    // The message for a failed write of the target.
+    QString writeError(const QString &reason) const;
+
+private:
+    QString m_target;
+    QString m_temp;
+    bool m_committed = false;
+};

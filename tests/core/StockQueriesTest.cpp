@@ -254,9 +254,9 @@ TEST_F(StockMovementsTest, StockDetailPages)
 
 TEST(StockExportFields, ReducedByTheUsersFlags)
 {
-    auto captions = [](const QList<FieldCaption> &fields) {
+    auto captions = [](const QList<ExportColumn> &fields) {
         QStringList list;
-        for (const FieldCaption &f : fields)
+        for (const ExportColumn &f : fields)
             list << f.caption;
         return list;
     };

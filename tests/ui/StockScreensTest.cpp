@@ -4,11 +4,13 @@
 #include "inventory/StockDetailDialog.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ExportWizard.h"
 #include "widgets/GoodsFilterDialog.h"
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +65,39 @@ protected:
         for (int row = 0; row < model->rowCount(); ++row)
             values << model->value(row, field).toDouble();
         return values;
+    }
+
+    // Runs start(), which opens the export wizard, fills the wizard with the file and every column,
+    // answers the closing message, and returns the lines of the written CSV file.
+    QStringList exportedLines(const std::function<void()> &start)
+    {
+        const QString path = home.filePath("export.csv");
+        QTimer wizardDriver;
+        QObject::connect(&wizardDriver, &QTimer::timeout, [&] {
+            if (auto *wizard = qobject_cast<ExportWizard *>(QApplication::activeModalWidget())) {
+                wizardDriver.stop();
+                wizard->setFileName(path);
+                wizard->findChild<QPushButton *>("Btn_Next")->click();
+                wizard->checkColumns();
+                wizard->findChild<QPushButton *>("Btn_Next")->click();
+            }
+        });
+        QTimer messageAnswer;
+        QObject::connect(&messageAnswer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        wizardDriver.start(5);
+        messageAnswer.start(5);
+        start();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QString text = QString::fromUtf8(file.readAll());
+        text.remove(QChar(0xFEFF));
+        return text.split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
     }
 
     template <typename T>
@@ -271,4 +306,35 @@ TEST_F(StockScreensTest, OpensOnceInTheMainWindowAndClosesItsFrame)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(area.subWindowList().isEmpty());
     EXPECT_FALSE(ShowExistingChild<GoodsStockWindow>(&area));
+}
+
+TEST_F(StockScreensTest, ExportsTheColumnsTheUsersFlagsAllow)
+{
+    ini().WriteIni("System", "OnlyAdminExportData", "1");
+    {
+        GoodsStockWindow window(ctx);                         // user 1 still exports every field
+        const QStringList lines = exportedLines([&] { window.findChild<QAction *>("TB_Export")->trigger(); });
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[0], QString("序号,商品名称,商品编码,商品规格,商品型号,品牌,商品分类,单位,数量,预售价,预售总值,颜色"));
+        EXPECT_TRUE(shown.last().startsWith("数据已导出到"));
+    }
+    ctx.session.UserID = 5;                                   // may not see goods names
+    GoodsStockWindow window(ctx);
+    const QStringList lines = exportedLines([&] { window.findChild<QAction *>("TB_Export")->trigger(); });
+    EXPECT_EQ(lines, (QStringList{"序号,商品编码,单位,数量", "1,A-02,,3.00", "2,A-01,,10.00"}));   // by goods type
+}
+
+TEST_F(StockScreensTest, ExportsTheMovementsWithTheirBalance)
+{
+    db().exec("INSERT INTO StockInit (InitDate, GoodsID, StorageID, Amount, Remark) VALUES (?, 1, 1, 10, '期初')",
+              {Database::dateParam(QDate(2026, 3, 1))});
+    db().exec("INSERT INTO ShipmentBill (ShipmentBillID, ShipmentTypeID, ShipmentDate, PaperCode, DeliverAddress) "
+              "VALUES (1, 2, ?, 'S1', '东街')", {Database::dateParam(QDate(2026, 3, 2))});
+    db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount) VALUES (1, 1, 1, 4)");
+    GoodsStockChangeDialog dialog(ctx, 0, {1, "螺丝钉"});
+    const QStringList lines = exportedLines([&] { child<QPushButton>(&dialog, "Btn_Export")->click(); });
+    // StockIn and StockOut name no quantity, so the export writes them as plain values.
+    EXPECT_EQ(lines, (QStringList{"序号,日期,操作,入库数量,出库数量,剩余库存,操作仓库,送货地址,原始单号,备注",
+                                  "1,2026-03-01,初始化入库,10,0,10.00,总仓,,,期初",
+                                  "2,2026-03-02,销售提货出库,0,4,6.00,总仓,东街,S1,"}));
 }

@@ -263,13 +263,13 @@ bool StockQueries::goodsNameHidden(const Database &db, int userId)
     return intValue(db.scalar(QStringLiteral("SELECT NotAllowViewGoodName FROM UserInfo WHERE UserID = ?"), {userId})) == 1;
 }
 
-QList<FieldCaption> StockQueries::summaryExportFields(bool nameHidden, bool onlyAdminExportsAll, bool isAdministrator)
+QList<ExportColumn> StockQueries::summaryExportFields(bool nameHidden, bool onlyAdminExportsAll, bool isAdministrator)
 {
-    const FieldCaption recId{QStringLiteral("RecID"), QStringLiteral("序号")};
-    const FieldCaption name{QStringLiteral("GoodsName"), QStringLiteral("商品名称")};
-    const FieldCaption code{QStringLiteral("GoodCode"), QStringLiteral("商品编码")};
-    const FieldCaption unit{QStringLiteral("GoodsUnitName"), QStringLiteral("单位")};
-    const FieldCaption amount{QStringLiteral("Amount"), QStringLiteral("数量")};
+    const ExportColumn recId{kRowNumberField, QStringLiteral("序号")};
+    const ExportColumn name{QStringLiteral("GoodsName"), QStringLiteral("商品名称")};
+    const ExportColumn code{QStringLiteral("GoodCode"), QStringLiteral("商品编码")};
+    const ExportColumn unit{QStringLiteral("GoodsUnitName"), QStringLiteral("单位")};
+    const ExportColumn amount{QStringLiteral("Amount"), QStringLiteral("数量")};
     if (nameHidden)
         return {recId, code, unit, amount};
     if (onlyAdminExportsAll && !isAdministrator)
@@ -285,9 +285,9 @@ QList<FieldCaption> StockQueries::summaryExportFields(bool nameHidden, bool only
             {QStringLiteral("Color"), QStringLiteral("颜色")}};
 }
 
-QList<FieldCaption> StockQueries::movementExportFields()
+QList<ExportColumn> StockQueries::movementExportFields()
 {
-    return {{QStringLiteral("RecID"), QStringLiteral("序号")},
+    return {{kRowNumberField, QStringLiteral("序号")},
             {QStringLiteral("ChangeDate"), QStringLiteral("日期")},
             {QStringLiteral("TypeName"), QStringLiteral("操作")},
             {QStringLiteral("StockIn"), QStringLiteral("入库数量")},

@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/BoundSql.h"
+#include "reports/TableExport.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -8,12 +9,8 @@
 class Database;
 struct Session;
 
-// A result field and the caption shown or exported above it.
-struct FieldCaption
-{
-    QString field;
-    QString caption;
-};
+// The row number (序号) in the export lists of the stock screens.
+inline const QString kRowNumberField = QStringLiteral("RecID");
 
 // The filters of the stock summary.
 struct StockSummaryFilter
@@ -81,8 +78,8 @@ public:
     static bool goodsNameHidden(const Database &db, int userId);
     // The columns the stock summary exports: reduced when names are hidden, or when only the
     // administrator (user 1) may export every field.
-    static QList<FieldCaption> summaryExportFields(bool nameHidden, bool onlyAdminExportsAll, bool isAdministrator);
-    static QList<FieldCaption> movementExportFields();
+    static QList<ExportColumn> summaryExportFields(bool nameHidden, bool onlyAdminExportsAll, bool isAdministrator);
+    static QList<ExportColumn> movementExportFields();
 
 private:
     QList<int> allowedStorages() const;

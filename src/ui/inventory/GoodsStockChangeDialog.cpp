@@ -79,6 +79,8 @@ GoodsStockChangeDialog::GoodsStockChangeDialog(AppContext &ctx, int storageId, c
             [this] { step(-1); });
     connect(addButton(filters, QStringLiteral("下一条(&N)"), QStringLiteral("Btn_Next")), &QPushButton::clicked, this,
             [this] { step(1); });
+    connect(addButton(filters, QStringLiteral("导出(&E)"), QStringLiteral("Btn_Export")), &QPushButton::clicked, this,
+            &GoodsStockChangeDialog::exportList);
     connect(addButton(filters, QStringLiteral("退出(&X)"), QStringLiteral("Btn_Exit")), &QPushButton::clicked, this,
             &QDialog::reject);
 
@@ -133,4 +135,9 @@ void GoodsStockChangeDialog::step(int direction)
         m_goods = *next;
         search();
     }
+}
+
+void GoodsStockChangeDialog::exportList()
+{
+    exportStockGrid(m_grid, StockQueries::movementExportFields(), QStringLiteral("出入库明细"), this);
 }

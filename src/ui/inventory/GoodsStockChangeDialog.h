@@ -37,6 +37,8 @@ public:
 
 public slots:
     void search();
+    // 导出(&E): the displayed list into the export wizard.
+    void exportList();
 
 private:
     void step(int direction);

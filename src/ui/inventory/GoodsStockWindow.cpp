@@ -98,6 +98,7 @@ void GoodsStockWindow::buildToolBar(QBoxLayout *layout)
     m_showZero->setCheckable(true);
     m_showZero->setChecked(true);
     add(QStringLiteral("查询(&F)"), QStringLiteral("TB_Filter"), &GoodsStockWindow::chooseGoodsCondition);
+    add(QStringLiteral("导出(&E)"), QStringLiteral("TB_Export"), &GoodsStockWindow::exportList);
     add(QStringLiteral("退出(&X)"), QStringLiteral("TB_Exit"), &GoodsStockWindow::closeWindow);
     layout->addWidget(bar);
 }
@@ -307,4 +308,15 @@ void GoodsStockWindow::copyGoodsInfo()
     const QString text = goodsInfoText();
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
+}
+
+QList<ExportColumn> GoodsStockWindow::exportColumns() const
+{
+    const bool onlyAdmin = m_ctx.ini().ReadBool(QStringLiteral("System"), QStringLiteral("OnlyAdminExportData"));
+    return StockQueries::summaryExportFields(m_nameHidden, onlyAdmin, m_ctx.session.isAdministrator());
+}
+
+void GoodsStockWindow::exportList()
+{
+    exportStockGrid(m_grid, exportColumns(), QStringLiteral("库存汇总"), this);
 }

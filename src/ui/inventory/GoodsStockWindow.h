@@ -32,6 +32,9 @@ public:
     // Lists the goods matching a condition from the goods condition dialog in place of the panel
     // filters (retired goods included) until the panel's search runs again.
     void applyGoodsCondition(const BoundSql &condition);
+    // 导出(&E): the export wizard with the columns the user's flags allow.
+    void exportList();
+    QList<ExportColumn> exportColumns() const;
     // The text 复制商品信息 puts on the clipboard for the current row.
     QString goodsInfoText() const;
     // Moves the current row by step (-1 previous, +1 next); false at either end.

@@ -22,12 +22,12 @@ struct DetailPage
 
 QList<DetailPage> detailPages()
 {
-    const FieldCaption amount{QStringLiteral("Amount"), QStringLiteral("数量")};
-    const FieldCaption unitPrice{QStringLiteral("UnitPrice"), QStringLiteral("单价")};
-    const FieldCaption total{QStringLiteral("TotalPrice"), QStringLiteral("总价")};
-    const FieldCaption partner{QStringLiteral("CName"), QStringLiteral("单位或部门名称")};
-    const FieldCaption manager{QStringLiteral("Manager"), QStringLiteral("经办人")};
-    const FieldCaption remark{QStringLiteral("Remark"), QStringLiteral("备注")};
+    const ExportColumn amount{QStringLiteral("Amount"), QStringLiteral("数量")};
+    const ExportColumn unitPrice{QStringLiteral("UnitPrice"), QStringLiteral("单价")};
+    const ExportColumn total{QStringLiteral("TotalPrice"), QStringLiteral("总价")};
+    const ExportColumn partner{QStringLiteral("CName"), QStringLiteral("单位或部门名称")};
+    const ExportColumn manager{QStringLiteral("Manager"), QStringLiteral("经办人")};
+    const ExportColumn remark{QStringLiteral("Remark"), QStringLiteral("备注")};
     const QString userName = QStringLiteral("UserName");
     return {
         {QStringLiteral("初始库存"),

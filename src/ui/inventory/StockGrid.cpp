@@ -1,16 +1,19 @@
 #include "StockGrid.h"
 #include "app/AppContext.h"
+#include "reports/NumberedRows.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ExportWizard.h"
 #include "widgets/GridStyle.h"
 #include "widgets/Prompter.h"
 #include <QApplication>
+#include <QPointer>
 
 DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSpec &spec, QWidget *parent)
 {
     auto *grid = new DataGrid(parent);
     auto *model = new QueryModel(ctx.database());
     QHash<QString, QString> captions;
-    for (const FieldCaption &c : spec.captions)
+    for (const ExportColumn &c : spec.captions)
         captions.insert(c.field, c.caption);
     model->setCaptions(captions);
     model->setHiddenFields(spec.hiddenFields);
@@ -35,4 +38,16 @@ bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window, const 
         prompter.error(window, e.message());
         return false;
     }
+}
+
+void exportStockGrid(DataGrid *grid, const QList<ExportColumn> &columns, const QString &defaultFileName, QWidget *window)
+{
+    QPointer<QueryModel> model = grid->model();
+    if (!model)
+        return;
+    ExportToExcel(window, columns, [model]() -> std::unique_ptr<RowSource> {
+        if (!model)
+            throw DbError(QStringLiteral("没有可导出的数据"));
+        return std::make_unique<NumberedRows>(model->openRows(), kRowNumberField);
+    }, model->decimals(), defaultFileName);
 }

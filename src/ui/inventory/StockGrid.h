@@ -12,7 +12,7 @@ struct Prompter;
 // no view may show, the footer sums, and the layout file suffix under LayoutDir.
 struct StockGridSpec
 {
-    QList<FieldCaption> captions;
+    QList<ExportColumn> captions;
     QStringList hiddenFields;
     QStringList sumFields;
     QString layoutSuffix = QStringLiteral("MainCfg.Ini");
@@ -25,4 +25,8 @@ DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockG
 // Runs the statement in the grid with the hourglass cursor. A database error is shown through the
 // prompter over the window and leaves the list empty; returns false then.
 bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window, const Prompter &prompter);
+
+// The export wizard over every row of the grid's query, in its order, with these columns; the
+// field kRowNumberField is the row number (序号). No title.
+void exportStockGrid(DataGrid *grid, const QList<ExportColumn> &columns, const QString &defaultFileName, QWidget *window);
 

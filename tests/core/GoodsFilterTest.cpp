@@ -12,7 +12,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        const struct { const char *name, *code, *spec, *model; } goods[] = {
+        const struct { const char *name, *code, *goodsSpec, *model; } goods[] = {
             {"螺丝钉", "A-01", "M3", "X1"},          // 1
             {"螺母", "A-02", "", "X2"},               // 2
             {"垫片", "b-03", nullptr, "X1"},          // 3
@@ -20,7 +20,7 @@ protected:
         };
         for (auto g : goods) {
             db().exec("INSERT INTO GoodsInfo (GoodsName, GoodCode, Spec, Model, IsValid) VALUES (?, ?, ?, ?, 1)",
-                      {QString(g.name), QString(g.code), g.spec ? QVariant(QString(g.spec)) : QVariant(QMetaType::fromType<QString>()),
+                      {QString(g.name), QString(g.code), g.goodsSpec ? QVariant(QString(g.goodsSpec)) : QVariant(QMetaType::fromType<QString>()),
                        g.model ? QVariant(QString(g.model)) : QVariant(QMetaType::fromType<QString>())});
         }
     }
@@ -61,8 +61,8 @@ TEST_F(GoodsFilterTest, OperatorsMatchTheRightGoods)
 
 TEST_F(GoodsFilterTest, OrRowsStayInTheirGroup)
 {
-    // Spec not empty AND (model X2 OR code b-03): nothing. Plain SQL precedence would read it as
-    // (spec AND X2) OR b-03 and list goods 3.
+    // 规格 not empty AND (model X2 OR code b-03): nothing. Plain SQL precedence would read it as
+    // (规格 AND X2) OR b-03 and list goods 3.
     EXPECT_EQ(matching({row("Spec", Op::IsNotEmpty), row("Model", Op::Equals, "X2"),
                         row("GoodCode", Op::Equals, "b-03", Join::Or)}),
               QList<int>{});

@@ -110,7 +110,7 @@ TEST_F(StockQueriesTest, SummaryFilters)
         {"injection in name", f([](auto &x) { x.goodsName = "' OR 1=1 --"; }), {}},
         {"injection in code", f([](auto &x) { x.goodCode = "%') OR ('1'='1"; }), {}},
         {"code", f([](auto &x) { x.goodCode = "a-0"; }), {1, 2}},
-        {"spec", f([](auto &x) { x.spec = "S3"; }), {3}},
+        {"goods 规格", f([](auto &x) { x.goodsSpec = "S3"; }), {3}},
         {"model", f([](auto &x) { x.model = "M7"; }), {7}},
         {"storage and type", f([](auto &x) { x.storageId = 2; x.goodsTypeId = 1; }), {2}},
     };

@@ -11,11 +11,11 @@ QStringList TableDef::columnNames() const
     return names;
 }
 
-static TableDef parseTable(const TableLayout &spec)
+static TableDef parseTable(const TableLayout &layout)
 {
     TableDef def;
-    def.name = QString::fromLatin1(spec.name);
-    const QStringList parts = QString::fromLatin1(spec.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    def.name = QString::fromLatin1(layout.name);
+    const QStringList parts = QString::fromLatin1(layout.columns).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         if (part.startsWith(QLatin1String("key("))) {
             def.primaryKey = part.mid(4, part.size() - 5).split(QLatin1Char(','));
@@ -43,16 +43,16 @@ static TableDef parseTable(const TableLayout &spec)
 QList<TableDef> Schema::tableDefs()
 {
     QList<TableDef> defs;
-    for (const TableLayout &spec : tables())
-        defs << parseTable(spec);
+    for (const TableLayout &layout : tables())
+        defs << parseTable(layout);
     return defs;
 }
 
 TableDef Schema::tableDef(const QString &name)
 {
-    for (const TableLayout &spec : tables()) {
-        if (QString::fromLatin1(spec.name).compare(name, Qt::CaseInsensitive) == 0)
-            return parseTable(spec);
+    for (const TableLayout &layout : tables()) {
+        if (QString::fromLatin1(layout.name).compare(name, Qt::CaseInsensitive) == 0)
+            return parseTable(layout);
     }
     throw DbError(QStringLiteral("未知的数据表：") + name);
 }

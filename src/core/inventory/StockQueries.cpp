@@ -97,7 +97,7 @@ BoundSql StockQueries::summary(const StockSummaryFilter &filter) const
                         {pattern, pattern});
         }
         appendLike(stmt, QStringLiteral("B.GoodCode"), filter.goodCode);
-        appendLike(stmt, QStringLiteral("B.Spec"), filter.spec);
+        appendLike(stmt, QStringLiteral("B.Spec"), filter.goodsSpec);
         appendLike(stmt, QStringLiteral("B.Model"), filter.model);
         stmt.append(QStringLiteral(" AND B.IsValid = 1"));
     }
@@ -120,7 +120,7 @@ GoodsBaseInfo StockQueries::goodsBaseInfo(int goodsId) const
     info.found = true;
     info.goodsName = textValue(q.value(0));
     info.goodCode = textValue(q.value(1));
-    info.spec = textValue(q.value(2));
+    info.goodsSpec = textValue(q.value(2));
     info.model = textValue(q.value(3));
     info.brand = textValue(q.value(4));
     info.producingArea = textValue(q.value(5));

@@ -19,7 +19,7 @@ struct StockSummaryFilter
     int goodsTypeId = 0;        // 0: every type; otherwise this type and all types below it
     QString goodsName;          // matches the name or its pinyin initials
     QString goodCode;
-    QString spec;
+    QString goodsSpec;
     QString model;
     bool showZero = true;       // list goods whose quantity is 0
     // The goods condition from the condition dialog. When set it replaces the type and text
@@ -31,7 +31,7 @@ struct StockSummaryFilter
 struct GoodsBaseInfo
 {
     bool found = false;
-    QString goodsName, goodCode, spec, model, brand, producingArea, manufacturer, unitName, remark;
+    QString goodsName, goodCode, goodsSpec, model, brand, producingArea, manufacturer, unitName, remark;
     double salePrice = 0;
     double stockPrice = 0;
     double stockAmount = 0;     // over every storage

@@ -33,10 +33,10 @@ QPushButton *addButton(QHBoxLayout *row, const QString &text, const QString &nam
     return button;
 }
 
-StockGridSpec movementGridSpec()
+StockGridSetup movementGridSpec()
 {
-    StockGridSpec spec;
-    spec.captions = {{QStringLiteral("ChangeDate"), QStringLiteral("日期")},
+    StockGridSetup setup;
+    setup.captions = {{QStringLiteral("ChangeDate"), QStringLiteral("日期")},
                      {QStringLiteral("TypeName"), QStringLiteral("操作")},
                      {QStringLiteral("StorageName"), QStringLiteral("操作仓库")},
                      {QStringLiteral("StockIn"), QStringLiteral("入库")},
@@ -46,9 +46,9 @@ StockGridSpec movementGridSpec()
                      {QStringLiteral("DeliverAddress"), QStringLiteral("送货地址")},
                      {QStringLiteral("PaperCode"), QStringLiteral("原始单号")},
                      {QStringLiteral("Remark"), QStringLiteral("备注")}};
-    spec.hiddenFields = {QStringLiteral("ChangeType"), QStringLiteral("StorageID"), QStringLiteral("SortRank")};
-    spec.sumFields = {QStringLiteral("StockIn"), QStringLiteral("StockOut")};
-    return spec;
+    setup.hiddenFields = {QStringLiteral("ChangeType"), QStringLiteral("StorageID"), QStringLiteral("SortRank")};
+    setup.sumFields = {QStringLiteral("StockIn"), QStringLiteral("StockOut")};
+    return setup;
 }
 }
 

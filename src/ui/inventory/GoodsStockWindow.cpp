@@ -24,10 +24,10 @@
 namespace {
 const QString kFormName = QStringLiteral("TFm_GoodsStock");
 
-StockGridSpec summaryGridSpec(bool nameHidden)
+StockGridSetup summaryGridSpec(bool nameHidden)
 {
-    StockGridSpec spec;
-    spec.captions = {{QStringLiteral("GoodsName"), QStringLiteral("商品名称")},
+    StockGridSetup setup;
+    setup.captions = {{QStringLiteral("GoodsName"), QStringLiteral("商品名称")},
                      {QStringLiteral("GoodsTypeName"), QStringLiteral("商品分类")},
                      {QStringLiteral("GoodCode"), QStringLiteral("商品编码")},
                      {QStringLiteral("Spec"), QStringLiteral("商品规格")},
@@ -44,11 +44,11 @@ StockGridSpec summaryGridSpec(bool nameHidden)
                      {QStringLiteral("Color"), QStringLiteral("颜色")},
                      {QStringLiteral("ProducingArea"), QStringLiteral("商品产地")},
                      {QStringLiteral("BarCode"), QStringLiteral("条形码")}};
-    spec.hiddenFields = {QStringLiteral("GoodsID"), QStringLiteral("AvePrice")};
+    setup.hiddenFields = {QStringLiteral("GoodsID"), QStringLiteral("AvePrice")};
     if (nameHidden)
-        spec.hiddenFields << QStringLiteral("GoodsName");
-    spec.sumFields = {QStringLiteral("Amount"), QStringLiteral("SaleTotalPrice")};
-    return spec;
+        setup.hiddenFields << QStringLiteral("GoodsName");
+    setup.sumFields = {QStringLiteral("Amount"), QStringLiteral("SaleTotalPrice")};
+    return setup;
 }
 
 QLineEdit *addTextFilter(QGridLayout *grid, int row, int column, const QString &caption, const QString &name)
@@ -174,7 +174,7 @@ StockSummaryFilter GoodsStockWindow::currentFilter() const
     filter.goodsTypeId = comboKey(m_goodsType);
     filter.goodsName = m_goodsName->text();
     filter.goodCode = m_goodCode->text();
-    filter.spec = m_spec->text();
+    filter.goodsSpec = m_spec->text();
     filter.model = m_model->text();
     filter.showZero = m_showZero->isChecked();
     filter.goodsCondition = m_condition;

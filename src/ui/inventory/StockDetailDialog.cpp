@@ -16,7 +16,7 @@ const QString kFormName = QStringLiteral("TFm_StockDetail");
 struct DetailPage
 {
     QString title;
-    StockGridSpec spec;
+    StockGridSetup setup;
     BoundSql (StockQueries::*statement)(int) const;
 };
 
@@ -101,7 +101,7 @@ StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *pare
         m_pages->addTab(buildBaseInfoPage(goodsId, StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID)),
                         QStringLiteral("商品基本信息"));
         for (const DetailPage &page : detailPages()) {
-            DataGrid *grid = createStockGrid(ctx, kFormName, page.spec, m_pages);
+            DataGrid *grid = createStockGrid(ctx, kFormName, page.setup, m_pages);
             m_grids << grid;
             m_pages->addTab(grid, page.title);
             runStockQuery(grid, (queries.*page.statement)(goodsId), this, m_prompter);
@@ -131,7 +131,7 @@ QWidget *StockDetailDialog::buildBaseInfoPage(int goodsId, bool nameHidden)
     if (!nameHidden)
         addReadOnly(form, QStringLiteral("商品名称"), info.goodsName, QStringLiteral("Edt_GoodsName"));
     addReadOnly(form, QStringLiteral("商品编码"), info.goodCode, QStringLiteral("Edt_GoodCode"));
-    addReadOnly(form, QStringLiteral("商品规格"), info.spec, QStringLiteral("Edt_Spec"));
+    addReadOnly(form, QStringLiteral("商品规格"), info.goodsSpec, QStringLiteral("Edt_Spec"));
     addReadOnly(form, QStringLiteral("商品型号"), info.model, QStringLiteral("Edt_Model"));
     addReadOnly(form, QStringLiteral("商品品牌"), info.brand, QStringLiteral("Edt_Brand"));
     addReadOnly(form, QStringLiteral("商品产地"), info.producingArea, QStringLiteral("Edt_ProducingArea"));

@@ -8,20 +8,20 @@
 #include <QApplication>
 #include <QPointer>
 
-DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSpec &spec, QWidget *parent)
+DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSetup &setup, QWidget *parent)
 {
     auto *grid = new DataGrid(parent);
     auto *model = new QueryModel(ctx.database());
     QHash<QString, QString> captions;
-    for (const ExportColumn &c : spec.captions)
+    for (const ExportColumn &c : setup.captions)
         captions.insert(c.field, c.caption);
     model->setCaptions(captions);
-    model->setHiddenFields(spec.hiddenFields);
+    model->setHiddenFields(setup.hiddenFields);
     grid->setModel(model);
     ApplyGridStyle(*grid, ctx.decimals);
-    for (const QString &field : spec.sumFields)
+    for (const QString &field : setup.sumFields)
         grid->setFooterSum(field);
-    grid->setLayoutFile(ctx.paths.LayoutDir, formName, spec.layoutSuffix);
+    grid->setLayoutFile(ctx.paths.LayoutDir, formName, setup.layoutSuffix);
     return grid;
 }
 

@@ -10,7 +10,7 @@ struct Prompter;
 
 // How one list of the stock screens looks: its columns with captions (result order), the fields
 // no view may show, the footer sums, and the layout file suffix under LayoutDir.
-struct StockGridSpec
+struct StockGridSetup
 {
     QList<ExportColumn> captions;
     QStringList hiddenFields;
@@ -20,7 +20,7 @@ struct StockGridSpec
 
 // A read-only DataGrid over a QueryModel on the context's database, styled with the decimal
 // settings, its layout kept in LayoutDir + formName + suffix.
-DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSpec &spec, QWidget *parent);
+DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockGridSetup &setup, QWidget *parent);
 
 // Runs the statement in the grid with the hourglass cursor. A database error is shown through the
 // prompter over the window and leaves the list empty; returns false then.

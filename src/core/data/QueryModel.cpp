@@ -103,9 +103,14 @@ void QueryModel::refresh()
 
 void QueryModel::clear()
 {
-    beginResetModel();
     m_select.clear();
     m_params.clear();
+    dropResult();
+}
+
+void QueryModel::dropResult()
+{
+    beginResetModel();
     m_fields.clear();
     m_rows.clear();
     m_query.reset();
@@ -140,13 +145,7 @@ void QueryModel::run()
         query = std::make_unique<QSqlQuery>(m_db.exec(orderedSql(), m_params, streamsResults()));
     } catch (...) {
         // A failed search leaves an empty grid, never the rows of an older statement.
-        beginResetModel();
-        m_fields.clear();
-        m_rows.clear();
-        m_query.reset();
-        m_atEnd = true;
-        m_total = -1;
-        endResetModel();
+        dropResult();
         throw;
     }
     beginResetModel();

@@ -112,6 +112,7 @@ signals:
 
 private:
     void run();
+    void dropResult();   // an empty model that keeps its statement
     QList<QVariantList> readRows(int count);
     bool reopenAt(qsizetype skip);
     QString orderedSql() const;

@@ -6,4 +6,14 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 BUILD_DIR=${TESSARY_BUILD_DIR:-build}
+# Without a display Qt would abort in its platform plug-in; say what to do instead.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  cat >&2 <<'MSG'
+No display found: the program is a desktop window and needs a graphical session.
+Start it from a desktop session, or under a virtual display, for example:
+    apt-get install xvfb && xvfb-run -a -s "-screen 0 1280x800x24" scripts/run.sh
+(QT_QPA_PLATFORM=offscreen starts it without any visible window.)
+MSG
+  exit 1
+fi
 exec "$BUILD_DIR/bin/tessary" "$@"

@@ -49,6 +49,9 @@ TEST_F(GoodsFilterTest, OperatorsMatchTheRightGoods)
         {row("Spec", Op::IsNotEmpty), {1, 4}},
         {row("Model", Op::IsEmpty), {4}},
         {row("GoodCode", Op::Contains, "a-0"), {1, 2}},        // case-blind on both engines
+        {row("GoodCode", Op::Equals, "a-01"), {1}},
+        {row("GoodCode", Op::Equals, "B-03"), {3}},
+        {row("GoodCode", Op::Equals, "A-0"), {}},               // equal, not contained
         {row("GoodsName", Op::Contains, "50%"), {4}},           // wildcards are literal
         {row("GoodsName", Op::Contains, "_"), {4}},
         {row("GoodCode", Op::Contains, "'"), {4}},

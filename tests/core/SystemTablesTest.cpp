@@ -1,6 +1,4 @@
 #include "TestDatabase.h"
-#include "access/LoginService.h"
-#include "access/PasswordHash.h"
 #include "access/Rights.h"
 #include "access/Session.h"
 #include "data/StorageAccess.h"
@@ -71,51 +69,4 @@ TEST_F(SystemTablesTest, UpgradeLogAndGuid)
     EXPECT_EQ(guid.size(), 38);
     EXPECT_TRUE(guid.startsWith('{') && guid.endsWith('}'));
     EXPECT_NE(guid, NewGuid());
-}
-
-TEST_F(SystemTablesTest, LoginBootstrapsAdministratorInEmptyTable)
-{
-    LoginService login(db());
-    const QList<LoginUser> users = login.loginUsers();
-    ASSERT_EQ(users.size(), 1);
-    EXPECT_EQ(users[0].userId, 1);
-    EXPECT_EQ(users[0].loginName, QString("Admin"));
-    Session s;
-    EXPECT_EQ(login.login("Admin", "  ", s), LoginService::Result::Ok);   // the password is trimmed
-    EXPECT_TRUE(s.LoggedIn);
-    EXPECT_EQ(s.UserName, QString("系统管理员"));
-    EXPECT_TRUE(s.hasRight(61));
-    EXPECT_EQ(login.loginUsers().size(), 1);   // not created twice
-}
-
-TEST_F(SystemTablesTest, LoginChecksPasswordAndHidesInvalidUsers)
-{
-    db().exec("INSERT INTO DeptInfo (DeptName) VALUES ('仓储部')");
-    db().exec("UPDATE CompanyInfo SET ShortName = '澄岚'");
-    db().exec("INSERT INTO UserInfo (UserName, LoginName, UserType, IsValid, DeptID, PassWord) VALUES "
-              "('张三', 'zhang', 1, 1, 1, ?), ('李四', 'li', 1, 0, 1, ''), ('王五', 'wang', 1, 1, 1, ?)",
-              {PasswordHash::hash("Secret"), ScrambleText("old")});
-    LoginService login(db());
-    QStringList names;
-    for (const LoginUser &u : login.loginUsers())
-        names << u.loginName;
-    EXPECT_EQ(names, (QStringList{"zhang", "wang"}));
-
-    Session s;
-    EXPECT_EQ(login.login("", "x", s), LoginService::Result::NoUserChosen);
-    EXPECT_EQ(login.login("zhang", "secret", s), LoginService::Result::WrongPassword);   // case-sensitive
-    EXPECT_EQ(login.login("li", "", s), LoginService::Result::WrongPassword);           // invalid user
-    EXPECT_FALSE(s.LoggedIn);
-    EXPECT_EQ(login.login("zhang", " Secret ", s), LoginService::Result::Ok);
-    EXPECT_EQ(s.DeptName, QString("仓储部"));
-    EXPECT_EQ(s.CompanyShortName, QString("澄岚"));
-    EXPECT_FALSE(s.hasRight(1));
-
-    // A legacy scrambled password is accepted once and replaced by a hash.
-    Session w;
-    EXPECT_EQ(login.login("wang", "old", w), LoginService::Result::Ok);
-    const QString stored = db().scalar("SELECT PassWord FROM UserInfo WHERE LoginName = 'wang'").toString();
-    EXPECT_TRUE(PasswordHash::isHashed(stored));
-    EXPECT_EQ(login.login("wang", "old", w), LoginService::Result::Ok);
-    EXPECT_EQ(login.login("wang", ScrambleText("old"), w), LoginService::Result::WrongPassword);
 }

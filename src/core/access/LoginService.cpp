@@ -6,23 +6,23 @@
 
 QList<LoginUser> LoginService::loginUsers()
 {
-    const QString select = QStringLiteral("SELECT UserID, LoginName, UserName FROM UserInfo WHERE IsValid = 1 ORDER BY UserID");
-    QList<LoginUser> users;
-    {
-        QSqlQuery q = m_db.exec(select);
-        while (q.next())
-            users.append({q.value(0).toInt(), textValue(q.value(1)), textValue(q.value(2))});
-    }
-    if (users.isEmpty()) {
+    // Reading first keeps the usual start free of writes (a read-only data folder still logs in).
+    if (int64Value(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM UserInfo"))) == 0) {
         Transaction tx(m_db);
+        // Two workstations starting on a new server database must not both add an Admin.
+        if (m_db.dialect().isPostgres())
+            m_db.execRaw(QStringLiteral("LOCK TABLE UserInfo IN SHARE ROW EXCLUSIVE MODE"));
         m_db.exec(QStringLiteral("INSERT INTO UserInfo (UserName, LoginName, UserType, IsValid, PassWord, DeptID, "
-                                 "NotAllowViewGoodName) VALUES (?, ?, 0, 1, '', 0, 0)"),
+                                 "NotAllowViewGoodName) SELECT ?, ?, 0, 1, '', 0, 0 "
+                                 "WHERE NOT EXISTS (SELECT 1 FROM UserInfo)"),
                   {QStringLiteral("系统管理员"), QStringLiteral("Admin")});
         tx.commit();
-        QSqlQuery q = m_db.exec(select);
-        while (q.next())
-            users.append({q.value(0).toInt(), textValue(q.value(1)), textValue(q.value(2))});
     }
+    QList<LoginUser> users;
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT UserID, LoginName, UserName FROM UserInfo WHERE IsValid = 1 ORDER BY UserID"));
+    while (q.next())
+        users.append({q.value(0).toInt(), textValue(q.value(1)), textValue(q.value(2))});
     return users;
 }
 
@@ -41,8 +41,15 @@ LoginService::Result LoginService::login(const QString &loginName, const QString
     const QString typed = password.trimmed();
     if (!PasswordHash::verify(typed, stored))
         return Result::WrongPassword;
-    if (!stored.isEmpty() && !PasswordHash::isHashed(stored))
-        setPassword(userId, typed);
+    if (PasswordHash::needsRehash(stored, m_iterations)) {
+        // Only while the stored value is still the one checked: a password changed meanwhile
+        // stays. A database that cannot be written keeps the old value until a later login.
+        try {
+            m_db.exec(QStringLiteral("UPDATE UserInfo SET PassWord = ? WHERE UserID = ? AND PassWord = ?"),
+                      {PasswordHash::hash(typed, m_iterations), userId, stored});
+        } catch (const DbError &) {
+        }
+    }
 
     session.LoggedIn = true;
     session.UserID = userId;
@@ -63,7 +70,7 @@ LoginService::Result LoginService::login(const QString &loginName, const QString
 void LoginService::setPassword(int userId, const QString &password)
 {
     m_db.exec(QStringLiteral("UPDATE UserInfo SET PassWord = ? WHERE UserID = ?"),
-              {PasswordHash::hash(password.trimmed()), userId});
+              {PasswordHash::hash(password.trimmed(), m_iterations), userId});
 }
 
 QString LoginService::messageFor(Result result)

@@ -1,4 +1,5 @@
 #pragma once
+#include "PasswordHash.h"
 #include <QList>
 #include <QString>
 
@@ -18,12 +19,16 @@ class LoginService
 public:
     enum class Result { Ok, NoUserChosen, WrongPassword };
 
-    explicit LoginService(Database &db) : m_db(db) {}
-    // Active users (IsValid = 1) in table order. With none, the built-in administrator
-    // "Admin" (系统管理员, unrestricted, no password) is created first.
+    // hashIterations: the work factor of the hashes it stores (tests pass a low one).
+    explicit LoginService(Database &db, int hashIterations = PasswordHash::kIterations)
+        : m_db(db), m_iterations(hashIterations) {}
+    // Active users (IsValid = 1) in table order. Only in an empty user table, the built-in
+    // administrator "Admin" (系统管理员, unrestricted, no password) is created first: users who
+    // were all deactivated never bring back a password-less administrator.
     QList<LoginUser> loginUsers();
     // Checks the password (trimmed, case-sensitive) and fills the session on success.
-    // A legacy scrambled password that matches is replaced by a salted hash.
+    // A matching legacy scrambled password, or a hash weaker than this service's work factor,
+    // is replaced by a new hash.
     Result login(const QString &loginName, const QString &password, Session &session);
     // Stores a new password for a user (trimmed the same way the login trims it).
     void setPassword(int userId, const QString &password);
@@ -31,4 +36,5 @@ public:
     static QString messageFor(Result result);
 private:
     Database &m_db;
+    int m_iterations;
 };

@@ -312,9 +312,19 @@ void QueryModel::setDecimals(const DecimalSettings &decimals)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
+void QueryModel::setFieldFormat(const QString &field, FieldFormat format)
+{
+    m_formats.insert(field.toLower(), format);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
 FieldFormat QueryModel::columnFormat(int column) const
 {
-    return sourceField(column) < 0 ? FieldFormat::None : GridFieldFormat(fieldName(column).toLower());
+    if (sourceField(column) < 0)
+        return FieldFormat::None;
+    const QString field = fieldName(column).toLower();
+    return m_formats.value(field, GridFieldFormat(field));
 }
 
 int QueryModel::columnDecimals(int column) const

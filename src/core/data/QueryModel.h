@@ -51,6 +51,8 @@ public:
     // Display formats of numeric columns follow the field name and these decimals.
     void setDecimals(const DecimalSettings &decimals);
     const DecimalSettings &decimals() const { return m_decimals; }
+    // A format for a field whose name the rule does not recognise (e.g. quantities named StockIn).
+    void setFieldFormat(const QString &field, FieldFormat format);
     FieldFormat columnFormat(int column) const;
     int columnDecimals(int column) const;    // -1 when the column has no fixed format
 
@@ -129,6 +131,7 @@ private:
     QHash<QString, QString> m_captions;    // lower-case field name -> caption
     QSet<QString> m_hidden;                // lower-case field names
     DecimalSettings m_decimals;
+    QHash<QString, FieldFormat> m_formats;    // lower-case field name -> format set by the screen
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_chunk = 256;

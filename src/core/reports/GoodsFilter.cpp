@@ -14,8 +14,9 @@ QString rowCondition(const GoodsFilterRow &row, const QString &column, QVariantL
 {
     switch (row.op) {
     case GoodsFilterRow::Operator::Equals:
+        // Case-blind like 包含: PostgreSQL's = is case-sensitive, and so is SQLite's.
         params << row.value;
-        return column + QStringLiteral(" = ?");
+        return QStringLiteral("LOWER(") + column + QStringLiteral(") = LOWER(?)");
     case GoodsFilterRow::Operator::IsEmpty:
         return QStringLiteral("(") + column + QStringLiteral(" IS NULL OR ") + column + QStringLiteral(" = '')");
     case GoodsFilterRow::Operator::IsNotEmpty:

@@ -24,6 +24,7 @@ struct GoodsFilterRow
 // Grouping: a row joined with 或 belongs to the group of the row before it; groups are joined with
 // 与. So "A, 与 B, 或 C" means A AND (B OR C), and the whole condition sits in one pair of
 // parentheses: an 或 never escapes into the conditions the caller adds around it.
+// 等于 and 包含 ignore the case of Latin letters on both engines.
 class GoodsFilter
 {
 public:

@@ -68,9 +68,14 @@ LoginDialog::LoginDialog(Database &db, Session &session, QWidget *parent)
 void LoginDialog::tryLogin()
 {
     const QString loginName = m_user->currentText();
+    if (m_user->count() == 0) {
+        // Every user was deactivated outside the program; no password-less Admin comes back.
+        m_prompter.information(this, QStringLiteral("没有可登录的用户，请联系系统管理员！"));
+        return;
+    }
     LoginService::Result result;
     try {
-        result = LoginService(m_db).login(loginName, m_pass->text(), m_session);
+        result = LoginService(m_db, m_hashIterations).login(loginName, m_pass->text(), m_session);
     } catch (const DbError &e) {
         m_prompter.information(this, e.message());
         return;

@@ -48,6 +48,8 @@ StockGridSetup movementGridSpec()
                      {QStringLiteral("Remark"), QStringLiteral("备注")}};
     setup.hiddenFields = {QStringLiteral("ChangeType"), QStringLiteral("StorageID"), QStringLiteral("SortRank")};
     setup.sumFields = {QStringLiteral("StockIn"), QStringLiteral("StockOut")};
+    // In, out and the balance read alike, footer included.
+    setup.amountFields = setup.sumFields;
     return setup;
 }
 }

@@ -254,9 +254,13 @@ void GoodsStockWindow::showDetail()
 
 bool GoodsStockWindow::moveCurrent(int step)
 {
-    const int row = m_grid->currentRow() + step;
+    return selectRow(m_grid->currentRow() + step);
+}
+
+bool GoodsStockWindow::selectRow(int row)
+{
     QueryModel *model = m_grid->model();
-    if (row >= model->rowCount() && model->canFetchMore())
+    while (row >= model->rowCount() && model->canFetchMore())
         model->fetchMore();
     if (row < 0 || row >= model->rowCount())
         return false;
@@ -264,28 +268,42 @@ bool GoodsStockWindow::moveCurrent(int step)
     return true;
 }
 
+GoodsRef GoodsStockWindow::currentGoods() const
+{
+    // A user who may not see goods names sees the goods code in the dialog's status line.
+    const QString field = m_nameHidden ? QStringLiteral("GoodCode") : QStringLiteral("GoodsName");
+    return {currentGoodsId(), textValue(m_grid->currentValue(field))};
+}
+
 void GoodsStockWindow::showMovements(bool recalculate)
 {
-    const int goodsId = currentGoodsId();
-    if (goodsId <= 0)
+    // Taken before the recalculation: its refresh drops a goods whose stock became 0 while zero
+    // rows are hidden, and the current row is then another goods.
+    const GoodsRef goods = currentGoods();
+    if (goods.goodsId <= 0)
         return;
+    int shownId = goods.goodsId;
+    int shownRow = m_grid->currentRow();
     try {
         if (recalculate)
-            StockLedger(m_ctx.database(), m_ctx.session, &m_ctx.notifier).RecalcGoodsStock(goodsId);
+            StockLedger(m_ctx.database(), m_ctx.session, &m_ctx.notifier).RecalcGoodsStock(goods.goodsId);
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
         return;
     }
-    // A user who may not see goods names sees the goods code in the dialog's status line.
-    auto currentGoods = [this]() -> GoodsRef {
-        const QString field = m_nameHidden ? QStringLiteral("GoodCode") : QStringLiteral("GoodsName");
-        return {currentGoodsId(), textValue(m_grid->currentValue(field))};
-    };
-    GoodsStockChangeDialog dialog(m_ctx, comboKey(m_storage), currentGoods(), this, m_prompter);
-    dialog.setNavigator([this, currentGoods](int step) -> std::optional<GoodsRef> {
-        if (!moveCurrent(step))
+    GoodsStockChangeDialog dialog(m_ctx, comboKey(m_storage), goods, this, m_prompter);
+    dialog.setNavigator([&](int step) -> std::optional<GoodsRef> {
+        bool moved;
+        if (currentGoodsId() == shownId)
+            moved = moveCurrent(step);
+        else    // the goods shown left the list: its neighbours now sit at its row and the one before
+            moved = selectRow(step > 0 ? shownRow : shownRow - 1);
+        if (!moved)
             return std::nullopt;
-        return currentGoods();
+        const GoodsRef next = currentGoods();
+        shownId = next.goodsId;
+        shownRow = m_grid->currentRow();
+        return next;
     });
     dialog.exec();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "GoodsStockChangeDialog.h"
 #include "inventory/StockQueries.h"
 #include "widgets/Prompter.h"
 #include <QWidget>
@@ -24,6 +25,8 @@ public:
     DataGrid *grid() const { return m_grid; }
     // The goods of the current row, 0 when the list is empty.
     int currentGoodsId() const;
+    // The current goods as the in/out detail names it (its code when names are hidden).
+    GoodsRef currentGoods() const;
     bool selectGoods(int goodsId);
     bool goodsNameHidden() const { return m_nameHidden; }
     // The filters the panel and the condition dialog describe now.
@@ -39,6 +42,8 @@ public:
     QString goodsInfoText() const;
     // Moves the current row by step (-1 previous, +1 next); false at either end.
     bool moveCurrent(int step);
+    // Makes a row current, fetching up to it; false when there is no such row.
+    bool selectRow(int row);
 
 public slots:
     // Reloads the list keeping the current goods item.

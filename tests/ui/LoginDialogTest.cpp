@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "access/LoginService.h"
+#include "access/PasswordHash.h"
 #include "access/Rights.h"
 #include "app/LoginDialog.h"
 #include "data/UserSettings.h"
@@ -8,6 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
+// Hashes here use a low work factor so the suite stays fast.
+constexpr int kFast = 1000;
+
 class LoginDialogTest : public UiTest
 {
 protected:
@@ -15,6 +19,7 @@ protected:
     {
         auto dialog = std::make_unique<LoginDialog>(db(), ctx.session);
         dialog->setPrompter(recordingPrompter());
+        dialog->setHashIterations(kFast);
         return dialog;
     }
     static QStringList offered(LoginDialog &dialog)
@@ -57,7 +62,7 @@ TEST_F(LoginDialogTest, EmptyUserTableOffersAdministratorWithEveryRight)
 TEST_F(LoginDialogTest, WrongPasswordKeepsDialogOpenUntilTheRightOne)
 {
     const int zhang = addUser(QStringLiteral("zhang"), 1);
-    LoginService(db()).setPassword(zhang, QStringLiteral("Secret"));
+    LoginService(db(), kFast).setPassword(zhang, QStringLiteral("Secret"));
     auto dialog = openDialog();
 
     choose(*dialog, QStringLiteral("zhang"), QStringLiteral("secret"));
@@ -85,4 +90,24 @@ TEST_F(LoginDialogTest, OffersOnlyActiveUsersAndPreselectsTheRememberedOne)
     WriteUserSetting(QStringLiteral("LoginName"), QStringLiteral("retired"));
     auto second = openDialog();
     EXPECT_EQ(second->findChild<QComboBox *>(QStringLiteral("Edt_User"))->currentText(), QStringLiteral("li"));
+}
+
+TEST_F(LoginDialogTest, WeakerHashIsUpgradedAndEveryUserInactiveOffersNobody)
+{
+    const int zhang = addUser(QStringLiteral("zhang"), 0);
+    LoginService(db(), kFast / 10).setPassword(zhang, QStringLiteral("Secret"));
+    auto dialog = openDialog();
+    choose(*dialog, QStringLiteral("zhang"), QStringLiteral("Secret"));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    const QString stored = db().scalar(QStringLiteral("SELECT PassWord FROM UserInfo WHERE UserID = ?"), {zhang}).toString();
+    EXPECT_EQ(PasswordHash::iterationsOf(stored), kFast);
+
+    // Deactivated outside the program: no password-less Admin appears, the dialog says why.
+    db().exec(QStringLiteral("UPDATE UserInfo SET IsValid = 0"));
+    auto none = openDialog();
+    EXPECT_EQ(offered(*none), QStringList{});
+    shown.clear();
+    QTest::mouseClick(none->findChild<QPushButton *>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+    EXPECT_NE(none->result(), QDialog::Accepted);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("没有可登录的用户，请联系系统管理员！")});
 }

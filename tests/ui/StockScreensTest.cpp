@@ -296,6 +296,56 @@ TEST_F(StockScreensTest, InOutDetailFromTheToolBarRecalculatesFirst)
     EXPECT_DOUBLE_EQ(window.grid()->currentValue("Amount").toDouble(), 4.0);
 }
 
+TEST_F(StockScreensTest, InOutDetailKeepsItsGoodsWhenTheRecalculationDropsItFromTheList)
+{
+    // Goods 1 has no documents: the recalculation brings its 10 to 0, and with zero rows hidden the
+    // refresh leaves only goods 3 (goods 2 sums to 0, goods 4 is retired).
+    GoodsStockWindow window(ctx);
+    window.findChild<QAction *>("TB_ShowZero")->trigger();
+    ASSERT_EQ(goodsIds(window.grid()), (QList<int>{1, 3}));
+    ASSERT_TRUE(window.selectGoods(1));
+    QString status;
+    QList<int> shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<GoodsStockChangeDialog *>(QApplication::activeModalWidget())) {
+            status = dialog->statusText();
+            shown << dialog->goods().goodsId;
+            child<QPushButton>(dialog, "Btn_Prior")->click();   // nothing stood before goods 1
+            shown << dialog->goods().goodsId;
+            child<QPushButton>(dialog, "Btn_Next")->click();    // goods 3 followed it
+            shown << dialog->goods().goodsId;
+            child<QPushButton>(dialog, "Btn_Next")->click();
+            shown << dialog->goods().goodsId;
+            dialog->reject();
+        }
+    });
+    window.findChild<QAction *>("TB_StockChange")->trigger();
+    EXPECT_EQ(status, QString("商品名称:螺丝钉"));
+    EXPECT_EQ(shown, (QList<int>{1, 1, 3, 3}));
+    EXPECT_EQ(goodsIds(window.grid()), QList<int>{3});
+}
+
+TEST_F(StockScreensTest, InOutDetailShowsQuantitiesAndTheirSumsInOneFormat)
+{
+    ctx.decimals.amount = 3;
+    db().exec("INSERT INTO StockInit (InitDate, GoodsID, StorageID, Amount) VALUES (?, 1, 1, 67)",
+              {Database::dateParam(QDate(2026, 3, 1))});
+    db().exec("INSERT INTO ShipmentBill (ShipmentBillID, ShipmentTypeID, ShipmentDate) VALUES (1, 2, ?)",
+              {Database::dateParam(QDate(2026, 3, 2))});
+    db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount) VALUES (1, 1, 1, 2863.5)");
+    GoodsStockChangeDialog dialog(ctx, 0, {1, "螺丝钉"});
+    DataGrid *grid = dialog.grid();
+    auto shownText = [grid](int row, const char *field) {
+        return grid->model()->index(row, grid->model()->columnOf(field)).data().toString();
+    };
+    EXPECT_EQ(shownText(0, "StockIn"), QString("67.000"));
+    EXPECT_EQ(shownText(0, "RetainAmount"), QString("67.000"));
+    EXPECT_EQ(shownText(1, "StockOut"), QString("2,863.500"));
+    EXPECT_EQ(shownText(1, "RetainAmount"), QString("-2,796.500"));
+    EXPECT_EQ(grid->footerText("StockIn"), QString("67.000"));
+    EXPECT_EQ(grid->footerText("StockOut"), QString("2,863.500"));
+}
+
 TEST_F(StockScreensTest, OpensOnceInTheMainWindowAndClosesItsFrame)
 {
     QMdiArea area;

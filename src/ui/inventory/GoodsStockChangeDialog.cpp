@@ -48,8 +48,6 @@ StockGridSetup movementGridSpec()
                      {QStringLiteral("Remark"), QStringLiteral("备注")}};
     setup.hiddenFields = {QStringLiteral("ChangeType"), QStringLiteral("StorageID"), QStringLiteral("SortRank")};
     setup.sumFields = {QStringLiteral("StockIn"), QStringLiteral("StockOut")};
-    // In, out and the balance read alike, footer included.
-    setup.amountFields = setup.sumFields;
     return setup;
 }
 }
@@ -87,6 +85,9 @@ GoodsStockChangeDialog::GoodsStockChangeDialog(AppContext &ctx, int storageId, c
             &QDialog::reject);
 
     m_grid = createStockGrid(ctx, kFormName, movementGridSpec(), this);
+    // In, out and the balance read alike, footer included; only RetainAmount names a quantity.
+    for (const QString &field : {QStringLiteral("StockIn"), QStringLiteral("StockOut")})
+        m_grid->model()->setFieldFormat(field, FieldFormat::Amount);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("StatusBar"));
 

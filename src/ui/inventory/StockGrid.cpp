@@ -17,8 +17,6 @@ DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockG
         captions.insert(c.field, c.caption);
     model->setCaptions(captions);
     model->setHiddenFields(setup.hiddenFields);
-    for (const QString &field : setup.amountFields)
-        model->setFieldFormat(field, FieldFormat::Amount);
     grid->setModel(model);
     ApplyGridStyle(*grid, ctx.decimals);
     for (const QString &field : setup.sumFields)

@@ -9,15 +9,12 @@ class QWidget;
 struct Prompter;
 
 // How one list of the stock screens looks: its columns with captions (result order), the fields
-// no view may show, the footer sums, further quantity columns, and the layout file suffix under
-// LayoutDir.
+// no view may show, the footer sums, and the layout file suffix under LayoutDir.
 struct StockGridSetup
 {
     QList<ExportColumn> captions;
     QStringList hiddenFields;
     QStringList sumFields;
-    // Quantities whose names the grid's format rule does not recognise.
-    QStringList amountFields;
     QString layoutSuffix = QStringLiteral("MainCfg.Ini");
 };
 

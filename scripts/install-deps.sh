@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need.
 # Quick when everything is already there: apt is only called for what is missing.
+# Usage: install-deps.sh [run]   (run: also what only the desktop session needs, see RUN_PACKAGES)
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -10,6 +11,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql sqlite3 fonts-noto-cjk
 )
+# Only for running the program on a desktop: typing Chinese through fcitx5 (ibus needs nothing
+# more, its Qt plug-in comes with libqt6gui6).
+RUN_PACKAGES=(fcitx5-frontend-qt6)
+if [ "${1:-}" = "run" ]; then PACKAGES+=("${RUN_PACKAGES[@]}"); fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,7 +3,7 @@
 # The data folder is $TESSARY_HOME when set, else the build's bin folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run
 scripts/build.sh
 BUILD_DIR=${TESSARY_BUILD_DIR:-build}
 # Without a display Qt would abort in its platform plug-in; say what to do instead.
@@ -15,5 +15,13 @@ Start it from a desktop session, or under a virtual display, for example:
 (QT_QPA_PLATFORM=offscreen starts it without any visible window.)
 MSG
   exit 1
+fi
+# Typing Chinese: Qt picks its input method from QT_IM_MODULE. A session that names its input
+# method only for X programs (XMODIFIERS=@im=...) would leave Qt without one.
+if [ -z "${QT_IM_MODULE:-}" ]; then
+  case "${XMODIFIERS:-}" in
+    *@im=fcitx*) export QT_IM_MODULE=fcitx ;;
+    *@im=ibus*) export QT_IM_MODULE=ibus ;;
+  esac
 fi
 exec "$BUILD_DIR/bin/tessary" "$@"

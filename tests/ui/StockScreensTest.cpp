@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMdiArea>
@@ -200,6 +201,23 @@ TEST_F(StockScreensTest, GoodsConditionDialogBuildsRows)
     child<QPushButton>(&dialog, "Btn_Delete")->click();
     ASSERT_EQ(dialog.rows().size(), 1);
     EXPECT_EQ(dialog.rows().at(0).value, QString("纸箱"));
+}
+
+TEST_F(StockScreensTest, FilterTextComesFromAnInputMethod)
+{
+    // What ibus or fcitx5 sends while the user types pinyin and picks the characters.
+    GoodsStockWindow window(ctx);
+    auto *name = child<QLineEdit>(&window, "Edt_GoodsName");
+    EXPECT_TRUE(name->testAttribute(Qt::WA_InputMethodEnabled));
+    QInputMethodEvent composing(QStringLiteral("luosi"), {});
+    QApplication::sendEvent(name, &composing);
+    EXPECT_EQ(name->text(), QString());                       // still composing
+    QInputMethodEvent picked;
+    picked.setCommitString(QStringLiteral("螺丝"));
+    QApplication::sendEvent(name, &picked);
+    EXPECT_EQ(name->text(), QString("螺丝"));
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(goodsIds(window.grid()), QList<int>{1});
 }
 
 TEST_F(StockScreensTest, HiddenGoodsNames)

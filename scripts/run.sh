@@ -16,12 +16,4 @@ Start it from a desktop session, or under a virtual display, for example:
 MSG
   exit 1
 fi
-# Typing Chinese: Qt picks its input method from QT_IM_MODULE. A session that names its input
-# method only for X programs (XMODIFIERS=@im=...) would leave Qt without one.
-if [ -z "${QT_IM_MODULE:-}" ]; then
-  case "${XMODIFIERS:-}" in
-    *@im=fcitx*) export QT_IM_MODULE=fcitx ;;
-    *@im=ibus*) export QT_IM_MODULE=ibus ;;
-  esac
-fi
 exec "$BUILD_DIR/bin/tessary" "$@"

@@ -210,6 +210,8 @@ bool StockLedger::CheckGoodsTotal(int goodsId)
 
 void StockLedger::RecalcGoodsStock(int goodsId)
 {
+    if (m_db.isReadOnly())
+        return;   // a database in a read-only folder is shown as it stands
     runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         balances.lock({}, {goodsId});

@@ -1,9 +1,12 @@
 #include "TestDatabase.h"
 #include "access/Session.h"
+#include "app/AppContext.h"
+#include "app/ConnectDatabase.h"
 #include "data/DatabaseStartup.h"
 #include "data/Schema.h"
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -97,6 +100,38 @@ TEST_F(DatabaseStartupTest, SqliteFilesThatAreNotOursStayUntouched)
     }
     EXPECT_THROW(DatabaseStartup::OpenExisting(DbConfig::sqlite(dir.filePath(QStringLiteral("missing.db")))), DbError);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.db"))));
+}
+
+// The program's connection names the reason, so a lost database is not taken for a network fault.
+TEST_F(DatabaseStartupTest, TheProgramRefusesADatabaseThatIsNotOursWithTheReason)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TestDatabase> empty;
+    QFile ini(dir.filePath(QStringLiteral("Tessary.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    if (TestDatabase::isPostgres()) {
+        empty = std::make_unique<TestDatabase>(false);
+        const DbConfig &c = empty->config();
+        ini.write(QStringLiteral("[Database]\nDriver=PSQL\nHost=%1\nPort=%2\nName=%3\nUser=%4\nSchema=%5\n")
+                      .arg(c.host).arg(c.port).arg(c.name, c.user, c.schema).toUtf8());
+    } else {
+        QFile(dir.filePath(QStringLiteral("Tessary.db"))).open(QIODevice::WriteOnly);
+    }
+    ini.close();
+    AppContext ctx;
+    ctx.paths = AppPaths::forProgramDir(dir.path(), dir.path());
+    try {
+        ConnectDatabase(ctx);
+        ADD_FAILURE() << "connected";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库无法连接!\n"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Tessary"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(ctx.isConnected());
+    if (empty)
+        EXPECT_EQ(tableCount(empty->db()), 0);
+    else
+        EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("Tessary.db"))).size(), 0);
 }
 
 TEST(DbConfigTest, UnknownDriverIsRefusedNamingTheAcceptedValues)

@@ -128,16 +128,20 @@ mkdir -p "$WORK/ro"
 cp "$HOME_DIR/Tessary.db" "$WORK/ro/"
 chmod 755 "$WORK" "$WORK/ro"; chmod 644 "$WORK/ro/Tessary.db"
 if [ "$(id -u)" = 0 ]; then
+  # root writes anywhere: read as nobody, with a copy of the tool it can reach.
+  install -m 755 "$ADMIN" "$WORK/tessary-admin"
+  ADMIN_RO="$WORK/tessary-admin"
   as_reader() { setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"; }
 else
+  ADMIN_RO="$ADMIN"
   chmod a-w "$WORK/ro" "$WORK/ro/Tessary.db"
   as_reader() { "$@"; }
 fi
 before=$(md5sum <"$WORK/ro/Tessary.db")
 expected=$(admin stock)
-[ "$(as_reader "$ADMIN" --home "$WORK/ro" stock)" = "$expected" ] || fail "stock in a read-only folder"
+[ "$(as_reader "$ADMIN_RO" --home "$WORK/ro" stock)" = "$expected" ] || fail "stock in a read-only folder"
 for command in "post stockin 1" "check" "rebuild"; do
-  if as_reader "$ADMIN" --home "$WORK/ro" $command >/dev/null 2>"$WORK/err"; then fail "$command wrote to a read-only folder"; fi
+  if as_reader "$ADMIN_RO" --home "$WORK/ro" $command >/dev/null 2>"$WORK/err"; then fail "$command wrote to a read-only folder"; fi
   grep -q '只读' "$WORK/err" || fail "$command: $(cat "$WORK/err")"
 done
 [ "$(md5sum <"$WORK/ro/Tessary.db")" = "$before" ] || fail "read-only database changed"
@@ -159,6 +163,12 @@ if [ -n "${TESSARY_TEST_PG:-}" ] && command -v psql >/dev/null; then
     grep -q '没有 Tessary 的数据表' "$WORK/err" || fail "pg $command: $(cat "$WORK/err")"
   done
   [ "$(tables)" = 0 ] || fail "tables created in an empty PostgreSQL database"
+  # init makes the schema in an empty database only, not beside another program's tables.
+  pg "CREATE TABLE $SCHEMA.Invoices (No INTEGER)"
+  if "$ADMIN" --home "$WORK/pg" init >/dev/null 2>"$WORK/err"; then fail "init beside foreign tables"; fi
+  grep -q '已有其他数据表' "$WORK/err" || fail "pg init: $(cat "$WORK/err")"
+  [ "$(tables)" = 1 ] || fail "init wrote into a database of another program"
+  pg "DROP TABLE $SCHEMA.Invoices"
   "$ADMIN" --home "$WORK/pg" init >/dev/null
   pg "SET search_path TO $SCHEMA;
       INSERT INTO GoodsInfo (GoodsID, GoodsName, IsValid) VALUES (1, '螺丝', 1);

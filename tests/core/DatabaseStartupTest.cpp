@@ -159,3 +159,44 @@ TEST(DbConfigTest, UnknownDriverIsRefusedNamingTheAcceptedValues)
 }
 
 }
+
+namespace {
+
+// A database file nobody may write (the tests skip this as root, who writes anyway; the CLI
+// checks run the same case as an unprivileged user).
+TEST(ReadOnlyDatabaseTest, ReadsWorkAndWritesSayTheDatabaseIsReadOnly)
+{
+    if (TestDatabase::isPostgres())
+        GTEST_SKIP() << "SQLite files only";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tessary.db"));
+    {
+        Database db(DbConfig::sqlite(path));
+        db.open();
+        Schema::create(db);
+        db.exec(QStringLiteral("INSERT INTO GoodsInfo (GoodsName, IsValid) VALUES ('螺丝', 1)"));
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(path).isWritable()) {
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "the file stays writable for this user";
+    }
+    {
+        std::unique_ptr<Database> db = DatabaseStartup::OpenExisting(DbConfig::sqlite(path));
+        Session session;
+        DatabaseStartup::InitializeDatabase(*db, session);
+        EXPECT_TRUE(db->isReadOnly());
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsInfo")).toInt(), 1);
+        try {
+            db->exec(QStringLiteral("UPDATE GoodsInfo SET GoodsName = 'x'"));
+            ADD_FAILURE() << "wrote to a read-only database";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("数据库是只读的"))) << e.message().toStdString();
+        }
+        EXPECT_THROW(db->requireWritable(), DbError);
+    }
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+}

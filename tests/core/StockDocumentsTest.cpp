@@ -49,7 +49,9 @@ TEST_F(StockDocumentsTest, BillsOfUnknownKindsAreRefusedAtPosting)
         {StockDocKind::StockIn, 0, "StockBill", "StockTypeID", "StockBillID"},
         {StockDocKind::StockOut, QVariant(), "ShipmentBill", "ShipmentTypeID", "ShipmentBillID"},
         {StockDocKind::StockOut, 6, "ShipmentBill", "ShipmentTypeID", "ShipmentBillID"},
+        {StockDocKind::StockOut, 7, "ShipmentBill", "ShipmentTypeID", "ShipmentBillID"},   // in the table, no type 27
     };
+    db().exec(QStringLiteral("INSERT INTO ShipmentType (ShipmentTypeID, ShipmentTypeName) VALUES (7, '赠品出库')"));
     StockDocuments docs(db(), fx->session);
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.table), c.typeId.toString()).toStdString());

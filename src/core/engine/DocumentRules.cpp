@@ -15,17 +15,18 @@ bool lockDocument(Database &db, StockDocKind kind, int id)
 
 void requireKnownKind(Database &db, StockDocKind kind, int id)
 {
-    struct KindTable { const char *bill; const char *key; const char *kinds; const char *kindKey; const char *what; };
+    struct KindTable { const char *bill; const char *key; const char *kinds; const char *kindKey; int base; const char *what; };
     KindTable k;
     if (kind == StockDocKind::StockIn)
-        k = {"StockBill", "StockBillID", "StockType", "StockTypeID", "入库"};
+        k = {"StockBill", "StockBillID", "StockType", "StockTypeID", OperTypes::StockInBase, "入库"};
     else if (kind == StockDocKind::StockOut)
-        k = {"ShipmentBill", "ShipmentBillID", "ShipmentType", "ShipmentTypeID", "出库"};
+        k = {"ShipmentBill", "ShipmentBillID", "ShipmentType", "ShipmentTypeID", OperTypes::StockOutBase, "出库"};
     else
         return;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT A.%4, K.%4 FROM %1 A LEFT JOIN %3 K ON K.%4 = A.%4 WHERE A.%2 = ?")
+    QSqlQuery q = db.exec(QStringLiteral("SELECT A.%4, K.%4, O.OperTypeID FROM %1 A LEFT JOIN %3 K ON K.%4 = A.%4 "
+                                         "LEFT JOIN OperType O ON O.OperTypeID = A.%4 + ? WHERE A.%2 = ?")
                               .arg(QLatin1String(k.bill), QLatin1String(k.key), QLatin1String(k.kinds), QLatin1String(k.kindKey)),
-                          {id});
+                          {k.base, id});
     if (!q.next())
         return;
     const QString what = QString::fromUtf8(k.what);
@@ -37,6 +38,9 @@ void requireKnownKind(Database &db, StockDocKind kind, int id)
         throw RuleError(QStringLiteral("%1单 %2 的%1类型 %3 不在%1类型表中，不能记账。")
                             .arg(what).arg(id).arg(q.value(0).toString()));
     }
+    // A kind added to the kind table without its operation type would post rows that move nothing.
+    if (q.value(2).isNull())
+        throw RuleError(QStringLiteral("%1单 %2 的%1类型 %3 没有对应的库存操作类型，不能记账。").arg(what).arg(id).arg(value));
 }
 
 }

@@ -10,8 +10,8 @@ namespace DocumentRules {
 // holds the database write lock already) and answers whether it exists under that lock.
 bool lockDocument(Database &db, StockDocKind kind, int id);
 // Throws RuleError when a stock-in or stock-out bill's kind (StockTypeID / ShipmentTypeID) is
-// empty or not in its kind table: its ledger rows would carry an operation type that moves no
-// stock. Other kinds and missing documents pass.
+// empty, not in its kind table or without its operation type: its ledger rows would carry an
+// operation type that moves no stock. Other kinds and missing documents pass.
 void requireKnownKind(Database &db, StockDocKind kind, int id);
 
 }

@@ -35,6 +35,12 @@ QString untouched()
     return QStringLiteral("，未作任何改动");
 }
 
+// How a new database is made instead: the existing file is never overwritten.
+QString newFileHint()
+{
+    return QStringLiteral("。要新建数据库，请先移走这个文件，程序或 tessary-admin init 会从空白模板新建。");
+}
+
 // What can be told from the file alone, before SQLite opens it.
 void requireSqliteFile(const QString &path)
 {
@@ -46,7 +52,7 @@ void requireSqliteFile(const QString &path)
         throw NotTessaryDatabase(QStringLiteral("数据库路径不是文件: %1").arg(shown));
     if (info.size() == 0)
         throw NotTessaryDatabase(QStringLiteral("数据库文件是空的（0 字节），不是 Tessary 数据库") + untouched()
-                                 + QStringLiteral(": ") + shown);
+                                 + QStringLiteral(": ") + shown + newFileHint());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("无法读取数据库文件: %1").arg(shown), file.errorString());
@@ -80,7 +86,8 @@ void DatabaseStartup::requireTessaryDatabase(Database &db)
         return;
     if (holdsNoTables(db)) {
         throw NotTessaryDatabase(QStringLiteral("%1 是空的，没有 Tessary 的数据表").arg(describe(db)) + untouched()
-                                 + QStringLiteral("。新建数据库请运行 tessary-admin init。"));
+                                 + (db.dialect().isPostgres() ? QStringLiteral("。新建数据库请运行 tessary-admin init。")
+                                                              : newFileHint()));
     }
     throw NotTessaryDatabase(QStringLiteral("%1 不是 Tessary 数据库（属于其他程序）").arg(describe(db)) + untouched()
                              + QStringLiteral("。"));

@@ -73,6 +73,11 @@ db "UPDATE StockBill SET StockTypeID = 8 WHERE StockBillID = 2"
 expect_failure '入库类型 8 不在入库类型表中' post stockin 2
 [ "$(db 'SELECT COUNT(*) FROM StockHistory WHERE PrikeyID = 2')" = 0 ] || fail "bill of an unknown kind posted"
 
+# The data check reports every repair, also a ledger row of type 10 whose goods no longer exists.
+db "INSERT INTO StockHistory (OperTypeID, PrikeyID, DetailID, GoodsID, StorageID, Amount, Price)
+      VALUES (10, 77, 777, 99, 1, 1, 1)"
+expect_output $'商品(编号 99，已不存在),数据有问题，已修复.\n已删除无效流水: 1 条' check
+
 # Eight workstations delete the same bill at once: exactly one succeeds.
 concurrent_deletes() {   # home folder, bill number
   local home=$1 id=$2 i ok=0 gone=0

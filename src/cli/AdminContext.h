@@ -18,9 +18,11 @@ struct AdminContext
     QTextStream &err;
     std::unique_ptr<Database> db;
 
+    enum class Access { Read, Write };
     // Opens Tessary.db (or the PostgreSQL database named in Tessary.ini) and runs the start-up work.
-    // Throws DbError when there is no database.
-    Database &openDatabase();
+    // Throws DbError when there is no database, when it is not a Tessary database, and, for
+    // Access::Write, when it can only be read (a read-only data folder).
+    Database &openDatabase(Access access = Access::Write);
     // Value of "--name VALUE" in args, or the default.
     QString option(const QString &name, const QString &defaultValue = {}) const;
     bool hasFlag(const QString &name) const;

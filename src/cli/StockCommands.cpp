@@ -11,31 +11,47 @@ QString fullPrecision(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// "post|delete KIND ID": runs the document operation and confirms it.
-int runDocumentCommand(AdminContext &ctx, const QString &command, void (StockDocuments::*operation)(StockDocKind, int),
-                       const QString &done)
+// "post|delete KIND ID": the document kind and number, or nullopt after the usage text.
+std::optional<std::pair<StockDocKind, int>> documentArguments(AdminContext &ctx, const QString &command)
 {
     bool ok = false;
     const std::optional<StockDocKind> kind = stockDocKindFromName(ctx.args.value(0));
     const int id = ctx.args.value(1).toInt(&ok);
     if (!kind || !ok) {
         ctx.err << "用法: tessary-admin " << command << " stockin|stockout|check|transfer|init 单据编号\n";
-        return 2;
+        return std::nullopt;
     }
-    StockDocuments documents(ctx.openDatabase(), ctx.session);
-    (documents.*operation)(*kind, id);
-    ctx.out << done << ": " << stockDocKindName(*kind) << " " << id << "\n";
-    return 0;
+    return std::pair{*kind, id};
 }
 
 int runPost(AdminContext &ctx)
 {
-    return runDocumentCommand(ctx, QStringLiteral("post"), &StockDocuments::Post, QStringLiteral("已记账"));
+    const auto doc = documentArguments(ctx, QStringLiteral("post"));
+    if (!doc)
+        return 2;
+    const auto [kind, id] = *doc;
+    const PostResult result = StockDocuments(ctx.openDatabase(), ctx.session).Post(kind, id);
+    if (!result.posted()) {
+        // Not a success: the document has no line. Say what did happen to its old rows.
+        ctx.err << "未记账: " << stockDocKindName(kind) << " " << id << " 没有明细行";
+        if (result.previousRows > 0)
+            ctx.err << "，已删除其原有库存流水 " << result.previousRows << " 条并重算库存";
+        ctx.err << "\n";
+        return 1;
+    }
+    ctx.out << "已记账: " << stockDocKindName(kind) << " " << id << "，库存流水 " << result.ledgerRows << " 条\n";
+    return 0;
 }
 
 int runDelete(AdminContext &ctx)
 {
-    return runDocumentCommand(ctx, QStringLiteral("delete"), &StockDocuments::Delete, QStringLiteral("已删除"));
+    const auto doc = documentArguments(ctx, QStringLiteral("delete"));
+    if (!doc)
+        return 2;
+    const auto [kind, id] = *doc;
+    StockDocuments(ctx.openDatabase(), ctx.session).Delete(kind, id);
+    ctx.out << "已删除: " << stockDocKindName(kind) << " " << id << "\n";
+    return 0;
 }
 
 int runRebuild(AdminContext &ctx)
@@ -80,7 +96,8 @@ int runStock(AdminContext &ctx)
         ctx.err << "用法: tessary-admin stock [--goods 商品编号] [--storage 仓库编号]\n";
         return 2;
     }
-    const QList<StockBalance> rows = StockLedger(ctx.openDatabase(), ctx.session).Balances(goods, storage);
+    const QList<StockBalance> rows =
+        StockLedger(ctx.openDatabase(AdminContext::Access::Read), ctx.session).Balances(goods, storage);
     ctx.out << "GoodsID,StorageID,Amount,AvePrice\n";
     for (const StockBalance &row : rows) {
         ctx.out << row.goodsId << "," << row.storageId << "," << fullPrecision(row.amount) << ","

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <new>
 
 QList<AdminCommand> &adminCommands()
 {
@@ -11,16 +12,14 @@ QList<AdminCommand> &adminCommands()
     return list;
 }
 
-Database &AdminContext::openDatabase()
+Database &AdminContext::openDatabase(Access access)
 {
-    if (db && db->isOpen())
-        return *db;
-    DbConfig config = DbConfig::fromIni(paths.ProgramDir);
-    if (!config.isPostgres() && !QFileInfo::exists(paths.DatabasePath))
-        throw DbError(QStringLiteral("无法找到数据库文件! (%1)").arg(QDir::toNativeSeparators(paths.DatabasePath)));
-    db = std::make_unique<Database>(config);
-    db->open();
-    DatabaseStartup::InitializeDatabase(*db, session);
+    if (!db || !db->isOpen()) {
+        db = DatabaseStartup::OpenExisting(DbConfig::fromIni(paths.ProgramDir));
+        DatabaseStartup::InitializeDatabase(*db, session);
+    }
+    if (access == Access::Write)
+        db->requireWritable();
     return *db;
 }
 
@@ -82,6 +81,7 @@ int main(int argc, char *argv[])
         ctx.session.UserID = 1;
         ctx.session.UserType = 0;
         ctx.session.UserName = QStringLiteral("系统管理员");
+        // Every failure ends as a message and exit code 1, never as an abort.
         try {
             const int code = command.run(ctx);
             out.flush();
@@ -92,8 +92,17 @@ int main(int argc, char *argv[])
             if (!e.detail().isEmpty())
                 err << " (" << e.detail() << ")";
             err << "\n";
-            return 1;
+        } catch (const std::bad_alloc &) {
+            out.flush();
+            err << "错误: 内存不足，命令未完成\n";
+        } catch (const std::exception &e) {
+            out.flush();
+            err << "错误: " << QString::fromLocal8Bit(e.what()) << "\n";
+        } catch (...) {
+            out.flush();
+            err << "错误: 命令因未知错误中止\n";
         }
+        return 1;
     }
     err << "错误: 未知的命令 " << name << "\n";
     printUsage(err);

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 #include "maintenance/DemoData.h"
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
@@ -144,4 +145,50 @@ TEST_F(DemoDataTest, SameSeedSameDataAndRefusals)
     DemoOptions noStorage = tinyDemo();
     noStorage.storages = 0;
     EXPECT_THROW(DemoData::validate(noStorage), RuleError);
+}
+
+TEST(DemoDataBoundsTest, SizesBeyondTheMachineAndDatesPastTheCalendarAreRefused)
+{
+    const struct { const char *what; std::function<void(DemoOptions &)> change; } cases[] = {
+        {"goods", [](DemoOptions &o) { o.goods = 2147483647; }},
+        {"storages", [](DemoOptions &o) { o.storages = DemoData::MaxStorages + 1; }},
+        {"goods x storages", [](DemoOptions &o) { o.goods = 100000; o.storages = 101; }},
+        {"bills", [](DemoOptions &o) { o.bills = DemoData::MaxBills + 1; }},
+        {"days", [](DemoOptions &o) { o.days = 3000000; }},
+    };
+    for (const auto &c : cases) {
+        DemoOptions options;
+        c.change(options);
+        EXPECT_THROW(DemoData::validate(options), RuleError) << c.what;
+    }
+    DemoOptions largest;
+    largest.goods = DemoData::MaxGoods;
+    largest.storages = 10;
+    largest.bills = DemoData::MaxBills;
+    largest.days = int(largest.firstDate.daysTo(QDate(9999, 12, 31)));
+    EXPECT_NO_THROW(DemoData::validate(largest));
+}
+
+// A real database keeps its people and goods: demo data goes into a new one only.
+TEST(DemoDataRefusalTest, DatabaseWithUsersPartnersOrGoodsIsRefused)
+{
+    if (TestDatabase::isPostgres() && !TestDatabase::postgresAvailable())
+        GTEST_SKIP() << "TESSARY_TEST_PG is not set";
+    const char *rows[] = {
+        "INSERT INTO UserInfo (UserID, UserName, LoginName, IsValid) VALUES (2, '张三', 'zs', 1)",
+        "INSERT INTO CustomerInfo (CustomerKind, CustomerName) VALUES (1, '供应商')",
+        "INSERT INTO GoodsInfo (GoodsName, IsValid) VALUES ('螺丝', 1)",
+    };
+    for (const char *row : rows) {
+        TestDatabase test;
+        test.db().exec(QString::fromUtf8(row));
+        const int users = int(count(test.db(), QStringLiteral("SELECT COUNT(*) FROM UserInfo")));
+        EXPECT_THROW(DemoData::generate(test.db(), tinyDemo()), RuleError) << row;
+        EXPECT_EQ(count(test.db(), QStringLiteral("SELECT COUNT(*) FROM UserInfo")), users) << row;
+    }
+    TestDatabase onlyAdmin;
+    onlyAdmin.db().exec(QStringLiteral("INSERT INTO UserInfo (UserID, UserName, LoginName, IsValid) VALUES (1, '系统管理员', 'Admin', 1)"));
+    DemoOptions small = tinyDemo();
+    small.bills = 20;
+    EXPECT_NO_THROW(DemoData::generate(onlyAdmin.db(), small));
 }

@@ -76,7 +76,11 @@ TEST_F(StockRebuildTest, DataCheckRemovesOnlyOrphanRows)
     db().exec(QStringLiteral("DELETE FROM GoodsInfo WHERE GoodsID = ?"), {h});
     const DataCheckReport report = rebuild->RunDataCheck();
     EXPECT_EQ(report.repairedRows, 3);
-    EXPECT_EQ(report.lines, QStringList({QStringLiteral("螺丝,数据有问题，已修复."), QStringLiteral("螺丝,数据有问题，已修复.")}));
+    // Every repair is reported, the one of the goods that no longer exists too.
+    QStringList lines = report.lines;
+    lines.sort();
+    EXPECT_EQ(lines, QStringList({QStringLiteral("商品(编号 %1，已不存在),数据有问题，已修复.").arg(h),
+                                  QStringLiteral("螺丝,数据有问题，已修复."), QStringLiteral("螺丝,数据有问题，已修复.")}));
     EXPECT_EQ(fx->ledger(QStringLiteral("11"), in).size(), 1);   // the valid line keeps its row
     EXPECT_DOUBLE_EQ(fx->amount(g, 1), 10);
     EXPECT_DOUBLE_EQ(fx->amount(h, 1), 0);

@@ -1,20 +1,19 @@
 #include "ConnectDatabase.h"
 #include "AppContext.h"
 #include "data/DbConfig.h"
-#include <QFileInfo>
 
 void ConnectDatabase(AppContext &ctx, const DatabaseStartup::Progress &progress)
 {
     ctx.db.reset();
-    const DbConfig config = DbConfig::fromIni(ctx.paths.ProgramDir);
-    if (!config.isPostgres() && !QFileInfo::exists(config.sqlitePath))
-        throw DbError(QStringLiteral("数据库无法连接!"), config.sqlitePath);
-    auto db = std::make_unique<Database>(config);
+    const DbConfig config = DbConfig::fromIni(ctx.paths.ProgramDir);   // its own message for a bad Driver
     try {
-        db->open();
+        std::unique_ptr<Database> db = DatabaseStartup::OpenExisting(config);
         DatabaseStartup::InitializeDatabase(*db, ctx.session, progress);
+        ctx.db = std::move(db);
+    } catch (const NotTessaryDatabase &e) {
+        // The reason is the whole point here: the user must not mistake it for a network fault.
+        throw DbError(QStringLiteral("数据库无法连接!\n") + e.message(), e.detail());
     } catch (const DbError &e) {
         throw DbError(QStringLiteral("数据库无法连接!"), e.message() + QLatin1Char(' ') + e.detail());
     }
-    ctx.db = std::move(db);
 }

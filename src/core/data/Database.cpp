@@ -1,7 +1,11 @@
 #include "Database.h"
 #include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 #include <QUuid>
 
 namespace {
@@ -13,6 +17,25 @@ QString errorText(const QSqlError &error)
     if (text.isEmpty())
         text = error.text();
     return text;
+}
+
+// A file SQLite could write: the file and its folder (journal, -wal and -shm files live beside it).
+bool sqliteFileWritable(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return QFileInfo(file.absolutePath()).isWritable();
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+// True when the file's header says WAL (bytes 18 and 19 hold 2).
+bool isWalFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.at(18) == 2 && header.at(19) == 2;
 }
 }
 
@@ -42,8 +65,21 @@ void Database::open()
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     } else {
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(m_config.sqlitePath);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        const QString &path = m_config.sqlitePath;
+        m_readOnly = path != QLatin1String(":memory:") && !sqliteFileWritable(path);
+        if (!m_readOnly) {
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        } else if (isWalFile(path) && !QFileInfo::exists(path + QStringLiteral("-wal"))) {
+            // A WAL database in a folder we cannot write: SQLite cannot create the -shm file it
+            // needs for reading, so the file is read as immutable (nothing is pending in a -wal).
+            db.setDatabaseName(QString::fromLatin1(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded())
+                               + QStringLiteral("?immutable=1"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        } else {
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=10000"));
+        }
     }
     db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!db.open()) {
@@ -63,11 +99,40 @@ void Database::open()
         }
     } else {
         execRaw(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        execRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
         execRaw(QStringLiteral("PRAGMA synchronous = NORMAL"));
         execRaw(QStringLiteral("PRAGMA cache_size = -65536"));
         execRaw(QStringLiteral("PRAGMA case_sensitive_like = OFF"));
+        // WAL is a lasting change to the file: only for a database that is already ours (a new
+        // one gets it from Schema::create), never for a file of another program.
+        if (!m_readOnly && tableExists(QStringLiteral("SchemaVersion")))
+            useWriteAheadLog();
     }
+}
+
+void Database::useWriteAheadLog()
+{
+    if (m_dialect.isSqlite() && !m_readOnly && m_depth == 0 && m_config.sqlitePath != QLatin1String(":memory:"))
+        execRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+QString Database::readOnlyMessage() const
+{
+    return QStringLiteral("数据库是只读的（数据目录不可写），无法修改数据: %1")
+        .arg(QDir::toNativeSeparators(QFileInfo(m_config.sqlitePath).absoluteFilePath()));
+}
+
+void Database::requireWritable() const
+{
+    if (m_readOnly)
+        throw DbError(readOnlyMessage());
+}
+
+DbError Database::statementError(const QSqlError &error, const QString &sql) const
+{
+    // SQLITE_READONLY (8) and its extended codes: say why instead of the engine's text.
+    if (m_readOnly && (error.nativeErrorCode().toInt() & 0xff) == 8)
+        return DbError(readOnlyMessage(), sql);
+    return DbError(QStringLiteral("数据库操作失败：") + errorText(error), sql);
 }
 
 void Database::close()
@@ -81,6 +146,7 @@ void Database::close()
         QSqlDatabase::removeDatabase(m_connectionName);
     m_depth = 0;
     m_rollbackOnly = false;
+    m_readOnly = false;
 }
 
 bool Database::isOpen() const
@@ -102,11 +168,11 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params, bool fo
     QSqlQuery query(connection());
     query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
-        throw DbError(QStringLiteral("数据库操作失败：") + errorText(query.lastError()), sql);
+        throw statementError(query.lastError(), sql);
     for (const QVariant &value : params)
         query.addBindValue(value);
     if (!query.exec())
-        throw DbError(QStringLiteral("数据库操作失败：") + errorText(query.lastError()), sql);
+        throw statementError(query.lastError(), sql);
     return query;
 }
 
@@ -114,7 +180,7 @@ void Database::execRaw(const QString &sql) const
 {
     QSqlQuery query(connection());
     if (!query.exec(sql))
-        throw DbError(QStringLiteral("数据库操作失败：") + errorText(query.lastError()), sql);
+        throw statementError(query.lastError(), sql);
 }
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params) const
@@ -153,7 +219,7 @@ void Database::beginTransaction()
 {
     if (m_depth == 0) {
         if (!connection().transaction())
-            throw DbError(QStringLiteral("数据库操作失败：") + errorText(connection().lastError()), QStringLiteral("BEGIN"));
+            throw statementError(connection().lastError(), QStringLiteral("BEGIN"));
         m_rollbackOnly = false;
     }
     ++m_depth;
@@ -173,9 +239,9 @@ void Database::commitTransaction()
     }
     m_depth = 0;
     if (!connection().commit()) {
-        const QString detail = errorText(connection().lastError());
+        const QSqlError error = connection().lastError();
         connection().rollback();
-        throw DbError(QStringLiteral("数据库操作失败：") + detail, QStringLiteral("COMMIT"));
+        throw statementError(error, QStringLiteral("COMMIT"));
     }
 }
 

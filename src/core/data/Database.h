@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -19,9 +20,17 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    void open();                    // throws DbError
+    // Throws DbError. An SQLite file whose file or folder cannot be written is opened read-only.
+    void open();
     void close();
     bool isOpen() const;
+    // SQLite opened read-only: every write fails with readOnlyMessage().
+    bool isReadOnly() const { return m_readOnly; }
+    QString readOnlyMessage() const;
+    // Throws DbError(readOnlyMessage()) for a read-only database.
+    void requireWritable() const;
+    // SQLite: switches a database of ours to write-ahead logging (outside a transaction).
+    void useWriteAheadLog();
     const DbConfig &config() const { return m_config; }
     const SqlDialect &dialect() const { return m_dialect; }
     QSqlDatabase connection() const;
@@ -58,11 +67,13 @@ public:
     static QString likeEscape();    // the SQL text " ESCAPE '\\'"
 
 private:
+    DbError statementError(const QSqlError &error, const QString &sql) const;
     QString m_connectionName;
     DbConfig m_config;
     SqlDialect m_dialect;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_readOnly = false;
 };
 
 // Holds a transaction for one unit of work. Commit explicitly; leaving the scope without a

@@ -1,4 +1,5 @@
 #include "DbConfig.h"
+#include "DbError.h"
 #include <QDir>
 #include <QSettings>
 #include <QStringList>
@@ -34,7 +35,15 @@ DbConfig DbConfig::fromIni(const QString &programDir)
     ini.beginGroup(QStringLiteral("Database"));
     const QString driver = ini.value(QStringLiteral("Driver"), QStringLiteral("SQLITE")).toString().trimmed().toUpper();
     DbConfig c;
-    if (driver == QLatin1String("PSQL") || driver == QLatin1String("POSTGRES") || driver == QLatin1String("POSTGRESQL")) {
+    const bool postgres = driver == QLatin1String("PSQL") || driver == QLatin1String("POSTGRES")
+                          || driver == QLatin1String("POSTGRESQL");
+    // A typo must not quietly switch a workstation to an empty local database.
+    if (!postgres && driver != QLatin1String("SQLITE") && !driver.isEmpty()) {
+        throw DbError(QStringLiteral("Tessary.ini 中 [Database] 的 Driver=%1 无效，可用的值: SQLITE, PSQL")
+                          .arg(ini.value(QStringLiteral("Driver")).toString()),
+                      QDir::toNativeSeparators(ini.fileName()));
+    }
+    if (postgres) {
         c.engine = Engine::Postgres;
         c.host = ini.value(QStringLiteral("Host"), QStringLiteral("127.0.0.1")).toString();
         c.port = ini.value(QStringLiteral("Port"), 5432).toInt();

@@ -24,6 +24,7 @@ struct DbConfig
     // Parses a libpq-style "key=value key=value" string (host, port, dbname, user, schema).
     static DbConfig fromConnectionString(const QString &text);
     // Reads the [Database] section of Tessary.ini in the given folder; SQLite file there by default.
+    // Throws DbError naming the accepted values for an unknown Driver.
     static DbConfig fromIni(const QString &programDir);
     bool isPostgres() const { return engine == Engine::Postgres; }
 };

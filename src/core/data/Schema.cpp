@@ -132,6 +132,8 @@ void Schema::create(Database &db)
         db.execRaw(sql);
     insertFixedRows(db);
     tx.commit();
+    if (db.transactionDepth() == 0)
+        db.useWriteAheadLog();
 }
 
 bool Schema::exists(Database &db)

@@ -117,10 +117,11 @@ PairSet sourcePairs(Database &db, StockDocKind kind, Filter filter)
 QString operTypeList(StockDocKind kind)
 {
     switch (kind) {
+    // Every type a bill can have written, an empty kind (10, 20) included.
     case StockDocKind::StockIn:
-        return QStringLiteral("11, 12, 13, 14, 15, 16, 17, 18");
+        return QStringLiteral("10, 11, 12, 13, 14, 15, 16, 17, 18, 19");
     case StockDocKind::StockOut:
-        return QStringLiteral("21, 22, 23, 24, 25, 26, 27, 28");
+        return QStringLiteral("20, 21, 22, 23, 24, 25, 26, 27, 28, 29");
     case StockDocKind::Check:
         return QStringLiteral("51");
     case StockDocKind::Transfer:

@@ -1,4 +1,5 @@
 #include "StockDocuments.h"
+#include "DocumentRules.h"
 #include "EngineWork.h"
 #include "StockLedger.h"
 #include "access/Session.h"
@@ -16,48 +17,71 @@ bool StockDocuments::Exists(StockDocKind kind, int id) const
 }
 
 namespace {
-void requireDocument(const StockDocuments &docs, StockDocKind kind, int id)
+
+RuleError missingDocument(StockDocKind kind, int id)
 {
-    if (!docs.Exists(kind, id))
-        throw RuleError(QStringLiteral("单据不存在: %1 %2").arg(stockDocKindName(kind)).arg(id));
-}
+    return RuleError(QStringLiteral("单据不存在: %1 %2").arg(stockDocKindName(kind)).arg(id));
 }
 
-void StockDocuments::Post(StockDocKind kind, int id)
+// Inside the operation's transaction: the existence check and the lock are one statement, so a
+// document deleted by another connection meanwhile is seen as gone.
+void lockExisting(Database &db, StockDocKind kind, int id)
 {
-    runEngineWrite(m_db, m_notifier, [&] {
-        requireDocument(*this, kind, id);
+    if (!DocumentRules::lockDocument(db, kind, id))
+        throw missingDocument(kind, id);
+}
+
+int ledgerRowCount(Database &db, StockDocKind kind, int id)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockHistory WHERE OperTypeID IN (") + LedgerSql::operTypeList(kind)
+                         + QStringLiteral(") AND PrikeyID = ?"),
+                     {id})
+        .toInt();
+}
+
+}
+
+PostResult StockDocuments::Post(StockDocKind kind, int id)
+{
+    return runEngineWrite(m_db, m_notifier, [&] {
+        lockExisting(m_db, kind, id);
+        PostResult result;
+        result.previousRows = ledgerRowCount(m_db, kind, id);
         StockLedger ledger(m_db, m_session);
         switch (kind) {
         case StockDocKind::StockIn:
             ledger.PostStockIn(id);
             ledger.UpdateStockInBalances(id, false);
-            return;
+            break;
         case StockDocKind::StockOut:
             ledger.PostStockOut(id);
             ledger.UpdateStockOutBalances(id, false);
-            return;
+            break;
         case StockDocKind::Check:
-            ledger.PostStockCheck(id, false);
-            break;
         case StockDocKind::Transfer:
-            ledger.PostTransfer(id, false);
-            break;
-        case StockDocKind::Init:
-            ledger.PostStockInit(id);
+        case StockDocKind::Init: {
+            if (kind == StockDocKind::Check)
+                ledger.PostStockCheck(id, false);
+            else if (kind == StockDocKind::Transfer)
+                ledger.PostTransfer(id, false);
+            else
+                ledger.PostStockInit(id);
+            // Checks, transfers and opening stock get the same total check the bills get.
+            const LedgerSql::GoodsSet goods = LedgerSql::goodsOf(LedgerSql::ledgerPairs(m_db, kind, id));
+            BalanceUpdater balances(m_db);
+            repairDriftingGoods(m_db, balances, goods, m_session.UserID);
             break;
         }
-        // Checks, transfers and opening stock get the same total check the bills get.
-        const LedgerSql::GoodsSet goods = LedgerSql::goodsOf(LedgerSql::ledgerPairs(m_db, kind, id));
-        BalanceUpdater balances(m_db);
-        repairDriftingGoods(m_db, balances, goods, m_session.UserID);
+        }
+        result.ledgerRows = ledgerRowCount(m_db, kind, id);
+        return result;
     });
 }
 
 void StockDocuments::Delete(StockDocKind kind, int id)
 {
     runEngineWrite(m_db, m_notifier, [&] {
-        requireDocument(*this, kind, id);
+        lockExisting(m_db, kind, id);
         StockLedger ledger(m_db, m_session);
         switch (kind) {
         case StockDocKind::StockIn:
@@ -79,6 +103,7 @@ void StockDocuments::Delete(StockDocKind kind, int id)
         const LedgerSql::DocTables t = LedgerSql::tablesOf(kind);
         if (t.lines)
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lines), QLatin1String(t.lineKey)), {id});
-        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.header), QLatin1String(t.key)), {id});
+        if (m_db.execAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.header), QLatin1String(t.key)), {id}) != 1)
+            throw missingDocument(kind, id);
     });
 }

@@ -5,8 +5,18 @@ class Database;
 class StockNotifier;
 struct Session;
 
+// What a posting did to the document's ledger rows.
+struct PostResult
+{
+    int previousRows = 0;   // ledger rows the document had before (all replaced)
+    int ledgerRows = 0;     // ledger rows it has now
+    bool posted() const { return ledgerRows > 0; }   // false: no line, nothing posted
+};
+
 // Whole-document stock operations as the registers run them, for any document kind: posting with
-// the balances and the total check, and deleting (unpost, then lines and header).
+// the balances and the total check, and deleting (unpost, then lines and header). The document is
+// locked and looked up under that lock, so of several workstations working on the same document
+// the later ones find out it is gone.
 class StockDocuments
 {
 public:
@@ -14,10 +24,10 @@ public:
 
     bool Exists(StockDocKind kind, int id) const;
     // Writes the ledger rows, recomputes the balances and checks the goods totals.
-    // Throws RuleError "单据不存在" for an unknown document.
-    void Post(StockDocKind kind, int id);
-    // Unposts and deletes lines and header (for opening stock: the row). Throws RuleError for an
-    // unknown document.
+    // Throws RuleError "单据不存在" for an unknown document and for a bill of an unknown kind.
+    PostResult Post(StockDocKind kind, int id);
+    // Unposts and deletes lines and header (for opening stock: the row). Throws RuleError
+    // "单据不存在" for an unknown document, also one another connection deleted first.
     void Delete(StockDocKind kind, int id);
 
 private:

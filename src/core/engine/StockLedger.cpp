@@ -1,4 +1,5 @@
 #include "StockLedger.h"
+#include "DocumentRules.h"
 #include "EngineWork.h"
 #include "access/Session.h"
 
@@ -10,17 +11,6 @@ PairSet united(PairSet a, const PairSet &b)
 {
     a.insert(b.begin(), b.end());
     return a;
-}
-
-// Serialises postings of the same document across connections (PostgreSQL row lock).
-void lockDocument(Database &db, StockDocKind kind, int id)
-{
-    if (!db.dialect().isPostgres())
-        return;
-    const DocTables t = tablesOf(kind);
-    db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(QLatin1String(t.key), QLatin1String(t.header))
-                + db.dialect().forUpdate(),
-            {id});
 }
 
 // Pairs named by the document's lines as they are stored now.
@@ -56,6 +46,7 @@ void StockLedger::DeleteHistory(int operTypeId, int prikeyId)
 namespace {
 int rewriteLedger(Database &db, StockDocKind kind, int id, int userId)
 {
+    DocumentRules::requireKnownKind(db, kind, id);
     deleteDocumentRows(db, kind, id);
     return insertRows(db, kind, Filter::document(id), userId);
 }
@@ -95,7 +86,8 @@ struct PostingOptions
 
 int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOptions options)
 {
-    lockDocument(db, kind, id);
+    // Serialises postings of the same document across connections.
+    DocumentRules::lockDocument(db, kind, id);
     PairSet pairs = united(ledgerPairs(db, kind, id), linePairs(db, kind, id));
     if (!options.unpost && options.writeLedger)
         pairs = united(pairs, sourcePairs(db, kind, Filter::document(id)));
@@ -218,6 +210,8 @@ bool StockLedger::CheckGoodsTotal(int goodsId)
 
 void StockLedger::RecalcGoodsStock(int goodsId)
 {
+    if (m_db.isReadOnly())
+        return;   // a database in a read-only folder is shown as it stands
     runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         balances.lock({}, {goodsId});

@@ -61,7 +61,8 @@ public:
     // Rebuilds the goods's ledger and balances when |documents total - balance total| > 0.00001.
     // Returns true when it rebuilt.
     bool CheckGoodsTotal(int goodsId);
-    // Recomputes every balance row of the goods, then checks its total.
+    // Recomputes every balance row of the goods, then checks its total. Does nothing on a
+    // read-only database, so that the inquiry screens that refresh through it still show the stock.
     void RecalcGoodsStock(int goodsId);
     double GetGoodsStockTotal(int goodsId) const;
     double GetStockAmount(int goodsId, int storageId) const;

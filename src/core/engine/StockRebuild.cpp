@@ -137,8 +137,9 @@ DataCheckReport StockRebuild::RunDataCheck()
                       {row.operTypeId, row.prikeyId, row.detailId});
             goods.insert(row.goodsId);
             ++report.repairedRows;
-            if (row.goodsExists)
-                report.lines << row.goodsName + QStringLiteral(",数据有问题，已修复.");
+            // Every repair is reported, also for goods deleted meanwhile (shown by number).
+            report.lines << (row.goodsExists ? row.goodsName : QStringLiteral("商品(编号 %1，已不存在)").arg(row.goodsId))
+                                + QStringLiteral(",数据有问题，已修复.");
         }
         balances.recompute(goods);
         return report;

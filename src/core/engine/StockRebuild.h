@@ -6,12 +6,12 @@ class Database;
 class StockNotifier;
 struct Session;
 
-// What the data check repaired: one line per orphan ledger row whose goods exists,
-// GoodsName + ",数据有问题，已修复.".
+// What the data check repaired: one line per orphan ledger row, GoodsName + ",数据有问题，已修复.",
+// with "商品(编号 N，已不存在)" in place of the name when the goods no longer exists.
 struct DataCheckReport
 {
     QStringList lines;
-    int repairedRows = 0;       // every orphan row removed, with or without a goods name
+    int repairedRows = 0;       // every orphan row removed
     bool clean() const { return repairedRows == 0; }
     // The text a screen or the command line shows when nothing was found.
     static QString cleanMessage() { return QStringLiteral("检查完成，没有检查到错误!"); }
@@ -61,8 +61,8 @@ public:
     // Upgrade task "2019012501" "检查库存数量": recompute and verify every balance. Once per database.
     void UpgradeCheckStock();
 
-    // Removes stock-in/stock-out ledger rows whose document line no longer exists and recomputes
-    // their goods.
+    // Removes stock-in/stock-out ledger rows (every type of the bill kinds' ranges, 10-19 and
+    // 20-29) whose document line no longer exists and recomputes their goods.
     DataCheckReport RunDataCheck();
     // Deletes the chosen documents, rebuilds the ledger and recomputes every balance.
     DataInitReport RunDataInit(DataInitOptions options);

@@ -11,9 +11,9 @@ constexpr int StockOutBase = 20;
 constexpr int CheckDifference = 51;
 constexpr int TransferIn = 61;
 constexpr int TransferOut = 62;
-// Ranges the ledger reserves for the two bill kinds.
-constexpr int StockInFirst = 11, StockInLast = 18;
-constexpr int StockOutFirst = 21, StockOutLast = 28;
+// Ranges the ledger reserves for the two bill kinds: 10 + a kind of 0 (empty) to 9.
+constexpr int StockInFirst = 10, StockInLast = 19;
+constexpr int StockOutFirst = 20, StockOutLast = 29;
 }
 
 // The five kinds of stock document the engine posts.

@@ -37,12 +37,18 @@ struct DemoSummary
 };
 
 // Fills a database that holds no documents yet with realistic reference data and documents of
-// every kind, then posts them, all in one transaction. Throws RuleError when documents exist.
+// every kind, then posts them, all in one transaction. Throws RuleError when documents exist, or
+// users besides the administrator, partners or goods.
 class DemoData
 {
 public:
     using Progress = std::function<void(const QString &message)>;
     static DemoSummary generate(Database &db, const DemoOptions &options, const Progress &progress = {});
-    // Throws RuleError for sizes the generator cannot fill (no goods, no storage, negative counts).
+    // Throws RuleError for sizes the generator cannot fill (no goods, no storage, negative counts)
+    // and for sizes beyond these bounds or dates past 9999-12-31.
     static void validate(const DemoOptions &options);
+    static constexpr int MaxGoods = 1000000;
+    static constexpr int MaxStorages = 1000;
+    static constexpr qint64 MaxGoodsTimesStorages = 10000000;
+    static constexpr int MaxBills = 10000000;
 };

@@ -34,8 +34,8 @@ bool MainWindow::connectDatabase(const DatabaseStartup::Progress &progress)
     try {
         ConnectDatabase(m_ctx, progress);
         return true;
-    } catch (const DbError &) {
-        m_prompter.information(this, QStringLiteral("数据库无法连接!"));
+    } catch (const DbError &e) {
+        m_prompter.information(this, e.message());   // "数据库无法连接!", with the reason when there is one
         return false;
     }
 }

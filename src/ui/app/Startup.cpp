@@ -7,6 +7,8 @@
 #include "data/Version.h"
 #include "widgets/Prompter.h"
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QLockFile>
 
 int RunProgram(QApplication &app)
@@ -20,7 +22,13 @@ int RunProgram(QApplication &app)
     const QString programDir = AppPaths::resolveProgramDir(exeDir);
 
     // One running program per data folder; the lock disappears with the process, even after a crash.
-    QLockFile instanceLock(programDir + QStringLiteral("Tessary.lock"));
+    // A read-only data folder (the database shown for reading only) keeps its lock in the temp folder.
+    QString lockPath = programDir + QStringLiteral("Tessary.lock");
+    if (!QFileInfo(programDir).isWritable()) {
+        const QByteArray key = QCryptographicHash::hash(programDir.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+        lockPath = QDir::temp().filePath(QStringLiteral("Tessary-%1.lock").arg(QString::fromLatin1(key)));
+    }
+    QLockFile instanceLock(lockPath);
     instanceLock.setStaleLockTime(0);
     if (!instanceLock.tryLock(0)) {
         prompter.information(nullptr, Product::title() + QStringLiteral("已在本机运行。"));
@@ -33,8 +41,15 @@ int RunProgram(QApplication &app)
 
     ctx.paths = AppPaths::forProgramDir(programDir, exeDir);
     ctx.paths.prepare();
-    if (!DbConfig::fromIni(ctx.paths.ProgramDir).isPostgres()
-        && ctx.paths.ensureDatabaseFile() == AppPaths::DatabaseFile::Missing) {
+    bool postgres = false;
+    try {
+        postgres = DbConfig::fromIni(ctx.paths.ProgramDir).isPostgres();
+    } catch (const DbError &e) {
+        splash.close();
+        prompter.error(nullptr, e.message());
+        return 1;
+    }
+    if (!postgres && ctx.paths.ensureDatabaseFile() == AppPaths::DatabaseFile::Missing) {
         splash.close();
         prompter.error(nullptr, QStringLiteral("无法找到数据库文件!"));
         return 1;

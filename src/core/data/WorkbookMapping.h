@@ -2,6 +2,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Which field of an import each workbook column fills. Every import has a fixed field table;
 // number 0 ("不导入") is not in it and means "this column is not imported". The mapping dialog
@@ -15,6 +16,10 @@ struct ImportField
     QString field;
     QString caption;
 };
+
+// Told while an import reads its rows: (done, total), here permille of the file read and 1000.
+// Returning false stops the import; nothing is written then.
+using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
 inline const QString kNotImportedCaption = QStringLiteral("不导入");
 

@@ -2,34 +2,23 @@
 #include "ReferenceForm.h"
 #include "app/AppContext.h"
 #include "reference/CompanyInfo.h"
-#include "reference/TextWidths.h"
-#include <QGridLayout>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-struct FormField
+QList<RecordFormField<CompanyRecord>> formFields()
 {
-    const char *field;
-    QString CompanyRecord::*member;
-    const char *label;
-    int row;
-    int column;
-    int span;
-};
-
-const FormField kFields[] = {
-    {"ShortName", &CompanyRecord::shortName, "公司简称", 0, 0, 3},
-    {"FullName", &CompanyRecord::fullName, "公司全称", 1, 0, 3},
-    {"Address", &CompanyRecord::address, "公司地址", 2, 0, 3},
-    {"ContactPhone", &CompanyRecord::contactPhone, "电话号码", 3, 0, 1},
-    {"LegalMan", &CompanyRecord::legalMan, "法人代表", 3, 2, 1},
-    {"FaxNum", &CompanyRecord::faxNum, "传真号码", 4, 0, 1},
-    {"ZipCode", &CompanyRecord::zipCode, "邮政编码", 4, 2, 1},
-    {"Remark", &CompanyRecord::remark, "备注", 5, 0, 3},
-};
+    using C = CompanyRecord;
+    return {{"ShortName", &C::shortName, QStringLiteral("公司简称"), 0, 0, 3},
+            {"FullName", &C::fullName, QStringLiteral("公司全称"), 1, 0, 3},
+            {"Address", &C::address, QStringLiteral("公司地址"), 2, 0, 3},
+            {"ContactPhone", &C::contactPhone, QStringLiteral("电话号码"), 3, 0},
+            {"LegalMan", &C::legalMan, QStringLiteral("法人代表"), 3, 2},
+            {"FaxNum", &C::faxNum, QStringLiteral("传真号码"), 4, 0},
+            {"ZipCode", &C::zipCode, QStringLiteral("邮政编码"), 4, 2},
+            {"Remark", &C::remark, QStringLiteral("备注"), 5, 0, 3}};
+}
 
 } // namespace
 
@@ -38,18 +27,11 @@ CompanyInfoDialog::CompanyInfoDialog(AppContext &ctx, QWidget *parent) : QDialog
     setObjectName(QStringLiteral("TFm_CompanyInfo"));
     setWindowTitle(QStringLiteral("公司信息"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    const CompanyRecord record = CompanyInfo(ctx.database(), ctx.session).load();
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(1, 180);
     grid->setColumnMinimumWidth(3, 180);
-    for (const FormField &f : kFields) {
-        const QString field = QString::fromLatin1(f.field);
-        QLineEdit *edit = addFormEdit(grid, f.row, f.column, QString::fromUtf8(f.label), QStringLiteral("Edt_") + field,
-                                      textColumnWidth(QStringLiteral("CompanyInfo"), field), f.span);
-        edit->setText(record.*f.member);
-        m_edits.insert(field, edit);
-    }
+    m_edits = addRecordForm(grid, QStringLiteral("CompanyInfo"), formFields(), CompanyInfo(ctx.database(), ctx.session).load());
     layout->addLayout(grid);
     connect(addOkCancelButtons(this, layout), &QPushButton::clicked, this, &CompanyInfoDialog::accept);
     m_edits.value(QStringLiteral("ShortName"))->setFocus();
@@ -58,18 +40,8 @@ CompanyInfoDialog::CompanyInfoDialog(AppContext &ctx, QWidget *parent) : QDialog
 void CompanyInfoDialog::accept()
 {
     CompanyRecord record;
-    for (const FormField &f : kFields)
-        record.*f.member = m_edits.value(QString::fromLatin1(f.field))->text();
-    try {
-        CompanyInfo(m_ctx.database(), m_ctx.session).save(record);
-    } catch (const RuleError &e) {
-        m_prompter.information(this, e.message());
-        if (e.message() == CompanyInfo::kBlankShortName)
-            m_edits.value(QStringLiteral("ShortName"))->setFocus();
-        return;
-    } catch (const DbError &e) {
-        m_prompter.error(this, e.message());
-        return;
-    }
-    QDialog::accept();
+    readRecordForm(m_edits, formFields(), record);
+    if (runFormSave(this, m_prompter, [&] { CompanyInfo(m_ctx.database(), m_ctx.session).save(record); }, CompanyInfo::kBlankShortName,
+                    m_edits.value(QStringLiteral("ShortName"))))
+        QDialog::accept();
 }

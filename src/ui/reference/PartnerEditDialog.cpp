@@ -1,41 +1,30 @@
 #include "PartnerEditDialog.h"
 #include "ReferenceForm.h"
 #include "app/AppContext.h"
-#include "reference/TextWidths.h"
-#include <QGridLayout>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// The fields in the order the form shows them (row by row, left to right; tab order follows).
-struct FormField
+// Row by row, left to right (the tab order follows).
+QList<RecordFormField<PartnerRecord>> formFields(const QString &nameLabel)
 {
-    const char *field;
-    QString PartnerRecord::*member;
-    const char *label;    // nullptr: the kind's name label
-    int row;
-    int column;           // 0 or 2
-    int span;
-};
-
-const FormField kFields[] = {
-    {"CustomerName", &PartnerRecord::customerName, nullptr, 0, 0, 3},
-    {"ContactMan", &PartnerRecord::contactMan, "联系人", 1, 0, 1},
-    {"ContactPhone", &PartnerRecord::contactPhone, "联系电话", 1, 2, 1},
-    {"MobilePhone", &PartnerRecord::mobilePhone, "手机", 2, 0, 1},
-    {"FaxNum", &PartnerRecord::faxNum, "传真号码", 2, 2, 1},
-    {"Address", &PartnerRecord::address, "地址", 3, 0, 3},
-    {"ZipCode", &PartnerRecord::zipCode, "邮编", 4, 0, 1},
-    {"Url", &PartnerRecord::url, "网址", 4, 2, 1},
-    {"Email", &PartnerRecord::email, "邮箱", 5, 0, 1},
-    {"OICQ", &PartnerRecord::oicq, "QQ", 5, 2, 1},
-    {"MSN", &PartnerRecord::msn, "MSN", 6, 0, 1},
-    {"AccountBank", &PartnerRecord::accountBank, "开户银行", 6, 2, 1},
-    {"AccountNo", &PartnerRecord::accountNo, "银行帐户", 7, 0, 3},
-    {"Remark", &PartnerRecord::remark, "备注", 8, 0, 3},
-};
+    using P = PartnerRecord;
+    return {{"CustomerName", &P::customerName, nameLabel, 0, 0, 3},
+            {"ContactMan", &P::contactMan, QStringLiteral("联系人"), 1, 0},
+            {"ContactPhone", &P::contactPhone, QStringLiteral("联系电话"), 1, 2},
+            {"MobilePhone", &P::mobilePhone, QStringLiteral("手机"), 2, 0},
+            {"FaxNum", &P::faxNum, QStringLiteral("传真号码"), 2, 2},
+            {"Address", &P::address, QStringLiteral("地址"), 3, 0, 3},
+            {"ZipCode", &P::zipCode, QStringLiteral("邮编"), 4, 0},
+            {"Url", &P::url, QStringLiteral("网址"), 4, 2},
+            {"Email", &P::email, QStringLiteral("邮箱"), 5, 0},
+            {"OICQ", &P::oicq, QStringLiteral("QQ"), 5, 2},
+            {"MSN", &P::msn, QStringLiteral("MSN"), 6, 0},
+            {"AccountBank", &P::accountBank, QStringLiteral("开户银行"), 6, 2},
+            {"AccountNo", &P::accountNo, QStringLiteral("银行帐户"), 7, 0, 3},
+            {"Remark", &P::remark, QStringLiteral("备注"), 8, 0, 3}};
+}
 
 } // namespace
 
@@ -50,14 +39,7 @@ PartnerEditDialog::PartnerEditDialog(AppContext &ctx, const PartnerRecord &recor
     auto *grid = new QGridLayout;
     grid->setColumnMinimumWidth(1, 200);
     grid->setColumnMinimumWidth(3, 200);
-    for (const FormField &f : kFields) {
-        const QString field = QString::fromLatin1(f.field);
-        const QString label = f.label ? QString::fromUtf8(f.label) : texts.editNameLabel;
-        QLineEdit *edit = addFormEdit(grid, f.row, f.column, label, QStringLiteral("Edt_") + field,
-                                      textColumnWidth(QStringLiteral("CustomerInfo"), field), f.span);
-        edit->setText(record.*f.member);
-        m_edits.insert(field, edit);
-    }
+    m_edits = addRecordForm(grid, QStringLiteral("CustomerInfo"), formFields(texts.editNameLabel), record);
     layout->addLayout(grid);
     connect(addOkCancelButtons(this, layout), &QPushButton::clicked, this, &PartnerEditDialog::accept);
     m_edits.value(QStringLiteral("CustomerName"))->setFocus();
@@ -66,19 +48,10 @@ PartnerEditDialog::PartnerEditDialog(AppContext &ctx, const PartnerRecord &recor
 void PartnerEditDialog::accept()
 {
     PartnerRecord edited = m_record;
-    for (const FormField &f : kFields)
-        edited.*f.member = m_edits.value(QString::fromLatin1(f.field))->text();
-    try {
-        Partners(m_ctx.database(), m_ctx.session).save(edited);
-    } catch (const RuleError &e) {
-        m_prompter.information(this, e.message());
-        if (e.message() == Partners::kBlankName)
-            m_edits.value(QStringLiteral("CustomerName"))->setFocus();
+    readRecordForm(m_edits, formFields({}), edited);
+    if (!runFormSave(this, m_prompter, [&] { Partners(m_ctx.database(), m_ctx.session).save(edited); }, Partners::kBlankName,
+                     m_edits.value(QStringLiteral("CustomerName"))))
         return;
-    } catch (const DbError &e) {
-        m_prompter.error(this, e.message());
-        return;
-    }
     m_record = edited;
     QDialog::accept();
 }

@@ -1,6 +1,7 @@
 #include "PartnerWindow.h"
 #include "GridRowDrag.h"
 #include "PartnerGroupTree.h"
+#include "ReferenceForm.h"
 #include "app/AppContext.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
@@ -304,15 +305,7 @@ void PartnerWindow::quickSearch()
 
 bool PartnerWindow::attempt(const std::function<void()> &call)
 {
-    try {
-        call();
-        return true;
-    } catch (const RuleError &e) {
-        m_prompter.information(this, e.message());
-    } catch (const DbError &e) {
-        m_prompter.error(this, e.message());
-    }
-    return false;
+    return runFormSave(this, m_prompter, call, {}, nullptr);
 }
 
 void PartnerWindow::closeWindow()

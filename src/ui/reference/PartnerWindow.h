@@ -2,6 +2,7 @@
 #include "reference/PartnerKinds.h"
 #include "reference/Partners.h"
 #include "widgets/Prompter.h"
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 
@@ -83,6 +84,8 @@ private:
     // Runs a core call; shows a refusal or a database error and answers false.
     bool attempt(const std::function<void()> &call);
     void openEditor(const PartnerRecord &record);
+    // 打开网站 / 发送邮件: the current partner's address as the core allows it, to the desktop.
+    void openLink(const std::function<QUrl(const PartnerRecord &)> &link, const QString &failure);
 
     AppContext &m_ctx;
     PartnerKind m_kind;

@@ -73,28 +73,26 @@ void PartnerWindow::searchPartners()
         runList(Partners::search(m_kind, dialog.conditions()));
 }
 
-void PartnerWindow::openWebsite()
+void PartnerWindow::openLink(const std::function<QUrl(const PartnerRecord &)> &link, const QString &failure)
 {
     const int id = currentPartnerId();
     if (id == 0)
         return;
     attempt([&] {
-        const QUrl url = partnerWebUrl(Partners(m_ctx.database(), m_ctx.session).fetch(id).url);
+        const QUrl url = link(Partners(m_ctx.database(), m_ctx.session).fetch(id));
         if (!QDesktopServices::openUrl(url))
-            throw RuleError(QStringLiteral("无法打开网址 %1。").arg(url.toString()));
+            throw RuleError(failure.arg(url.toString()));
     });
+}
+
+void PartnerWindow::openWebsite()
+{
+    openLink([](const PartnerRecord &partner) { return partnerWebUrl(partner.url); }, QStringLiteral("无法打开网址 %1。"));
 }
 
 void PartnerWindow::sendMail()
 {
-    const int id = currentPartnerId();
-    if (id == 0)
-        return;
-    attempt([&] {
-        const QUrl url = partnerMailUrl(Partners(m_ctx.database(), m_ctx.session).fetch(id).email);
-        if (!QDesktopServices::openUrl(url))
-            throw RuleError(QStringLiteral("没有可以发送邮件的程序。"));
-    });
+    openLink([](const PartnerRecord &partner) { return partnerMailUrl(partner.email); }, QStringLiteral("没有可以发送邮件（%1）的程序。"));
 }
 
 void PartnerWindow::choosePartner()

@@ -1,4 +1,5 @@
 #include "ReferenceForm.h"
+#include "data/DbError.h"
 #include <QBoxLayout>
 #include <QDialog>
 #include <QGridLayout>
@@ -34,4 +35,20 @@ QPushButton *addOkCancelButtons(QDialog *dialog, QBoxLayout *layout)
     row->addWidget(cancel);
     layout->addLayout(row);
     return ok;
+}
+
+bool runFormSave(QWidget *dialog, const Prompter &prompter, const std::function<void()> &save, const QString &blankMessage,
+                 QWidget *blankEdit)
+{
+    try {
+        save();
+        return true;
+    } catch (const RuleError &e) {
+        prompter.information(dialog, e.message());
+        if (e.message() == blankMessage && blankEdit)
+            blankEdit->setFocus();
+    } catch (const DbError &e) {
+        prompter.error(dialog, e.message());
+    }
+    return false;
 }

@@ -130,6 +130,7 @@ QWidget *PartnerWindow::buildListPane()
     m_quickText->setObjectName(QStringLiteral("Edt_QuickSearch"));
     m_quickText->setPlaceholderText(QStringLiteral("名称、联系人、电话、手机或传真"));
     auto *searchButton = new QPushButton(QStringLiteral("快速检索"), pane);
+    searchButton->setAutoDefault(false);    // Enter in the box searches once, also inside the picker dialog
     searchButton->setObjectName(QStringLiteral("Btn_QuickSearch"));
     search->addWidget(m_quickText, 1);
     search->addWidget(searchButton);

@@ -1,6 +1,7 @@
 // The partner window's list and quick search over 50,000 partners, and the partner import of a
-// 10,000-row workbook. They use a database of their own (built in a temporary folder at first use),
-// not the large stock database.
+// 10,000-row workbook. They use a database of their own, built at first use, not the large stock
+// database: a SQLite file in a temporary folder, or with TESSARY_BENCH_PG ("host=… port=… dbname=…
+// user=…") the schema tessary_partner_bench of that PostgreSQL database, made afresh.
 #include "BenchDatabase.h"
 #include "access/Session.h"
 #include "data/QueryModel.h"
@@ -43,12 +44,23 @@ public:
         static PartnerBenchData data;
         return data;
     }
-    DbConfig config() const { return DbConfig::sqlite(m_dir.filePath(QStringLiteral("partners.db"))); }
+    DbConfig config() const { return m_config; }
     QString workbook() const { return m_dir.filePath(QStringLiteral("partners-10000.xlsx")); }
 
 private:
     PartnerBenchData()
     {
+        const QString server = qEnvironmentVariable("TESSARY_BENCH_PG");
+        if (server.isEmpty()) {
+            m_config = DbConfig::sqlite(m_dir.filePath(QStringLiteral("partners.db")));
+        } else {
+            m_config = DbConfig::fromConnectionString(server);
+            Database admin(m_config);
+            admin.open();
+            admin.execRaw(QStringLiteral("DROP SCHEMA IF EXISTS tessary_partner_bench CASCADE"));
+            admin.execRaw(QStringLiteral("CREATE SCHEMA tessary_partner_bench"));
+            m_config.schema = QStringLiteral("tessary_partner_bench");
+        }
         Database db(config());
         db.open();
         Schema::create(db);
@@ -88,6 +100,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    DbConfig m_config;
 };
 
 // Opening the supplier list of 50,000 as the window does: the statement runs behind the grid's

@@ -168,6 +168,14 @@ TEST_F(PartnerScreensTest, SelectionModeChecksTheChoice)
     window->grid()->view()->selectRow(1);
     emit window->grid()->rowActivated(1);    // a double click chooses in selection mode
     EXPECT_EQ(chosen, db().scalar("SELECT CustomerID FROM CustomerInfo WHERE CustomerName = '乙'").toInt());
+
+    // A clerk without the customers' right picks, but does not maintain, in the picker.
+    ctx.session.UserType = 1;
+    ctx.session.Rights = {2};
+    auto picker = openWindow(PartnerKind::Customer, PartnerWindow::Mode::Select);
+    EXPECT_TRUE(picker->action("TB_Select")->isEnabled());
+    for (const char *name : {"TB_AddGroup", "TB_Add", "TB_Delete", "TB_Edit", "TB_Import"})
+        EXPECT_FALSE(picker->action(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
 TEST_F(PartnerScreensTest, GroupCommandsAndDrops)

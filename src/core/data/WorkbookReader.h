@@ -71,6 +71,11 @@ public:
     // Every remaining row at once (tests, small files).
     QList<QVariantList> readAll();
 
+    // The pictures placed on the worksheet (.xlsx only; none for .xls and .csv), as the bytes of
+    // their image files (PNG, JPEG …), in the order the sheet lists them, which is the order they
+    // were placed in, not where they sit. May be called at any time. Throws WorkbookError.
+    QList<QByteArray> pictures();
+
 private:
     QString m_path;
     std::unique_ptr<WorkbookSource> m_source;

@@ -163,9 +163,9 @@ QWidget *PartnerWindow::buildListPane()
     if (!QFile::exists(m_grid->layoutFilePath())) {
         connect(model, &QueryModel::queryRan, this, [this, model] {
             const int column = model->columnOf(QStringLiteral("FaxNum"));
-            if (column >= 0 && !m_grid->property("faxHidden").toBool()) {
+            if (column >= 0 && !m_faxHidden) {
                 m_grid->view()->horizontalHeader()->setSectionHidden(column, true);
-                m_grid->setProperty("faxHidden", true);
+                m_faxHidden = true;
             }
         });
     }

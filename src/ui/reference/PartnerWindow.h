@@ -99,6 +99,7 @@ private:
     QMenu *m_gridMenu = nullptr;
     QList<QAction *> m_actions;
     QList<QAction *> m_editActions;    // disabled without the kind's right
+    bool m_faxHidden = false;          // 传真号码 hidden once for a window without a saved layout
 };
 
 // The three windows of the main menu: one class per kind, so each opens once.

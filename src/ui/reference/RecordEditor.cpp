@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 RecordEditor::RecordEditor(const QString &objectName, const QString &caption, QWidget *parent)
@@ -84,8 +85,14 @@ bool RecordEditor::trySave()
         return true;
     } catch (const FieldError &e) {
         m_prompter.information(this, e.message());
-        if (QWidget *w = m_fields.value(e.field()))
+        if (QWidget *w = m_fields.value(e.field())) {
+            // A field on another tab: bring its page up first.
+            for (QWidget *page = w; page && page != this; page = page->parentWidget()) {
+                if (auto *tabs = qobject_cast<QTabWidget *>(page->parentWidget() ? page->parentWidget()->parentWidget() : nullptr))
+                    tabs->setCurrentWidget(page);
+            }
             w->setFocus();
+        }
     } catch (const DbError &e) {
         m_prompter.information(this, e.message());
     }

@@ -16,7 +16,7 @@ const QList<Usage> &unitUsages()
 
 QString UnitService::listSql()
 {
-    return QStringLiteral("SELECT GoodsUnitID, GoodsUnitName, Remark, SortNum FROM GoodsUnit ORDER BY SortNum, GoodsUnitID");
+    return QStringLiteral("SELECT GoodsUnitID, GoodsUnitName, Remark, SortNum FROM GoodsUnit ORDER BY COALESCE(SortNum, 0), GoodsUnitID");
 }
 
 void UnitService::requireRight() const

@@ -18,6 +18,7 @@ CheckListTable::CheckListTable(const QString &checkCaption, const QString &nameC
     setColumnCount(int(headers.size()));
     setHorizontalHeaderLabels(headers);
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -32,7 +32,7 @@ RoleEditor::RoleEditor(AppContext &ctx, int id, QWidget *parent)
     setBody(m_tabs);
     m_name->setText(role.name);
     m_description->setPlainText(role.description);
-    resize(420, 480);
+    resize(420, 440);
 }
 
 int RoleEditor::save()

@@ -111,8 +111,12 @@ BinStockWindow::BinStockWindow(AppContext &ctx, QWidget *parent)
     m_showZero->setCheckable(true);
     m_showZero->setChecked(true);
     connect(m_showZero, &QAction::toggled, this, &BinStockWindow::search);
-    bar->addAction(QStringLiteral("导出(&O)"), this, &BinStockWindow::exportList)->setObjectName(QStringLiteral("TB_Export"));
-    bar->addAction(QStringLiteral("退出(&X)"), this, [this] { closeChildWindow(this); })->setObjectName(QStringLiteral("TB_Exit"));
+    QAction *exportAction = bar->addAction(QStringLiteral("导出(&O)"), this, &BinStockWindow::exportList);
+    exportAction->setObjectName(QStringLiteral("TB_Export"));
+    QAction *exitAction = bar->addAction(QStringLiteral("退出(&X)"), this, [this] { closeChildWindow(this); });
+    exitAction->setObjectName(QStringLiteral("TB_Exit"));
+    for (QAction *action : {exportAction, exitAction})
+        bindMnemonic(action, this);
     layout->addWidget(bar);
 
     auto *filters = new QHBoxLayout;

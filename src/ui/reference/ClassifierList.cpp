@@ -4,6 +4,7 @@
 #include "widgets/DataGrid.h"
 #include <QAction>
 #include <QDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
 #include <QToolBar>
@@ -26,6 +27,7 @@ ClassifierList::ClassifierList(AppContext &ctx, const QString &formName, Command
     auto add = [this](const QString &text, const QString &popupText, const QString &name, void (ClassifierList::*slot)()) {
         QAction *action = m_toolBar->addAction(text);
         action->setObjectName(name);
+        bindMnemonic(action, this);
         connect(action, &QAction::triggered, this, slot);
         m_editActions << action << m_popup->addAction(popupText, this, slot);
     };
@@ -34,6 +36,7 @@ ClassifierList::ClassifierList(AppContext &ctx, const QString &formName, Command
     add(QStringLiteral("修改(&E)"), QStringLiteral("修改"), QStringLiteral("TB_Edit"), &ClassifierList::editRecord);
     m_exit = m_toolBar->addAction(QStringLiteral("退出(&X)"));
     m_exit->setObjectName(QStringLiteral("TB_Exit"));
+    bindMnemonic(m_exit, this);
     connect(m_exit, &QAction::triggered, this, &ClassifierList::exitRequested);
     layout->addWidget(m_toolBar);
 }
@@ -56,6 +59,7 @@ DataGrid *ClassifierList::useGrid(const QString &sql, const QList<ExportColumn> 
     }
     m_grid->model()->setHiddenFields(hidden);
     m_grid->model()->refresh();
+    m_grid->view()->horizontalHeader()->setStretchLastSection(true);
     connect(m_grid, &DataGrid::rowActivated, this, &ClassifierList::editRecord);
     connect(m_grid, &DataGrid::failed, this, [this](const QString &message) { m_prompter.error(this, message); });
     m_currentId = [this] { return intValue(m_grid->currentValue(m_keyField)); };
@@ -94,6 +98,7 @@ QAction *ClassifierList::addCommand(const QString &text, const QString &objectNa
 {
     auto *action = new QAction(text, this);
     action->setObjectName(objectName);
+    bindMnemonic(action, this);
     connect(action, &QAction::triggered, this, std::move(run));
     m_toolBar->insertAction(m_exit, action);
     if (inPopup)
@@ -188,6 +193,16 @@ QDialog *createListDialog(ClassifierList *list, const QString &formName, const Q
     QObject::connect(list, &ClassifierList::exitRequested, dialog, &QDialog::reject);
     dialog->resize(size);
     return dialog;
+}
+
+void bindMnemonic(QAction *action, QWidget *scope)
+{
+    const QKeySequence key = QKeySequence::mnemonic(action->text());
+    if (key.isEmpty())
+        return;
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    scope->addAction(action);
 }
 
 bool selectGridRow(DataGrid *grid, const QString &keyField, int id)

@@ -90,6 +90,10 @@ private:
 QDialog *createListDialog(ClassifierList *list, const QString &formName, const QString &caption, QWidget *parent,
                           const QSize &size = QSize(640, 420));
 
+// Tool-bar buttons show an action's text without its '&': the mnemonic becomes the action's
+// shortcut (Alt+letter) while the focus is inside scope, so two windows never fight over it.
+void bindMnemonic(QAction *action, QWidget *scope);
+
 // Selects the row whose keyField is id in a grid, fetching on as needed; false when absent.
 bool selectGridRow(DataGrid *grid, const QString &keyField, int id);
 

@@ -18,6 +18,7 @@ RecordEditor::RecordEditor(const QString &objectName, const QString &caption, QW
     m_form = new QFormLayout(m_formPage);
     m_form->setContentsMargins(0, 0, 0, 0);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_bodyLayout->addWidget(m_formPage);
     layout->addLayout(m_bodyLayout, 1);
     m_buttons = new QHBoxLayout;
@@ -44,6 +45,8 @@ int RecordEditor::run()
 void RecordEditor::setBody(QWidget *body)
 {
     m_bodyLayout->removeWidget(m_formPage);
+    // On a tab the fields keep a margin from the page's frame.
+    m_form->setContentsMargins(9, 9, 9, 9);
     m_bodyLayout->addWidget(body);
 }
 

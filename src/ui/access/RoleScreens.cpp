@@ -62,8 +62,5 @@ ClassifierList *createRoleList(AppContext &ctx, QWidget *parent)
 
 void ShowRoles(AppContext &ctx, QWidget *parent, const Prompter &prompter)
 {
-    ClassifierList *list = createRoleList(ctx);
-    list->setPrompter(prompter);
-    std::unique_ptr<QDialog> dialog(createListDialog(list, QStringLiteral("TFm_RoleInfo"), QStringLiteral("角色管理"), parent));
-    dialog->exec();
+    showListDialog(createRoleList(ctx), prompter, QStringLiteral("TFm_RoleInfo"), QStringLiteral("角色管理"), parent);
 }

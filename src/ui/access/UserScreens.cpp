@@ -98,8 +98,5 @@ ClassifierList *createUserList(AppContext &ctx, QWidget *parent)
 
 void ShowUsers(AppContext &ctx, QWidget *parent, const Prompter &prompter)
 {
-    ClassifierList *list = createUserList(ctx);
-    list->setPrompter(prompter);
-    std::unique_ptr<QDialog> dialog(createListDialog(list, QStringLiteral("TFm_UserInfo"), QStringLiteral("员工信息"), parent));
-    dialog->exec();
+    showListDialog(createUserList(ctx), prompter, QStringLiteral("TFm_UserInfo"), QStringLiteral("员工信息"), parent);
 }

@@ -2,6 +2,7 @@
 #include "app/AppContext.h"
 #include "inventory/StockGrid.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridSelection.h"
 #include <QAction>
 #include <QDialog>
 #include <QHeaderView>
@@ -130,26 +131,22 @@ void ClassifierList::reload(int selectId)
 
 void ClassifierList::addRecord()
 {
-    if (!m_editActions.first()->isEnabled())
-        return;
-    try {
-        if (const int id = m_commands.edit(this, 0)) {
-            reload(id);
-            emit changed();
-        }
-    } catch (const DbError &e) {
-        showRefusal(e.message());
-    }
+    openEditor(0);
 }
 
 void ClassifierList::editRecord()
 {
-    const int id = currentId();
-    if (id <= 0 || !m_editActions.first()->isEnabled())
+    if (const int id = currentId(); id > 0)
+        openEditor(id);
+}
+
+void ClassifierList::openEditor(int id)
+{
+    if (!m_editActions.first()->isEnabled())
         return;
     try {
-        if (m_commands.edit(this, id) > 0) {
-            reload(id);
+        if (const int saved = m_commands.edit(this, id)) {
+            reload(saved);
             emit changed();
         }
     } catch (const DbError &e) {
@@ -180,6 +177,14 @@ void ClassifierList::showRefusal(const QString &message)
         m_prompter.information(this, message);
 }
 
+void showListDialog(ClassifierList *list, const Prompter &prompter, const QString &formName, const QString &caption,
+                    QWidget *parent, const QSize &size)
+{
+    list->setPrompter(prompter);
+    std::unique_ptr<QDialog> dialog(createListDialog(list, formName, caption, parent, size));
+    dialog->exec();
+}
+
 QDialog *createListDialog(ClassifierList *list, const QString &formName, const QString &caption, QWidget *parent,
                           const QSize &size)
 {
@@ -203,26 +208,4 @@ void bindMnemonic(QAction *action, QWidget *scope)
     action->setShortcut(key);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     scope->addAction(action);
-}
-
-bool selectGridRow(DataGrid *grid, const QString &keyField, int id)
-{
-    QueryModel *model = grid->model();
-    const int column = model->columnOf(keyField);
-    if (id <= 0 || column < 0)
-        return false;
-    for (int row = 0;; ++row) {
-        if (row >= model->rowCount()) {
-            if (!model->canFetchMore())
-                return false;
-            model->fetchMore();
-            if (row >= model->rowCount())
-                return false;
-        }
-        if (intValue(model->value(row, column)) == id) {
-            grid->view()->selectRow(row);
-            grid->view()->setCurrentIndex(model->index(row, column));
-            return true;
-        }
-    }
 }

@@ -68,6 +68,7 @@ signals:
     void changed();
 
 private:
+    void openEditor(int id);
     void showRefusal(const QString &message);
     void attachPopup(QWidget *view);
 
@@ -89,13 +90,13 @@ private:
 // closes it, Esc too.
 QDialog *createListDialog(ClassifierList *list, const QString &formName, const QString &caption, QWidget *parent,
                           const QSize &size = QSize(640, 420));
+// The list in that modal window with the prompter, until 退出.
+void showListDialog(ClassifierList *list, const Prompter &prompter, const QString &formName, const QString &caption,
+                    QWidget *parent, const QSize &size = QSize(640, 420));
 
 // Tool-bar buttons show an action's text without its '&': the mnemonic becomes the action's
 // shortcut (Alt+letter) while the focus is inside scope, so two windows never fight over it.
 void bindMnemonic(QAction *action, QWidget *scope);
-
-// Selects the row whose keyField is id in a grid, fetching on as needed; false when absent.
-bool selectGridRow(DataGrid *grid, const QString &keyField, int id);
 
 // Runs an editor of the list modally with the list's prompter: Editor(ctx, id, parent).
 template <class Editor>

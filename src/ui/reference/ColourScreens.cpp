@@ -34,9 +34,6 @@ ClassifierList *createColourList(AppContext &ctx, QWidget *parent)
 
 void ShowColours(AppContext &ctx, QWidget *parent, const Prompter &prompter)
 {
-    ClassifierList *list = createColourList(ctx);
-    list->setPrompter(prompter);
-    std::unique_ptr<QDialog> dialog(
-        createListDialog(list, QStringLiteral("TFm_ColorInfo"), QStringLiteral("商品颜色设置"), parent, QSize(420, 400)));
-    dialog->exec();
+    showListDialog(createColourList(ctx), prompter, QStringLiteral("TFm_ColorInfo"), QStringLiteral("商品颜色设置"), parent,
+                   QSize(420, 400));
 }

@@ -85,9 +85,6 @@ ClassifierList *createStorageList(AppContext &ctx, QWidget *parent)
 
 void ShowStorages(AppContext &ctx, QWidget *parent, const Prompter &prompter)
 {
-    ClassifierList *list = createStorageList(ctx);
-    list->setPrompter(prompter);
-    std::unique_ptr<QDialog> dialog(
-        createListDialog(list, QStringLiteral("TFm_StorageInfo"), QStringLiteral("库房信息"), parent, QSize(720, 420)));
-    dialog->exec();
+    showListDialog(createStorageList(ctx), prompter, QStringLiteral("TFm_StorageInfo"), QStringLiteral("库房信息"), parent,
+                   QSize(720, 420));
 }

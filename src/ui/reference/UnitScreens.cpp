@@ -53,8 +53,5 @@ ClassifierList *createUnitList(AppContext &ctx, QWidget *parent)
 
 void ShowGoodsUnits(AppContext &ctx, QWidget *parent, const Prompter &prompter)
 {
-    ClassifierList *list = createUnitList(ctx);
-    list->setPrompter(prompter);
-    std::unique_ptr<QDialog> dialog(createListDialog(list, QStringLiteral("TFm_GoodsUnit"), QStringLiteral("商品单位"), parent));
-    dialog->exec();
+    showListDialog(createUnitList(ctx), prompter, QStringLiteral("TFm_GoodsUnit"), QStringLiteral("商品单位"), parent);
 }

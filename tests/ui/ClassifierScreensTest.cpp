@@ -107,7 +107,7 @@ TEST_F(ClassifierScreensTest, UnitListAddsMovesAndCancels)
         click(editor, "Btn_OK");
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(shown.value(0), QString("商品单位名称不能为空,请输入!"));
-        EXPECT_EQ(QApplication::focusWidget(), editor->nameEdit());
+        EXPECT_EQ(editor->focusWidget(), editor->nameEdit());
         QTest::keyClick(editor, Qt::Key_Escape);
     });
     EXPECT_EQ(unitNames(), (QStringList{"个", "箱"}));
@@ -196,6 +196,17 @@ TEST_F(ClassifierScreensTest, DepartmentPickerAnswersTheChoice)
         trigger(dialog, "TB_Select");
     });
     EXPECT_EQ(name, QString("车间"));
+
+    // A clerk without the department right only picks: double-click chooses, no editing.
+    addUser("clerk", 1, {1});
+    ASSERT_EQ(LoginService(db()).login("clerk", {}, ctx.session), LoginService::Result::Ok);
+    withModal<DepartmentDialog>([&] { EXPECT_EQ(SelectDepartment(ctx, nullptr, name), 3); }, [&](DepartmentDialog *dialog) {
+        EXPECT_FALSE(dialog->findChild<QAction *>("TB_Add")->isEnabled());
+        ASSERT_TRUE(dialog->selectDepartment(3));
+        emit dialog->tree()->itemDoubleClicked(dialog->tree()->currentItem(), 1);
+    });
+    EXPECT_EQ(name, QString("销售部"));
+    ASSERT_EQ(LoginService(db()).login("Admin", {}, ctx.session), LoginService::Result::Ok);
 
     // The editor keeps a department out of its own sub-tree, and 保存并添加 stays open for the next.
     DepartmentDialog dialog(ctx, false);

@@ -101,7 +101,14 @@ DepartmentDialog::DepartmentDialog(AppContext &ctx, bool selectionMode, QWidget 
     m_tree->setTreePosition(1);
     m_tree->setRootIsDecorated(true);
     styleTree(m_tree);
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, m_list, &ClassifierList::editRecord);
+    const bool mayEdit = ctx.session.hasRight(RightId::Departments);
+    // A picker for a user who may not change departments chooses with a double-click instead.
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this, selectionMode, mayEdit] {
+        if (selectionMode && !mayEdit)
+            choose();
+        else
+            m_list->editRecord();
+    });
     m_list->useView(
         m_tree,
         [this] {
@@ -111,7 +118,7 @@ DepartmentDialog::DepartmentDialog(AppContext &ctx, bool selectionMode, QWidget 
         [this](int selectId) { fill(selectId); });
     if (selectionMode) {
         m_list->addCommand(QStringLiteral("选择(&S)"), QStringLiteral("TB_Select"), [this] { choose(); });
-        m_list->setEditable(ctx.session.hasRight(RightId::Departments));
+        m_list->setEditable(mayEdit);
     }
     connect(m_list, &ClassifierList::exitRequested, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);

@@ -297,6 +297,10 @@ TEST_F(ClassifierServicesTest, StorageUsersFeedAllowedStorages)
     storages.save({open, "公共仓", {}, {}, {}});
     EXPECT_EQ(allowed(3), QString("0"));
     EXPECT_EQ(StorageService::parseIds(" 3, x,5,3,-1"), (QList<int>{3, 5}));
+    // Ids of no user are dropped, so the two lists always match.
+    storages.save({none, "新仓", {}, {}, {99, 3, 3}});
+    EXPECT_EQ(storages.load(none).licenseTo, QList<int>{3});
+    EXPECT_EQ(textValue(db().scalar("SELECT LicenseToName FROM StorageInfo WHERE StorageID = ?", {none})), QString("李四"));
 }
 
 TEST_F(ClassifierServicesTest, BinStockSumsMovementsPerBinAndGoods)

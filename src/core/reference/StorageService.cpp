@@ -88,12 +88,15 @@ int StorageService::save(const StorageRecord &storage)
                                                       QStringLiteral("请输入库房名称!"), 120);
     const QString code = ClassifierGuard::checkLength(storage.code, QStringLiteral("StorageCode"), QStringLiteral("库房编码"), 50);
     const QString remark = ClassifierGuard::checkLength(storage.remark, QStringLiteral("Remark"), QStringLiteral("备注"), 255);
+    Transaction tx(m_db);
+    // 0 (everybody) and users that exist; each once.
     QList<int> ids;
     for (int id : storage.licenseTo) {
-        if (!ids.contains(id) && id >= 0)
+        if (id < 0 || ids.contains(id))
+            continue;
+        if (id == 0 || m_db.scalar(QStringLiteral("SELECT UserID FROM UserInfo WHERE UserID = ?"), {id}).isValid())
             ids << id;
     }
-    Transaction tx(m_db);
     const QString licenseIds = joinIds(ids);
     const QString licenseNames = this->licenseNames(ids).join(QLatin1Char(','));
     if (licenseIds.size() > 255 || licenseNames.size() > 255)

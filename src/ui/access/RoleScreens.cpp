@@ -51,6 +51,7 @@ ClassifierList *createRoleList(AppContext &ctx, QWidget *parent)
     ClassifierList::Commands commands;
     commands.edit = &runEditor<RoleEditor>;
     commands.remove = [&ctx](int id) { RoleService(ctx.database(), ctx.session).remove(id); };
+    commands.exportName = QStringLiteral("角色信息");
     auto *list = new ClassifierList(ctx, QStringLiteral("TFm_RoleInfo"), commands, parent);
     DataGrid *grid = list->useGrid(RoleService::listSql(),
                                    {{QStringLiteral("RoleName"), QStringLiteral("角色名")},

@@ -86,6 +86,7 @@ ClassifierList *createUserList(AppContext &ctx, QWidget *parent)
     ClassifierList::Commands commands;
     commands.edit = &runEditor<UserEditor>;
     commands.remove = [&ctx](int id) { UserService(ctx.database(), ctx.session).remove(id); };
+    commands.exportName = QStringLiteral("员工信息");
     auto *list = new ClassifierList(ctx, QStringLiteral("TFm_UserInfo"), commands, parent);
     DataGrid *grid = list->useGrid(UserService::listSql(),
                                    {{QStringLiteral("UserName"), QStringLiteral("用户名")},

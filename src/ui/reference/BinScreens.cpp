@@ -84,6 +84,7 @@ BinWindow::BinWindow(AppContext &ctx, QWidget *parent)
     ClassifierList::Commands commands;
     commands.edit = &runEditor<BinEditor>;
     commands.remove = [&ctx](int id) { BinService(ctx.database(), ctx.session).remove(id); };
+    commands.exportName = QStringLiteral("库位管理");
     commands.deleteQuestion = QStringLiteral("您确认要删除当前记录吗?");
     m_list = new ClassifierList(ctx, kBinForm, commands, this);
     m_list->useGrid(BinService::listSql(),

@@ -70,6 +70,12 @@ DataGrid *ClassifierList::useGrid(const QString &sql, const QList<ExportColumn> 
             m_grid->view()->selectRow(0);
     };
     layout()->addWidget(m_grid);
+    if (!m_commands.exportName.isEmpty()) {
+        m_popup->addSeparator();
+        QAction *exportAction = m_popup->addAction(QStringLiteral("导出..."), this,
+                                                   [this] { m_grid->exportToExcel(m_commands.exportName); });
+        exportAction->setObjectName(QStringLiteral("PM_Export"));
+    }
     attachPopup(m_grid->view());
     if (m_grid->model()->rowCount() > 0)
         m_grid->view()->selectRow(0);

@@ -29,6 +29,8 @@ public:
         QString deleteQuestion = QStringLiteral("您确认要删除当前记录吗?");
         // Refusals shown with the error icon rather than the information icon.
         bool refusalIsError = false;
+        // The default file name of the grid's export (pop-up 导出); none without it.
+        QString exportName;
     };
 
     ClassifierList(AppContext &ctx, const QString &formName, Commands commands, QWidget *parent = nullptr);

@@ -26,6 +26,7 @@ ClassifierList *createColourList(AppContext &ctx, QWidget *parent)
     ClassifierList::Commands commands;
     commands.edit = &runEditor<ColourEditor>;
     commands.remove = [&ctx](int id) { ColourService(ctx.database(), ctx.session).remove(id); };
+    commands.exportName = QStringLiteral("商品颜色");
     commands.deleteQuestion = QStringLiteral("您确认要删除所选记录吗?");
     auto *list = new ClassifierList(ctx, QStringLiteral("TFm_ColorInfo"), commands, parent);
     list->useGrid(ColourService::listSql(), {{QStringLiteral("ColorName"), QStringLiteral("颜色名称")}}, QStringLiteral("ColorID"));

@@ -30,6 +30,7 @@ ClassifierList *createUnitList(AppContext &ctx, QWidget *parent)
     ClassifierList::Commands commands;
     commands.edit = &runEditor<UnitEditor>;
     commands.remove = [&ctx](int id) { UnitService(ctx.database(), ctx.session).remove(id); };
+    commands.exportName = QStringLiteral("商品单位");
     commands.deleteQuestion = QStringLiteral("您确认要删除所选记录吗?");
     auto *list = new ClassifierList(ctx, QStringLiteral("TFm_GoodsUnit"), commands, parent);
     list->useGrid(UnitService::listSql(),

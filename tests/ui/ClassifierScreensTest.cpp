@@ -233,6 +233,12 @@ TEST_F(ClassifierScreensTest, DepartmentPickerAnswersTheChoice)
     ASSERT_TRUE(dialog.selectDepartment(1));
     trigger(&dialog, "TB_Delete");
     EXPECT_EQ(shown, (QStringList{"您确信要删除当前记录吗?", "该部门下有子部门，不能被删除！"}));
+
+    // The tree's column widths come back the next time.
+    dialog.tree()->setColumnWidth(1, 222);
+    dialog.reject();
+    DepartmentDialog again(ctx, false);
+    EXPECT_EQ(again.tree()->columnWidth(1), 222);
 }
 
 TEST_F(ClassifierScreensTest, RolesAndUsersEditedOnScreenGrantRightsAtLogin)

@@ -4,6 +4,7 @@
 #include "access/Rights.h"
 #include "app/AppContext.h"
 #include "reference/DepartmentService.h"
+#include "widgets/ColumnLayout.h"
 #include "widgets/GridStyle.h"
 #include <QComboBox>
 #include <QFormLayout>
@@ -98,6 +99,10 @@ DepartmentDialog::DepartmentDialog(AppContext &ctx, bool selectionMode, QWidget 
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("Tree"));
     m_tree->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("部门名称"), QStringLiteral("部门编码"), QStringLiteral("备注")});
+    // Field names under the captions: the column layout is kept by name like every grid's.
+    const QStringList fields{QStringLiteral("RecID"), QStringLiteral("DeptName"), QStringLiteral("DeptCode"), QStringLiteral("Remark")};
+    for (int column = 0; column < fields.size(); ++column)
+        m_tree->headerItem()->setData(column, Qt::UserRole, fields[column]);
     m_tree->setTreePosition(1);
     m_tree->setRootIsDecorated(true);
     styleTree(m_tree);
@@ -124,6 +129,22 @@ DepartmentDialog::DepartmentDialog(AppContext &ctx, bool selectionMode, QWidget 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     resize(600, 420);
+    const ColumnLayout saved = ColumnLayout::load(layoutPath());
+    if (!saved.isEmpty()) {
+        saved.apply(*m_tree->header(), *m_tree->model(), Qt::UserRole);
+        m_fitColumns = false;
+    }
+}
+
+QString DepartmentDialog::layoutPath() const
+{
+    return m_ctx.paths.LayoutDir + objectName() + QStringLiteral("MainCfg.Ini");
+}
+
+void DepartmentDialog::done(int result)
+{
+    ColumnLayout::capture(*m_tree->header(), *m_tree->model(), Qt::UserRole).save(layoutPath());
+    QDialog::done(result);
 }
 
 void DepartmentDialog::setPrompter(const Prompter &prompter)
@@ -148,7 +169,7 @@ void DepartmentDialog::fill(int selectId)
             selected = item;
     }
     m_tree->expandAll();
-    for (int column = 0; column < m_tree->columnCount(); ++column)
+    for (int column = 0; m_fitColumns && column < m_tree->columnCount(); ++column)
         m_tree->resizeColumnToContents(column);
     if (!selected && m_tree->topLevelItemCount() > 0)
         selected = m_tree->topLevelItem(0);

@@ -47,11 +47,14 @@ public:
     // 选择(&S).
     void choose();
     bool selectDepartment(int id);
+    void done(int result) override;
 private:
     void fill(int selectId);
+    QString layoutPath() const;
     AppContext &m_ctx;
     ClassifierList *m_list;
     QTreeWidget *m_tree;
+    bool m_fitColumns = true;       // until a saved layout gives the widths
     int m_chosenId = -1;
     QString m_chosenName;
 };

@@ -15,8 +15,12 @@ RecordEditor::RecordEditor(const QString &objectName, const QString &caption, QW
     auto *layout = new QVBoxLayout(this);
     m_bodyLayout = new QVBoxLayout;
     m_formPage = new QWidget;
-    m_form = new QFormLayout(m_formPage);
-    m_form->setContentsMargins(0, 0, 0, 0);
+    auto *pageLayout = new QVBoxLayout(m_formPage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_form = new QFormLayout;
+    // Rows stay together at the top when the page is taller than they need (a tab).
+    pageLayout->addLayout(m_form);
+    pageLayout->addStretch(1);
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_bodyLayout->addWidget(m_formPage);
@@ -46,7 +50,7 @@ void RecordEditor::setBody(QWidget *body)
 {
     m_bodyLayout->removeWidget(m_formPage);
     // On a tab the fields keep a margin from the page's frame.
-    m_form->setContentsMargins(9, 9, 9, 9);
+    m_formPage->layout()->setContentsMargins(9, 9, 9, 9);
     m_bodyLayout->addWidget(body);
 }
 

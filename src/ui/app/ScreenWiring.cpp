@@ -1,4 +1,5 @@
 #include "ScreenWiring.h"
+#include "ClassifierScreenWiring.h"
 #include "MainWindow.h"
 #include "app/AppContext.h"
 #include "engine/DataCheckDialog.h"
@@ -23,4 +24,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
         return window;
     });
     AttachPartnerScreens(main, ctx);
+    AttachClassifierScreens(main, ctx);
 }

@@ -8,6 +8,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include "widgets/GoodsFilterDialog.h"
+#include "widgets/GridSelection.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -188,25 +189,7 @@ int GoodsStockWindow::currentGoodsId() const
 
 bool GoodsStockWindow::selectGoods(int goodsId)
 {
-    QueryModel *model = m_grid->model();
-    const int column = model->columnOf(QStringLiteral("GoodsID"));
-    if (goodsId <= 0 || column < 0)
-        return false;
-    // Rows arrive in chunks: look through what is fetched, then fetch on.
-    for (int row = 0;; ++row) {
-        if (row >= model->rowCount()) {
-            if (!model->canFetchMore())
-                return false;
-            model->fetchMore();
-            if (row >= model->rowCount())
-                return false;
-        }
-        if (intValue(model->value(row, column)) == goodsId) {
-            m_grid->view()->selectRow(row);
-            m_grid->view()->setCurrentIndex(model->index(row, column));
-            return true;
-        }
-    }
+    return selectGridRow(m_grid, QStringLiteral("GoodsID"), goodsId);
 }
 
 void GoodsStockWindow::refresh()

@@ -85,6 +85,24 @@ QString GoodsItems::caption(const QString &field)
     return captions.value(lower, field);
 }
 
+QList<QPair<QString, int>> GoodsItems::unitChoices() const
+{
+    QList<QPair<QString, int>> units;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT GoodsUnitName, GoodsUnitID FROM GoodsUnit ORDER BY SortNum, GoodsUnitID"));
+    while (q.next())
+        units.append({textValue(q.value(0)), q.value(1).toInt()});
+    return units;
+}
+
+QStringList GoodsItems::colorChoices() const
+{
+    QStringList colors;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ColorName FROM ColorInfo ORDER BY ColorID"));
+    while (q.next())
+        colors << textValue(q.value(0));
+    return colors;
+}
+
 GoodsRecord GoodsItems::newRecord(int goodsTypeId) const
 {
     GoodsRecord record;

@@ -39,6 +39,11 @@ public:
     // Captions of the columns a message may name.
     static QString caption(const QString &field);
 
+    // The units of 基本单位 and 子单位 in their sort order (text = name, key = GoodsUnitID) and the
+    // colour names of ColorInfo.
+    QList<QPair<QString, int>> unitChoices() const;
+    QStringList colorChoices() const;
+
     // A new goods of the type: IsValid 1, AddDate now, no second unit.
     GoodsRecord newRecord(int goodsTypeId) const;
     // Every column of a stored goods but the key, the thumbnail and its flag. RuleError when the

@@ -44,6 +44,15 @@ const QList<GoodsMergeTable> &GoodsMerge::tables()
     return list;
 }
 
+BoundSql GoodsMerge::listSql(int firstGoodsId, int secondGoodsId)
+{
+    return {QStringLiteral("SELECT GoodsID, GoodsName, GoodCode, Spec, Model, Color, ProducingArea, ProduceDate, "
+                           "KeepQualityTerm, LowerStorage, TopStorage, StockPrice, Brand, SalePrice, Manufacturer, "
+                           "CustomField1, CustomField2, CustomField3, CustomField4, CustomField5, CustomField6, Remark, "
+                           "SalePrice2, SalePrice3, SalePrice4, SalePrice5, BarCode FROM GoodsInfo WHERE GoodsID IN (?, ?)"),
+            {firstGoodsId, secondGoodsId}};
+}
+
 int GoodsMerge::moveRows(const GoodsMergeTable &table, int kept, int removed)
 {
     // Table names and key expressions come from the fixed list above; the ids are bound.

@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/BoundSql.h"
 #include <QList>
 #include <QString>
 
@@ -32,6 +33,11 @@ public:
 
     // The tables that hold a GoodsID, other than GoodsInfo itself.
     static const QList<GoodsMergeTable> &tables();
+
+    // The two goods as the merge dialog lists them: GoodsID, GoodsName, GoodCode, Spec, Model,
+    // Color, ProducingArea, ProduceDate, KeepQualityTerm, LowerStorage, TopStorage, StockPrice,
+    // Brand, SalePrice, Manufacturer, CustomField1 … 6, Remark, SalePrice2 … 5, BarCode.
+    static BoundSql listSql(int firstGoodsId, int secondGoodsId);
 
     // RuleError for the same goods twice or an unknown goods; any failure rolls everything back
     // and throws DbError "商品合并失败，所有改动已撤销：…".

@@ -1,6 +1,7 @@
 #include "GoodsPictureStore.h"
 #include "GoodsPictures.h"
 #include "data/Database.h"
+#include "reports/BoundSql.h"
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
@@ -111,5 +112,17 @@ QList<GoodsPicture> list(Database &db, int goodsId)
         pictures.append({q.value(0).toInt(), textValue(q.value(1)), textValue(q.value(2)), textValue(q.value(3)),
                          intValue(q.value(4)), q.value(5).toByteArray()});
     return pictures;
+}
+
+QHash<int, QByteArray> thumbnails(Database &db, const QList<int> &goodsIds)
+{
+    QHash<int, QByteArray> result;
+    QVariantList params;
+    const QString ids = placeholderList(goodsIds, params);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT GoodsID, Picture FROM GoodsInfo WHERE HasPic = 1 AND GoodsID IN (%1)").arg(ids),
+                          params);
+    while (q.next())
+        result.insert(q.value(0).toInt(), q.value(1).toByteArray());
+    return result;
 }
 }

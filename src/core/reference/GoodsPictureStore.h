@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -32,4 +33,6 @@ int add(Database &db, int goodsId, GoodsPicture picture);
 void remove(Database &db, int picId);
 // The goods's pictures, oldest first.
 QList<GoodsPicture> list(Database &db, int goodsId);
+// The 48 x 48 thumbnails (GoodsInfo.Picture) of the goods that have one, by GoodsID.
+QHash<int, QByteArray> thumbnails(Database &db, const QList<int> &goodsIds);
 }

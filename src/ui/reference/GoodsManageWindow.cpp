@@ -321,9 +321,11 @@ int GoodsManageWindow::runEditor(GoodsRecord record)
     });
     dialog.exec();
     const int stored = dialog.goodsId();
+    // The list stays on the goods the editor showed last (or saved last, for a new one left unsaved).
+    const int shownLast = dialog.record().goodsId != 0 ? dialog.record().goodsId : stored;
     reload();
-    if (stored != 0)
-        selectGoods(stored);
+    if (shownLast != 0)
+        selectGoods(shownLast);
     return stored;
 }
 

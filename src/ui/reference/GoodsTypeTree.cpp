@@ -1,4 +1,5 @@
 #include "GoodsTypeTree.h"
+#include "app/GlyphIcon.h"
 #include "data/Database.h"
 #include "reference/GoodsTypes.h"
 #include <QAction>
@@ -26,9 +27,11 @@ GoodsTypeTree::GoodsTypeTree(Database &db, Prompter prompter, QWidget *parent)
 
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("TypeToolBar"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto add = [&](const QString &text, const QString &name, const QString &menuName, void (GoodsTypeTree::*slot)()) {
-        QAction *button = bar->addAction(text);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(20, 20));
+    const auto add = [&](const QString &text, const QString &name, const QString &menuName, void (GoodsTypeTree::*slot)(),
+                         const QString &glyph, const QColor &colour) {
+        QAction *button = bar->addAction(GlyphIcon(glyph, colour), text);
         button->setObjectName(name);
         button->setToolTip(text);
         connect(button, &QAction::triggered, this, slot);
@@ -37,11 +40,16 @@ GoodsTypeTree::GoodsTypeTree(Database &db, Prompter prompter, QWidget *parent)
         connect(item, &QAction::triggered, this, slot);
         m_tree->addAction(item);
     };
-    add(QStringLiteral("添加同级节点"), QStringLiteral("TB_AddSibling"), QStringLiteral("N_AddSibling"), &GoodsTypeTree::addSibling);
-    add(QStringLiteral("添加子节点"), QStringLiteral("TB_AddChild"), QStringLiteral("N_AddChild"), &GoodsTypeTree::addChild);
-    add(QStringLiteral("重命名"), QStringLiteral("TB_Rename"), QStringLiteral("N_Rename"), &GoodsTypeTree::renameCurrent);
-    add(QStringLiteral("删除当前节点"), QStringLiteral("TB_DeleteType"), QStringLiteral("N_DeleteType"), &GoodsTypeTree::removeCurrent);
-    add(QStringLiteral("上移一级"), QStringLiteral("TB_MoveUp"), QStringLiteral("N_MoveUp"), &GoodsTypeTree::moveUp);
+    add(QStringLiteral("添加同级节点"), QStringLiteral("TB_AddSibling"), QStringLiteral("N_AddSibling"), &GoodsTypeTree::addSibling,
+        QStringLiteral("同"), QColor(0x2a, 0xa1, 0x98));
+    add(QStringLiteral("添加子节点"), QStringLiteral("TB_AddChild"), QStringLiteral("N_AddChild"), &GoodsTypeTree::addChild,
+        QStringLiteral("子"), QColor(0x26, 0x8b, 0xd2));
+    add(QStringLiteral("重命名"), QStringLiteral("TB_Rename"), QStringLiteral("N_Rename"), &GoodsTypeTree::renameCurrent,
+        QStringLiteral("名"), QColor(0x85, 0x99, 0x00));
+    add(QStringLiteral("删除当前节点"), QStringLiteral("TB_DeleteType"), QStringLiteral("N_DeleteType"), &GoodsTypeTree::removeCurrent,
+        QStringLiteral("删"), QColor(0xdc, 0x32, 0x2f));
+    add(QStringLiteral("上移一级"), QStringLiteral("TB_MoveUp"), QStringLiteral("N_MoveUp"), &GoodsTypeTree::moveUp,
+        QStringLiteral("上"), QColor(0x6c, 0x71, 0xc4));
     m_tree->actions().at(3)->setText(QStringLiteral("删除节点"));
 
     auto *layout = new QVBoxLayout(this);

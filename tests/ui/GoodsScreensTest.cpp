@@ -12,6 +12,7 @@
 #include "reference/GoodsFieldNames.h"
 #include "reference/GoodsSettings.h"
 #include "widgets/DataGrid.h"
+#include "widgets/MapFieldDialog.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -359,4 +360,39 @@ TEST_F(GoodsScreensTest, SettingsAndCaptionDialogsAndTheQuickCreateEntry)
     EXPECT_EQ(db().scalar("SELECT GoodsID FROM GoodsInfo WHERE GoodsName = '快速新品' AND GoodsTypeID = 3").toInt(), id);
     onModal<GoodsInfoDialog>([](GoodsInfoDialog *editor) { editor->reject(); });
     EXPECT_EQ(CreateGoodsItem(ctx, nullptr, 0, recordingPrompter()), 0);
+}
+
+TEST_F(GoodsScreensTest, ImportThroughTheCaptionMapping)
+{
+    const QString path = home.filePath("goods.csv");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("商品名称,计量单位,单位,商品分类\n垫圈,x,套,紧固件\n弹簧,y,个,\n");
+    file.close();
+    auto window = openWindow();
+    window->typeTree()->selectType(3);
+    onModal<MapFieldDialog>([](MapFieldDialog *dialog) {
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("TFm_GoodMapField"));
+        EXPECT_EQ(dialog->fieldCombo(1)->currentText(), QStringLiteral("不导入"));   // 计量单位
+        EXPECT_EQ(dialog->fieldCombo(2)->currentText(), QStringLiteral("单位"));
+        dialog->findChild<QPushButton *>("Btn_Import")->click();
+    });
+    window->importFile(path);
+    EXPECT_EQ(shown, QStringList({"导入完成：商品 2 个，新建单位 1 个，新建分类 1 个。"}));
+    EXPECT_EQ(listedIds(*window), QList<int>({3, 5}));   // 弹簧 went into the chosen type
+    bool found = false;
+    for (QTreeWidgetItemIterator it(window->typeTree()->tree()); *it; ++it)
+        found = found || (*it)->text(0) == QStringLiteral("紧固件");
+    EXPECT_TRUE(found);
+
+    // A file that is no workbook is refused with the reader's message.
+    const QString bad = home.filePath("bad.xlsx");
+    QFile badFile(bad);
+    ASSERT_TRUE(badFile.open(QIODevice::WriteOnly));
+    badFile.write("no workbook");
+    badFile.close();
+    shown.clear();
+    window->importFile(bad);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("bad.xlsx")));
 }

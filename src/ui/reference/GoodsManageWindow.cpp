@@ -1,5 +1,6 @@
 #include "GoodsManageWindow.h"
 #include "GoodsGridDelegate.h"
+#include "GoodsImportDialog.h"
 #include "GoodsInfoDialog.h"
 #include "GoodsSearchDialog.h"
 #include "GoodsSetDialog.h"
@@ -17,6 +18,7 @@
 #include "widgets/ExportWizard.h"
 #include "widgets/GridStyle.h"
 #include <QAction>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -444,7 +446,22 @@ void GoodsManageWindow::unmarkGoods()
 
 void GoodsManageWindow::importGoods()
 {
-    m_prompter.information(this, QStringLiteral("导入功能即将提供。"));
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入商品"), {},
+                                                      QStringLiteral("Excel文件(*.xls *.xlsx);;CSV文件(*.csv)"));
+    if (!path.isEmpty())
+        importFile(path);
+}
+
+void GoodsManageWindow::importFile(const QString &path)
+{
+    if (m_types->typeCount() == 0) {
+        m_prompter.information(this, QStringLiteral("请先添加分类！"));
+        return;
+    }
+    const GoodsImportOutcome outcome = ImportGoods(m_ctx, this, path, m_types->currentTypeId(), m_prompter);
+    if (outcome.typesCreated)
+        m_types->reload();
+    reload();
 }
 
 void GoodsManageWindow::exportList()

@@ -52,7 +52,8 @@ public slots:
     void moveGoods(int goodsTypeId, const QString &caption);
     void markGoods(const QString &identifier);
     void unmarkGoods();
-    void importGoods();          // 导入(&I)
+    void importGoods();          // 导入(&I): a file chooser, then importFile
+    void importFile(const QString &path);
     void exportList();           // 导出(&O)
     void showSettings();         // 设置(&S)
     void closeWindow();          // 退出(&X)

@@ -2,6 +2,7 @@
 #include "data/DatabaseStartup.h"
 #include "data/DbError.h"
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
@@ -67,7 +68,12 @@ int main(int argc, char *argv[])
         printUsage(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
     }
-    const QString name = args.takeFirst();
+    QString name = args.takeFirst();
+    // Commands of two words ("import goods"): the second word picks the command.
+    if (!args.isEmpty() && std::any_of(adminCommands().cbegin(), adminCommands().cend(), [&](const AdminCommand &c) {
+            return c.name == name + QLatin1Char(' ') + args.first();
+        }))
+        name += QLatin1Char(' ') + args.takeFirst();
     for (const AdminCommand &command : adminCommands()) {
         if (command.name != name)
             continue;

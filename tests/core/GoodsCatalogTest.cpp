@@ -107,7 +107,7 @@ TEST_F(GoodsCatalogTest, QuickSearchNeedsEveryWordInNameCodePinyinOrBarCode)
         {"", {1, 2, 3, 4, 5}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(idsOf(db(), GoodsCatalog::quickSearch(QString::fromUtf8(c.key))), c.ids) << c.key;
+        EXPECT_EQ(idsOf(db(), GoodsCatalog(db()).quickSearch(QString::fromUtf8(c.key))), c.ids) << c.key;
 }
 
 TEST_F(GoodsCatalogTest, RetireRefusesGoodsWithStockAnywhereAndKeepsDocuments)
@@ -125,7 +125,7 @@ TEST_F(GoodsCatalogTest, RetireRefusesGoodsWithStockAnywhereAndKeepsDocuments)
     EXPECT_EQ(db().scalar("SELECT IsValid FROM GoodsInfo WHERE GoodsID = ?", {busy}).toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT IsValid FROM GoodsInfo WHERE GoodsID = ?", {empty}).toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockDetail WHERE GoodsID = ?", {empty}).toInt(), 1);
-    EXPECT_EQ(idsOf(db(), GoodsCatalog::quickSearch({})), QList<int>({busy}));
+    EXPECT_EQ(idsOf(db(), GoodsCatalog(db()).quickSearch({})), QList<int>({busy}));
 }
 
 TEST_F(GoodsCatalogTest, ListByTypeMoveAndFlags)
@@ -136,6 +136,11 @@ TEST_F(GoodsCatalogTest, ListByTypeMoveAndFlags)
     db().exec("INSERT INTO GoodsInfo (GoodsName, GoodsTypeID, IsValid) VALUES ('甲', ?, 1), ('乙', ?, 1), ('丙', ?, 1)",
               {top, sub, sub});
     EXPECT_EQ(idsOf(db(), GoodsCatalog::byType(top)), QList<int>({1}));   // that type only
+    db().exec("UPDATE GoodsInfo SET LowerStorage = 2, TopStorage = 10");
+    const GoodsCatalog::Totals totals = GoodsCatalog(db()).totals(GoodsCatalog::typeCondition(sub));
+    EXPECT_EQ(totals.count, 2);
+    EXPECT_DOUBLE_EQ(totals.lowerStorage, 4);
+    EXPECT_DOUBLE_EQ(totals.topStorage, 20);
     GoodsCatalog catalog(db());
     catalog.moveToType({2, 3}, top);   // 父节点(…) stands for the type itself
     EXPECT_EQ(idsOf(db(), GoodsCatalog::byType(top)), QList<int>({1, 2, 3}));

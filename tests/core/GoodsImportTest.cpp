@@ -1,3 +1,4 @@
+#include "PictureBytes.h"
 #include "TestDatabase.h"
 #include "WorkbookFixtures.h"
 #include "data/WorkbookReader.h"
@@ -126,15 +127,6 @@ TEST_F(GoodsImportTest, HeaderOnlyImportsNothingAndABadRowRollsBackEverything)
 
 TEST_F(GoodsImportTest, WorksheetPicturesGoToTheRowsInTheirOrder)
 {
-    const auto png = [](Qt::GlobalColor color, int w, int h) {
-        QImage image(w, h, QImage::Format_RGB888);
-        image.fill(color);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    };
     const QString path = dir.filePath("pictures.xlsx");
     lxw_workbook *book = workbook_new(QFile::encodeName(path).constData());
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
@@ -143,8 +135,8 @@ TEST_F(GoodsImportTest, WorksheetPicturesGoToTheRowsInTheirOrder)
     worksheet_write_string(sheet, 1, 0, "红", nullptr);
     worksheet_write_string(sheet, 2, 0, "蓝", nullptr);
     worksheet_write_string(sheet, 3, 0, "无图", nullptr);
-    const QByteArray red = png(Qt::red, 40, 20);
-    const QByteArray blue = png(Qt::blue, 20, 40);
+    const QByteArray red = encodedPicture(40, 20, "PNG", Qt::red);
+    const QByteArray blue = encodedPicture(20, 40, "PNG", Qt::blue);
     // The second row's picture sits higher on the sheet, yet the order counts, not the place.
     worksheet_insert_image_buffer(sheet, 1, 1, reinterpret_cast<const unsigned char *>(red.constData()), size_t(red.size()));
     worksheet_insert_image_buffer(sheet, 0, 2, reinterpret_cast<const unsigned char *>(blue.constData()), size_t(blue.size()));

@@ -1,3 +1,4 @@
+#include "PictureBytes.h"
 #include "StockFixture.h"
 #include "reference/GoodsMerge.h"
 #include "reference/GoodsPictureStore.h"
@@ -9,13 +10,7 @@
 namespace {
 QByteArray image(int w, int h, const char *format)
 {
-    QImage picture(w, h, QImage::Format_RGB888);
-    picture.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
+    return encodedPicture(w, h, format, Qt::blue);
 }
 }
 

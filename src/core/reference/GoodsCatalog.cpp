@@ -1,4 +1,5 @@
 #include "GoodsCatalog.h"
+#include "GoodsSearch.h"
 #include "data/Database.h"
 #include "engine/BalanceUpdater.h"
 
@@ -28,26 +29,37 @@ QStringList GoodsCatalog::hiddenFields()
             QStringLiteral("ProviderID"), QStringLiteral("Flag"), QStringLiteral("FlagColor")};
 }
 
-BoundSql GoodsCatalog::byType(int goodsTypeId)
+GoodsCatalog::Totals GoodsCatalog::totals(const BoundSql &condition) const
 {
-    return listSql({QStringLiteral("G.GoodsTypeID = ?"), {goodsTypeId}});
+    // Over GoodsInfo alone: the joins of the list add columns, not rows.
+    BoundSql stmt{QStringLiteral("SELECT COUNT(*), SUM(G.LowerStorage), SUM(G.TopStorage) FROM GoodsInfo G WHERE G.IsValid = 1"), {}};
+    if (!condition.isEmpty())
+        stmt.append(QStringLiteral(" AND ")).append(condition);
+    QSqlQuery q = m_db.exec(stmt.sql, stmt.params);
+    Totals totals;
+    if (q.next())
+        totals = {int64Value(q.value(0)), doubleValue(q.value(1)), doubleValue(q.value(2))};
+    return totals;
 }
 
-BoundSql GoodsCatalog::quickSearch(const QString &key)
+BoundSql GoodsCatalog::typeCondition(int goodsTypeId)
+{
+    return {QStringLiteral("G.GoodsTypeID = ?"), {goodsTypeId}};
+}
+
+BoundSql GoodsCatalog::quickCondition(const QString &key) const
 {
     BoundSql condition;
     const QStringList words = key.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString &word : words) {
-        const QString pattern = Database::likeContains(word.toLower());
-        const QString like = QStringLiteral(" LIKE ?") + Database::likeEscape();
-        if (!condition.isEmpty())
-            condition.append(QStringLiteral(" AND "));
-        condition.append(QStringLiteral("(LOWER(G.GoodsName)") + like + QStringLiteral(" OR LOWER(G.GoodCode)") + like
-                             + QStringLiteral(" OR LOWER(G.PY)") + like + QStringLiteral(" OR LOWER(G.BarCode)") + like
-                             + QStringLiteral(")"),
-                         {pattern, pattern, pattern, pattern});
+        QStringList fields;
+        for (const char *column : {"G.GoodsName", "G.GoodCode", "G.PY", "G.BarCode"})
+            fields << GoodsSearch::containsText(m_db, QString::fromLatin1(column), word, condition.params);
+        if (!condition.sql.isEmpty())
+            condition.sql += QStringLiteral(" AND ");
+        condition.sql += QStringLiteral("(") + fields.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     }
-    return listSql(condition);
+    return condition;
 }
 
 GoodsRetireResult GoodsCatalog::retire(const QList<int> &goodsIds)

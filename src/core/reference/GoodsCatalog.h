@@ -33,15 +33,26 @@ public:
     // GoodsUnitName, Color, ProducingArea, LowerStorage, TopStorage, StockPrice, Brand, UnitPrice,
     // SalePrice, Manufacturer, GoodsTypeName, BarCode, Remark, then the hidden IsValid,
     // GoodsUnitID, GoodsID, SalePrice1 … SalePrice5, AddDate, GoodsTypeID, ProviderID, Flag,
-    // FlagColor. Valid goods only, in key order.
+    // FlagColor. Valid goods matching the condition (over the alias G), in key order.
     static BoundSql listSql(const BoundSql &condition = {});
     static QStringList hiddenFields();
-    // The valid goods of that type only (not its sub-types).
-    static BoundSql byType(int goodsTypeId);
+    // The footer of the list: valid goods matching the condition and their stock limits summed.
+    struct Totals
+    {
+        qint64 count = 0;
+        double lowerStorage = 0;
+        double topStorage = 0;
+    };
+    Totals totals(const BoundSql &condition) const;
+
+    // The goods of that type only (not its sub-types).
+    static BoundSql typeCondition(int goodsTypeId);
+    static BoundSql byType(int goodsTypeId) { return listSql(typeCondition(goodsTypeId)); }
     // 快速检索: the key split at blanks; every word must occur in the name, the code, the pinyin
-    // initials or the bar code (case-blind, % and _ taken literally). Across all types. Empty key:
-    // every valid goods.
-    static BoundSql quickSearch(const QString &key);
+    // initials or the bar code (case-blind for Latin letters, % and _ taken literally). Across
+    // all types. An empty key matches every valid goods.
+    BoundSql quickCondition(const QString &key) const;
+    BoundSql quickSearch(const QString &key) const { return listSql(quickCondition(key)); }
 
     // 删除: retires each goods without stock in any storage; the others are named in refusals.
     // One transaction that holds the balances while it checks, so no posting slips in between.

@@ -29,12 +29,11 @@ const QList<Band> &bands()
     return list;
 }
 
-void appendContains(BoundSql &stmt, const QString &column, const QString &text)
+void appendContains(const Database &db, BoundSql &stmt, const QString &column, const QString &text)
 {
     if (text.isEmpty())
         return;
-    stmt.append(QStringLiteral(" AND LOWER(%1) LIKE ?").arg(column) + Database::likeEscape(),
-                {Database::likeContains(text.toLower())});
+    stmt.sql += QStringLiteral(" AND ") + GoodsSearch::containsText(db, column, text, stmt.params);
 }
 }
 
@@ -64,6 +63,16 @@ const QStringList &colorChoices()
     return colors;
 }
 
+QString containsText(const Database &db, const QString &column, const QString &text, QVariantList &params)
+{
+    if (db.dialect().isSqlite()) {
+        params << Database::likeContains(text);
+        return column + QStringLiteral(" LIKE ?") + Database::likeEscape();
+    }
+    params << Database::likeContains(text.toLower());
+    return QStringLiteral("LOWER(") + column + QStringLiteral(") LIKE ?") + Database::likeEscape();
+}
+
 BoundSql condition(Database &db, const GoodsSearchCriteria &criteria)
 {
     BoundSql stmt;
@@ -72,12 +81,12 @@ BoundSql condition(Database &db, const GoodsSearchCriteria &criteria)
         const QString ids = placeholderList(GoodsTypes(db).subtree(criteria.goodsTypeId), params);
         stmt.append(QStringLiteral(" AND G.GoodsTypeID IN (%1)").arg(ids), params);
     }
-    appendContains(stmt, QStringLiteral("G.GoodsName"), criteria.goodsName);
-    appendContains(stmt, QStringLiteral("G.GoodCode"), criteria.goodCode);
-    appendContains(stmt, QStringLiteral("G.Spec"), criteria.spec);
-    appendContains(stmt, QStringLiteral("G.Model"), criteria.model);
-    appendContains(stmt, QStringLiteral("G.ProducingArea"), criteria.producingArea);
-    appendContains(stmt, QStringLiteral("G.Color"), criteria.color);
+    appendContains(db, stmt, QStringLiteral("G.GoodsName"), criteria.goodsName);
+    appendContains(db, stmt, QStringLiteral("G.GoodCode"), criteria.goodCode);
+    appendContains(db, stmt, QStringLiteral("G.Spec"), criteria.spec);
+    appendContains(db, stmt, QStringLiteral("G.Model"), criteria.model);
+    appendContains(db, stmt, QStringLiteral("G.ProducingArea"), criteria.producingArea);
+    appendContains(db, stmt, QStringLiteral("G.Color"), criteria.color);
     if (criteria.priceBand > 0 && criteria.priceBand < bands().size()) {
         const Band &band = bands().at(criteria.priceBand);
         if (band.from >= 0)
@@ -89,10 +98,8 @@ BoundSql condition(Database &db, const GoodsSearchCriteria &criteria)
     if (!custom.isEmpty()) {
         QStringList terms;
         QVariantList params;
-        for (int i = 1; i <= 10; ++i) {
-            terms << QStringLiteral("LOWER(G.CustomField%1) LIKE ?").arg(i) + Database::likeEscape();
-            params << Database::likeContains(custom.toLower());
-        }
+        for (int i = 1; i <= 10; ++i)
+            terms << containsText(db, QStringLiteral("G.CustomField%1").arg(i), custom, params);
         stmt.append(QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")"), params);
     }
     // The list adds its own " AND "; drop the leading one.

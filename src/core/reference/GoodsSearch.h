@@ -30,4 +30,7 @@ const QStringList &priceBands();
 const QStringList &colorChoices();
 // Empty when the criteria ask for nothing.
 BoundSql condition(Database &db, const GoodsSearchCriteria &criteria);
+// "column contains text", case-blind for Latin letters on both engines, with the pattern bound
+// (LIKE is case-blind on SQLite by itself; PostgreSQL compares lower-cased text).
+QString containsText(const Database &db, const QString &column, const QString &text, QVariantList &params);
 }

@@ -1,9 +1,9 @@
 #include "GoodsFieldNamesDialog.h"
 #include "data/Database.h"
 #include "reference/GoodsFieldNames.h"
+#include "widgets/EnterMovesFocus.h"
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,10 +28,10 @@ GoodsFieldNamesDialog::GoodsFieldNamesDialog(Database &db, Kind kind, QWidget *p
         auto *edit = new QLineEdit(values.value(i));
         edit->setObjectName(QStringLiteral("Edt_Field%1").arg(i + 1));
         edit->setMaxLength(50);
-        edit->installEventFilter(this);
         m_edits << edit;
         form->addRow(captions.at(i), edit);
     }
+    EnterMovesFocus::install(this, {m_edits.cbegin(), m_edits.cend()});
     auto *buttons = new QDialogButtonBox;
     auto *ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("Btn_OK"));
@@ -63,16 +63,4 @@ bool GoodsFieldNamesDialog::saveAndClose()
     }
     accept();
     return true;
-}
-
-bool GoodsFieldNamesDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -17,9 +17,6 @@ public:
     QList<QLineEdit *> edits() const { return m_edits; }
     bool saveAndClose();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     Database &m_db;
     Kind m_kind;

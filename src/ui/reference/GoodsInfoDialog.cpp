@@ -4,12 +4,12 @@
 #include "reference/GoodsFieldNames.h"
 #include "reference/GoodsPictures.h"
 #include "reference/GoodsSettings.h"
+#include "widgets/EnterMovesFocus.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -193,9 +193,7 @@ QWidget *GoodsInfoDialog::buildBasicPage()
     grid->setColumnStretch(3, 1);
 
     fillUnits();
-    for (QWidget *w : std::as_const(m_widgets))
-        w->installEventFilter(this);
-    color->lineEdit()->installEventFilter(this);
+    EnterMovesFocus::install(this, m_widgets.values() << color->lineEdit());
     return page;
 }
 
@@ -209,7 +207,7 @@ QWidget *GoodsInfoDialog::buildCustomPage()
         auto *edit = new QLineEdit;
         edit->setObjectName(widgetName(field));
         edit->setMaxLength(50);
-        edit->installEventFilter(this);
+        EnterMovesFocus::install(this, {edit});
         m_widgets.insert(field, edit);
         grid->addWidget(new QLabel(captions.at(i)), i % 5, (i / 5) * 2);
         grid->addWidget(edit, i % 5, (i / 5) * 2 + 1);
@@ -351,17 +349,4 @@ bool GoodsInfoDialog::move(int step)
     }
     showRecord();
     return true;
-}
-
-bool GoodsInfoDialog::eventFilter(QObject *watched, QEvent *event)
-{
-    // Enter moves to the next field.
-    if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            focusNextChild();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -40,9 +40,6 @@ public:
     bool saveAndAdd();
     bool move(int step);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *buildBasicPage();
     QWidget *buildCustomPage();

@@ -8,6 +8,7 @@
 #include "GoodsUniteDialog.h"
 #include "GoodsFieldNamesDialog.h"
 #include "app/AppContext.h"
+#include "data/TextHelpers.h"
 #include "reference/GoodsCatalog.h"
 #include "reference/GoodsItems.h"
 #include "reference/GoodsPictures.h"
@@ -98,8 +99,6 @@ GoodsManageWindow::GoodsManageWindow(AppContext &ctx, QWidget *parent) : QWidget
     m_model->setHiddenFields(GoodsCatalog::hiddenFields());
     m_grid->setModel(m_model);
     ApplyGridStyle(*m_grid, ctx.decimals);
-    m_grid->setFooterSum(QStringLiteral("LowerStorage"));
-    m_grid->setFooterSum(QStringLiteral("TopStorage"));
     m_grid->setExportColumns(goodsExportColumns());
     m_grid->setLayoutFile(ctx.paths.LayoutDir, kFormName);
     m_delegate = new GoodsGridDelegate(db, m_model, m_grid->view());
@@ -114,10 +113,7 @@ GoodsManageWindow::GoodsManageWindow(AppContext &ctx, QWidget *parent) : QWidget
     layout->addWidget(splitter, 1);
     buildPopupMenu();
 
-    connect(m_model, &QueryModel::queryRan, this, [this] {
-        m_grid->setFooterCaption(QStringLiteral("GoodsName"), QStringLiteral("商品数:：%1").arg(m_model->totalRowCount()));
-        updateCommands();
-    });
+    connect(m_model, &QueryModel::queryRan, this, &GoodsManageWindow::updateCommands);
     connect(m_grid, &DataGrid::rowActivated, this, &GoodsManageWindow::editGoods);
     connect(m_grid, &DataGrid::failed, this, [this](const QString &message) { m_prompter.error(this, message); });
     connect(m_grid->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &GoodsManageWindow::updateCommands);
@@ -257,9 +253,9 @@ bool GoodsManageWindow::selectGoods(int goodsId)
     }
 }
 
-void GoodsManageWindow::setList(const BoundSql &stmt)
+void GoodsManageWindow::setCondition(const BoundSql &condition)
 {
-    m_listSql = stmt;
+    m_condition = condition;
     reload();
 }
 
@@ -267,7 +263,12 @@ void GoodsManageWindow::reload()
 {
     const int current = currentGoodsId();
     try {
-        m_model->setQuery(m_listSql.sql, m_listSql.params);
+        const BoundSql stmt = GoodsCatalog::listSql(m_condition);
+        m_model->setQuery(stmt.sql, stmt.params);
+        const GoodsCatalog::Totals totals = GoodsCatalog(m_ctx.database()).totals(m_condition);
+        m_grid->setFooterCaption(QStringLiteral("GoodsName"), QStringLiteral("商品数:：%1").arg(totals.count));
+        m_grid->setFooterCaption(QStringLiteral("LowerStorage"), formatNumber(totals.lowerStorage, m_ctx.decimals.amount));
+        m_grid->setFooterCaption(QStringLiteral("TopStorage"), formatNumber(totals.topStorage, m_ctx.decimals.amount));
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
         return;
@@ -280,12 +281,12 @@ void GoodsManageWindow::reload()
 
 void GoodsManageWindow::showType(int goodsTypeId)
 {
-    setList(GoodsCatalog::byType(goodsTypeId));
+    setCondition(GoodsCatalog::typeCondition(goodsTypeId));
 }
 
 void GoodsManageWindow::quickSearch()
 {
-    setList(GoodsCatalog::quickSearch(m_key->text().trimmed()));
+    setCondition(GoodsCatalog(m_ctx.database()).quickCondition(m_key->text().trimmed()));
 }
 
 void GoodsManageWindow::search(const GoodsSearchCriteria &criteria)
@@ -293,7 +294,7 @@ void GoodsManageWindow::search(const GoodsSearchCriteria &criteria)
     try {
         const BoundSql condition = GoodsSearch::condition(m_ctx.database(), criteria);
         if (!condition.isEmpty())
-            setList(GoodsCatalog::listSql(condition));
+            setCondition(condition);
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
     }

@@ -61,7 +61,8 @@ public slots:
 private:
     void buildToolBars(class QVBoxLayout *layout, class QVBoxLayout *goodsLayout);
     void buildPopupMenu();
-    void setList(const BoundSql &stmt);
+    // Lists the valid goods matching the condition (over the alias G) with the footer.
+    void setCondition(const BoundSql &condition);
     // Runs the editor on a record; the list follows the editor's moves. Returns the stored id or 0.
     int runEditor(struct GoodsRecord record);
     void updateCommands();
@@ -77,5 +78,5 @@ private:
     QMenu *m_popup = nullptr;
     QMenu *m_moveMenu = nullptr;
     QAction *m_uniteAction = nullptr;
-    BoundSql m_listSql;
+    BoundSql m_condition;
 };

@@ -81,9 +81,9 @@ void showList(Database &db, const BoundSql &condition, benchmark::State &state)
     model.setHiddenFields(GoodsCatalog::hiddenFields());
     const BoundSql stmt = GoodsCatalog::listSql(condition);
     model.setQuery(stmt.sql, stmt.params);
-    const GoodsCatalog::Totals totals = GoodsCatalog(db).totals(condition);
-    benchmark::DoNotOptimize(model.rowCount());
-    state.counters["rows"] = double(totals.count);
+    // As the window does it: a result within the first block is summed from its rows.
+    const qint64 count = model.canFetchMore() ? GoodsCatalog(db).totals(condition).count : model.rowCount();
+    state.counters["rows"] = double(count);
     state.counters["rss_mb"] = residentMegabytes();
 }
 

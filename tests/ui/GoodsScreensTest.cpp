@@ -102,8 +102,11 @@ protected:
 TEST_F(GoodsScreensTest, CreateWithSecondUnitAddPictureFindByPinyinAndRetire)
 {
     auto window = openWindow();
+    db().exec("UPDATE GoodsInfo SET LowerStorage = 1.5, TopStorage = 10");
     window->typeTree()->selectType(2);
     EXPECT_EQ(listedIds(*window), QList<int>({1, 2}));
+    EXPECT_EQ(window->grid()->footerText("GoodsName"), QStringLiteral("商品数:：2"));
+    EXPECT_EQ(window->grid()->footerText("LowerStorage"), QStringLiteral("3.00"));
 
     onModal<GoodsInfoDialog>([](GoodsInfoDialog *editor) {
         EXPECT_FALSE(editor->pages()->isTabVisible(2));   // no pictures before the first save

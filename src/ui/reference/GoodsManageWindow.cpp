@@ -265,7 +265,7 @@ void GoodsManageWindow::reload()
     try {
         const BoundSql stmt = GoodsCatalog::listSql(m_condition);
         m_model->setQuery(stmt.sql, stmt.params);
-        const GoodsCatalog::Totals totals = GoodsCatalog(m_ctx.database()).totals(m_condition);
+        const GoodsCatalog::Totals totals = listTotals();
         m_grid->setFooterCaption(QStringLiteral("GoodsName"), QStringLiteral("商品数:：%1").arg(totals.count));
         m_grid->setFooterCaption(QStringLiteral("LowerStorage"), formatNumber(totals.lowerStorage, m_ctx.decimals.amount));
         m_grid->setFooterCaption(QStringLiteral("TopStorage"), formatNumber(totals.topStorage, m_ctx.decimals.amount));
@@ -277,6 +277,20 @@ void GoodsManageWindow::reload()
         if (m_model->rowCount() > 0)
             m_grid->view()->selectRow(0);
     }
+}
+
+GoodsCatalog::Totals GoodsManageWindow::listTotals() const
+{
+    // A result that fit into the first block is summed as it stands; a longer one by the database.
+    if (m_model->canFetchMore())
+        return GoodsCatalog(m_ctx.database()).totals(m_condition);
+    GoodsCatalog::Totals totals;
+    totals.count = m_model->rowCount();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        totals.lowerStorage += doubleValue(m_model->value(row, QStringLiteral("LowerStorage")));
+        totals.topStorage += doubleValue(m_model->value(row, QStringLiteral("TopStorage")));
+    }
+    return totals;
 }
 
 void GoodsManageWindow::showType(int goodsTypeId)

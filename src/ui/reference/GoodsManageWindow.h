@@ -1,5 +1,5 @@
 #pragma once
-#include "reports/BoundSql.h"
+#include "reference/GoodsCatalog.h"
 #include "widgets/Prompter.h"
 #include <QWidget>
 #include <functional>
@@ -66,6 +66,7 @@ private:
     // Runs the editor on a record; the list follows the editor's moves. Returns the stored id or 0.
     int runEditor(struct GoodsRecord record);
     void updateCommands();
+    GoodsCatalog::Totals listTotals() const;
 
     AppContext &m_ctx;
     Prompter m_prompter = Prompter::messageBoxes();

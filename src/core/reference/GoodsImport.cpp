@@ -9,10 +9,41 @@
 #include "data/WorkbookImportRow.h"
 #include "data/WorkbookReader.h"
 #include <QHash>
+#include <QSqlError>
 #include <QRegularExpression>
 
 namespace {
 constexpr int kProgressEvery = 200;
+
+// One INSERT … RETURNING prepared once and run per row (a new statement per row costs more than
+// the row itself).
+class PreparedInsert
+{
+public:
+    PreparedInsert(Database &db, const QString &insertSql, const QString &key) : m_query(db.connection())
+    {
+        m_sql = insertSql + QStringLiteral(" RETURNING ") + key;
+        if (!m_query.prepare(m_sql))
+            fail();
+    }
+    int run(const QVariantList &values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values.at(i));
+        if (!m_query.exec() || !m_query.next())
+            fail();
+        const int id = m_query.value(0).toInt();
+        m_query.finish();
+        return id;
+    }
+private:
+    [[noreturn]] void fail() const
+    {
+        throw DbError(QStringLiteral("数据库操作失败：") + m_query.lastError().text(), m_sql);
+    }
+    QSqlQuery m_query;
+    QString m_sql;
+};
 
 // Finds a unit or type by name once per import, creating it when missing.
 class NameCache
@@ -118,6 +149,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
         if (withPictures)
             pictures = std::make_unique<GoodsWorkbookPictures>(reader.path(), WorkbookReader::kDefaultMaxUnpackedBytes);
         const QVariant now = Database::dateTimeParam(QDateTime::currentDateTime());
+        PreparedInsert insert(m_db, insertSql, QStringLiteral("GoodsID"));
         const WorkbookImportRow row(reader, mapping);
         while (reader.next()) {
             int typeId = goodsTypeId;
@@ -138,7 +170,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
             }
             if (priceColumn >= 0)
                 values << unitPrice(reader.value(priceColumn));
-            const int goodsId = int(m_db.insertReturningId(insertSql, QStringLiteral("GoodsID"), values));
+            const int goodsId = insert.run(values);
             ++result.goodsAdded;
             if (pictures) {
                 const QByteArray bytes = pictures->picture(reader.rowNumber() - 2);

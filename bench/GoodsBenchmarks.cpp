@@ -193,11 +193,13 @@ void BM_GoodsImport20000Rows(benchmark::State &state)
     QTemporaryDir dir;
     const QString path = importWorkbook(dir.path(), state.range(0) == 1);
     const int type = db.scalar(QStringLiteral("SELECT MIN(GoodsTypeID) FROM GoodsType")).toInt();
+    Session admin;
+    admin.LoggedIn = true;
     for (auto _ : state) {
         db.beginTransaction();
         WorkbookReader reader(path);
         const GoodsImportResult result =
-            GoodsImport(db).run(reader, FieldMapping::byCaption(reader.captions(), GoodsImport::fields()), type);
+            GoodsImport(db, admin).run(reader, FieldMapping::byCaption(reader.captions(), GoodsImport::fields()), type);
         db.rollbackTransaction();
         state.counters["goods"] = result.goodsAdded;
     }

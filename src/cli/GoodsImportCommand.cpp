@@ -40,7 +40,7 @@ int runImportGoods(AdminContext &ctx)
     }
     WorkbookReader reader(file);
     const GoodsImportResult result =
-        GoodsImport(db).run(reader, FieldMapping::byCaption(reader.captions(), GoodsImport::fields()), typeId);
+        GoodsImport(db, ctx.session).run(reader, FieldMapping::byCaption(reader.captions(), GoodsImport::fields()), typeId);
     ctx.out << "已导入商品: " << result.goodsAdded << " 个，新建单位: " << result.unitsAdded << " 个，新建分类: "
             << result.typesAdded << " 个";
     if (result.picturesAdded > 0)

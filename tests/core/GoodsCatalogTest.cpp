@@ -119,7 +119,7 @@ TEST_F(GoodsCatalogTest, RetireRefusesGoodsWithStockAnywhereAndKeepsDocuments)
     ledger->PostStockOut(fx->stockOut(2, {{empty, 2, 3, 1}}));
     fx->setBalance(unused, 1, 1e-12);   // a floating-point residue is no stock
 
-    const GoodsRetireResult result = GoodsCatalog(db()).retire({busy, empty, unused});
+    const GoodsRetireResult result = GoodsCatalog(db()).retire({busy, empty, unused}, fx->session);
     EXPECT_EQ(result.retired, QList<int>({empty, unused}));
     EXPECT_EQ(result.refusals, QStringList({"商品有库存正在使用中，不能被删除;"}));
     EXPECT_EQ(db().scalar("SELECT IsValid FROM GoodsInfo WHERE GoodsID = ?", {busy}).toInt(), 1);

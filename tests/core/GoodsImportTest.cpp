@@ -1,6 +1,7 @@
 #include "PictureBytes.h"
 #include "TestDatabase.h"
 #include "WorkbookFixtures.h"
+#include "access/Session.h"
 #include "data/WorkbookReader.h"
 #include "reference/GoodsImport.h"
 #include "reference/GoodsMerge.h"
@@ -24,7 +25,7 @@ protected:
     GoodsImportResult import(const QString &path, int typeId = 1, const ImportProgress &progress = {})
     {
         WorkbookReader reader(path);
-        return GoodsImport(db()).run(reader, FieldMapping::byCaption(reader.captions(), GoodsImport::fields()), typeId, progress);
+        return GoodsImport(db(), session).run(reader, FieldMapping::byCaption(reader.captions(), GoodsImport::fields()), typeId, progress);
     }
 
     QString failure(const QString &path)
@@ -38,6 +39,11 @@ protected:
     }
 
     QTemporaryDir dir;
+    Session session = [] {
+        Session s;
+        s.LoggedIn = true;
+        return s;
+    }();
 };
 
 TEST_F(GoodsImportTest, SameResultFromXlsxXlsAndCsv)
@@ -122,6 +128,8 @@ TEST_F(GoodsImportTest, HeaderOnlyImportsNothingAndABadRowRollsBackEverything)
         rows += "品" + QByteArray::number(i) + "\n";
     ASSERT_TRUE(writeFile(many, rows));
     EXPECT_TRUE(import(many, 1, [](qint64, qint64) { return false; }).cancelled);
+    session.UserType = 1;   // no goods right
+    EXPECT_THROW(import(many), RuleError);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsInfo").toInt(), 0);
 }
 

@@ -1,5 +1,7 @@
 #include "PictureBytes.h"
 #include "StockFixture.h"
+#include "access/Rights.h"
+#include "reference/GoodsCatalog.h"
 #include "reference/GoodsMerge.h"
 #include "reference/GoodsPictureStore.h"
 #include <QBuffer>
@@ -64,6 +66,13 @@ TEST_F(GoodsMergeTest, RefusesItselfAndUnknownGoodsAndRollsBackOnFailure)
     ledger->PostStockIn(fx->stockIn(1, {{a, 1, 1, 1}, {b, 1, 2, 1}}));
     GoodsMerge merge(db(), fx->session);
     EXPECT_THROW(merge.merge(a, a), RuleError);
+    // A user without the goods right may neither merge nor retire.
+    Session clerk;
+    clerk.LoggedIn = true;
+    clerk.UserType = 1;
+    clerk.Rights = {RightId::StockIn};
+    EXPECT_THROW(GoodsMerge(db(), clerk).merge(a, b), RuleError);
+    EXPECT_THROW(GoodsCatalog(db()).retire({a}, clerk), RuleError);
     EXPECT_THROW(merge.merge(a, 999), RuleError);
 
     // A failure half-way (a table dropped under the merge) leaves everything as it was.

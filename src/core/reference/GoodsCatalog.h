@@ -6,6 +6,10 @@
 #include <QStringList>
 
 class Database;
+struct Session;
+
+// Throws RuleError "您没有商品管理的权限。" unless the session holds the goods right (21).
+void requireGoodsRight(const Session &session);
 
 // One of the sixteen mark colours of the goods list: the menu text and the stored identifier.
 struct GoodsFlagColor
@@ -56,7 +60,7 @@ public:
 
     // 删除: retires each goods without stock in any storage; the others are named in refusals.
     // One transaction that holds the balances while it checks, so no posting slips in between.
-    GoodsRetireResult retire(const QList<int> &goodsIds);
+    GoodsRetireResult retire(const QList<int> &goodsIds, const Session &session);
     // 将商品移动到: every goods of the list into the type. RuleError for an unknown type.
     void moveToType(const QList<int> &goodsIds, int goodsTypeId);
     // 标记该记录 / 取消标记.

@@ -1,4 +1,5 @@
 #include "GoodsImport.h"
+#include "GoodsCatalog.h"
 #include "GoodsPictureStore.h"
 #include "GoodsPictures.h"
 #include "GoodsWorkbookPictures.h"
@@ -134,6 +135,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
     const QString insertSql = QStringLiteral("INSERT INTO GoodsInfo (%1) VALUES (%2)")
                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 
+    requireGoodsRight(m_session);
     GoodsImportResult result;
     try {
         Transaction tx(m_db);

@@ -3,6 +3,7 @@
 
 class Database;
 class WorkbookReader;
+struct Session;
 
 struct GoodsImportResult
 {
@@ -23,7 +24,7 @@ struct GoodsImportResult
 class GoodsImport
 {
 public:
-    explicit GoodsImport(Database &db) : m_db(db) {}
+    GoodsImport(Database &db, const Session &session) : m_db(db), m_session(session) {}
 
     // 1 商品名称 … 18 图片 (GoodsName … Picture); 0 is 不导入.
     static const QList<ImportField> &fields();
@@ -39,4 +40,5 @@ public:
 
 private:
     Database &m_db;
+    const Session &m_session;
 };

@@ -1,4 +1,5 @@
 #include "GoodsMerge.h"
+#include "GoodsCatalog.h"
 #include "GoodsPictures.h"
 #include "access/Session.h"
 #include "app/AppContext.h"
@@ -79,6 +80,7 @@ GoodsMergeResult GoodsMerge::merge(int keptGoodsId, int removedGoodsId)
 {
     if (keptGoodsId == removedGoodsId)
         throw RuleError(QStringLiteral("不能将商品与它自己合并！"));
+    requireGoodsRight(m_session);
     GoodsMergeResult result{keptGoodsId, removedGoodsId, 0};
     try {
         Transaction tx(m_db);

@@ -30,7 +30,7 @@ GoodsImportOutcome ImportGoods(AppContext &ctx, QWidget *parent, const QString &
     GoodsImportResult result;
     try {
         runImportWithProgress(parent, QStringLiteral("导入商品"), [&](const ImportProgress &progress) {
-            result = GoodsImport(ctx.database()).run(*reader, dialog.mapping(), goodsTypeId, progress);
+            result = GoodsImport(ctx.database(), ctx.session).run(*reader, dialog.mapping(), goodsTypeId, progress);
         });
     } catch (const DbError &e) {
         prompter.error(parent, e.message());

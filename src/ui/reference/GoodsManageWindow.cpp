@@ -397,7 +397,7 @@ void GoodsManageWindow::retireGoods()
     if (ids.isEmpty() || !m_prompter.question(this, QStringLiteral("您确认要删除所选记录吗?")))
         return;
     try {
-        const GoodsRetireResult result = GoodsCatalog(m_ctx.database()).retire(ids);
+        const GoodsRetireResult result = GoodsCatalog(m_ctx.database()).retire(ids, m_ctx.session);
         reload();
         if (!result.refusals.isEmpty())
             m_prompter.information(this, result.refusals.join(QLatin1Char('\n')));

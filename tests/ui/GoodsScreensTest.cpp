@@ -12,6 +12,7 @@
 #include "reference/GoodsFieldNames.h"
 #include "reference/GoodsSettings.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ExportWizard.h"
 #include "widgets/MapFieldDialog.h"
 #include <QAction>
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -398,4 +401,33 @@ TEST_F(GoodsScreensTest, ImportThroughTheCaptionMapping)
     window->importFile(bad);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains(QStringLiteral("bad.xlsx")));
+}
+
+TEST_F(GoodsScreensTest, ExportListsTheCatalogueColumnsWithRowNumbers)
+{
+    auto window = openWindow();
+    window->typeTree()->selectType(2);
+    const QString path = home.filePath("goods-export.csv");
+    onModal<ExportWizard>([&](ExportWizard *wizard) {
+        wizard->setFileName(path);
+        wizard->findChild<QPushButton *>("Btn_Next")->click();
+        wizard->checkColumns();
+        wizard->findChild<QPushButton *>("Btn_Next")->click();
+    });
+    // The wizard's closing message box.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    closer.start(5);
+    trigger(window.get(), "TB_Export");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QRegularExpression("\\r?\\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("序号,商品名称,商品编码,商品规格,商品型号,商品分类,单位,颜色,产地,最低库存,最高库存,单价,参考进价,预设售价,品牌,厂商,条形码,备注")))
+        << lines.at(0).toStdString();
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("1,十字螺钉,L-1,"))) << lines.at(1).toStdString();
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("2,一字螺钉,L-2,"))) << lines.at(2).toStdString();
 }

@@ -299,7 +299,9 @@ TEST_F(GoodsItemsTest, SaveChecksFieldsAndRewritesPinyin)
     EXPECT_DOUBLE_EQ(doubleValue(stored.value("SubUnitRate")), 12.0);
     EXPECT_TRUE(Database::toDateTime(stored.value("AddDate")).isValid());
     stored.set("GoodsName", "abc");
+    db().exec("UPDATE GoodsInfo SET Flag = 1, IsValid = 0 WHERE GoodsID = ?", {id});   // meanwhile elsewhere
     items.save(stored, {});
+    EXPECT_EQ(db().scalar("SELECT Flag + IsValid FROM GoodsInfo WHERE GoodsID = ?", {id}).toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT PY FROM GoodsInfo WHERE GoodsID = ?", {id}).toString(), QStringLiteral("abc"));
 
     // 复制添加: a new goods with the same values.

@@ -189,8 +189,13 @@ int GoodsItems::save(GoodsRecord &record, const GoodsSettings &rules)
 
     QStringList names;
     QVariantList params;
+    // An existing goods gets only what the editor edits: marks, the valid flag or a type changed
+    // meanwhile on another workstation stay as they are.
+    const bool isUpdate = !record.isNew();
     for (const ColumnDef &c : goodsTable().columns) {
         if (isManagedColumn(c.name) || !record.values.contains(c.name))
+            continue;
+        if (isUpdate && c.name != QLatin1String("PY") && !editableFields().contains(c.name))
             continue;
         names << c.name;
         params << storedValue(c, record.value(c.name));

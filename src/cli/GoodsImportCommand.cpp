@@ -1,4 +1,4 @@
-#include "AdminContext.h"
+#include "ImportCommands.h"
 #include "data/WorkbookReader.h"
 #include "reference/GoodsImport.h"
 #include "reference/GoodsTypes.h"
@@ -51,7 +51,7 @@ int runImportGoods(AdminContext &ctx)
     return 0;
 }
 
-const AdminCommandRegistration registration({QStringLiteral("import goods"),
-                                             QStringLiteral("import goods [--type 商品分类] 文件   # 导入商品(.xlsx/.xls/.csv，第一行为字段名)"),
+const ImportCommandRegistration goodsImport({QStringLiteral("goods"),
+                                             QStringLiteral("goods [--type 商品分类] 文件   (.xlsx/.xls/.csv，第 1 行为列标题)"),
                                              runImportGoods});
 }

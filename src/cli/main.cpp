@@ -2,7 +2,6 @@
 #include "data/DatabaseStartup.h"
 #include "data/DbError.h"
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 
@@ -68,12 +67,7 @@ int main(int argc, char *argv[])
         printUsage(args.isEmpty() ? err : out);
         return args.isEmpty() ? 2 : 0;
     }
-    QString name = args.takeFirst();
-    // Commands of two words ("import goods"): the second word picks the command.
-    if (!args.isEmpty() && std::any_of(adminCommands().cbegin(), adminCommands().cend(), [&](const AdminCommand &c) {
-            return c.name == name + QLatin1Char(' ') + args.first();
-        }))
-        name += QLatin1Char(' ') + args.takeFirst();
+    const QString name = args.takeFirst();
     for (const AdminCommand &command : adminCommands()) {
         if (command.name != name)
             continue;

@@ -2,7 +2,6 @@
 #include "GoodsCatalog.h"
 #include "GoodsPictureStore.h"
 #include "GoodsPictures.h"
-#include "GoodsWorkbookPictures.h"
 #include "TextWidths.h"
 #include "data/Database.h"
 #include "data/TextHelpers.h"
@@ -147,9 +146,8 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
         NameCache types(m_db, QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeName = ? ORDER BY GoodsTypeID"),
                         QStringLiteral("INSERT INTO GoodsType (GoodsTypeName, ParentGoodsTypeID, IsValid) VALUES (?, 0, '1')"),
                         QStringLiteral("GoodsTypeID"));
-        std::unique_ptr<GoodsWorkbookPictures> pictures;
-        if (withPictures)
-            pictures = std::make_unique<GoodsWorkbookPictures>(reader.path(), WorkbookReader::kDefaultMaxUnpackedBytes);
+        // Picture n of the sheet belongs to sheet row n + 1 (the first data row has the first).
+        const QList<QByteArray> pictures = withPictures ? reader.pictures() : QList<QByteArray>();
         const QVariant now = Database::dateTimeParam(QDateTime::currentDateTime());
         PreparedInsert insert(m_db, insertSql, QStringLiteral("GoodsID"));
         const WorkbookImportRow row(reader, mapping);
@@ -174,8 +172,8 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
                 values << unitPrice(reader.value(priceColumn));
             const int goodsId = insert.run(values);
             ++result.goodsAdded;
-            if (pictures) {
-                const QByteArray bytes = pictures->picture(reader.rowNumber() - 2);
+            if (!pictures.isEmpty()) {
+                const QByteArray bytes = pictures.value(reader.rowNumber() - 2);
                 if (!bytes.isEmpty()) {
                     try {
                         GoodsPicture picture = GoodsPictureStore::prepare(bytes, QStringLiteral("图片%1.jpg").arg(reader.rowNumber() - 1));

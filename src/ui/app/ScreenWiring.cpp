@@ -5,6 +5,7 @@
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "reference/GoodsScreens.h"
+#include "reference/PartnerScreens.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
 {
@@ -23,4 +24,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
         return window;
     });
     AttachGoodsScreens(main, ctx);
+    AttachPartnerScreens(main, ctx);
 }

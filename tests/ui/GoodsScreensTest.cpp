@@ -199,11 +199,19 @@ TEST_F(GoodsScreensTest, EditorRefusesEmptyNameAndDuplicatesAndMovesThroughTheLi
         editor->findChild<QPushButton *>("Btn_Next")->click();   // saves, then shows the next goods
         EXPECT_EQ(editor->record().goodsId, 2);
         EXPECT_EQ(static_cast<QLineEdit *>(editor->fieldWidget("GoodsName"))->text(), QStringLiteral("一字螺钉"));
+        EXPECT_FALSE(editor->isModified());
+        // Goods 1 and 2 are now duplicates by name (the code differs); moving over an unchanged
+        // goods saves nothing and so checks nothing.
+        static_cast<QLineEdit *>(editor->fieldWidget("GoodCode"))->setText("L-9");
+        EXPECT_TRUE(editor->isModified());
+        static_cast<QLineEdit *>(editor->fieldWidget("GoodCode"))->setText("L-2");
+        EXPECT_TRUE(editor->move(-1));
+        EXPECT_EQ(editor->record().goodsId, 1);
         editor->findChild<QPushButton *>("Btn_Cancel")->click();
     });
     trigger(window.get(), "TB_Edit");
     EXPECT_EQ(db().scalar("SELECT PY FROM GoodsInfo WHERE GoodsID = 1").toString(), QStringLiteral("YZLD"));
-    EXPECT_EQ(window->currentGoodsId(), 2);
+    EXPECT_EQ(window->currentGoodsId(), 1);   // where the editor was left
 
     // 复制添加 gives a new goods; 保存并添加 starts the next one of the same type.
     onModal<GoodsInfoDialog>([](GoodsInfoDialog *editor) {

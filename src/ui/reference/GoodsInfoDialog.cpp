@@ -261,10 +261,12 @@ void GoodsInfoDialog::showRecord()
     }
     updateSubUnit();
     updatePicturePage();
+    m_shownValues = shownValues();
 }
 
-void GoodsInfoDialog::readRecord()
+QHash<QString, QVariant> GoodsInfoDialog::shownValues() const
 {
+    QHash<QString, QVariant> values;
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         QVariant value;
         if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
@@ -277,8 +279,21 @@ void GoodsInfoDialog::readRecord()
             value = combo->isEditable() ? QVariant(combo->currentText().trimmed()) : combo->currentData();
         if (it.key() == QLatin1String("GoodsUnitID") || it.key() == QLatin1String("SubUnitID"))
             value = intValue(value) > 0 ? value : QVariant();
-        m_record.set(it.key(), value);
+        values.insert(it.key(), value);
     }
+    return values;
+}
+
+bool GoodsInfoDialog::isModified() const
+{
+    return m_record.isNew() || shownValues() != m_shownValues;
+}
+
+void GoodsInfoDialog::readRecord()
+{
+    const QHash<QString, QVariant> values = shownValues();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m_record.set(it.key(), it.value());
     if (!m_hasSubUnit->isChecked()) {
         m_record.set(QStringLiteral("SubUnitID"), QVariant());
         m_record.set(QStringLiteral("SubUnitRate"), QVariant());
@@ -336,7 +351,8 @@ bool GoodsInfoDialog::saveAndAdd()
 
 bool GoodsInfoDialog::move(int step)
 {
-    if (!m_navigator || !save())
+    // A goods shown unchanged is not saved again (nor checked, so an old duplicate does not block).
+    if (!m_navigator || (isModified() && !save()))
         return false;
     const int id = m_navigator(step);
     if (id == 0)

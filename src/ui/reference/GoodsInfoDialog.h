@@ -39,12 +39,15 @@ public:
     bool save();
     bool saveAndAdd();
     bool move(int step);
+    // The fields differ from what was shown last (a new goods always counts as changed).
+    bool isModified() const;
 
 private:
     QWidget *buildBasicPage();
     QWidget *buildCustomPage();
     void fillUnits();
     void showRecord();
+    QHash<QString, QVariant> shownValues() const;
     void readRecord();
     void updateSubUnit();
     void updatePicturePage();
@@ -58,6 +61,7 @@ private:
     QTabWidget *m_pages = nullptr;
     GoodsPicturePage *m_pictures = nullptr;
     QHash<QString, QWidget *> m_widgets;   // by GoodsInfo column
+    QHash<QString, QVariant> m_shownValues;
     QComboBox *m_unit = nullptr;
     QComboBox *m_subUnit = nullptr;
     QCheckBox *m_hasSubUnit = nullptr;

@@ -46,6 +46,8 @@ int runImportGoods(AdminContext &ctx)
     if (result.picturesAdded > 0)
         ctx.out << "，图片: " << result.picturesAdded << " 张";
     ctx.out << "\n";
+    if (result.noPictures)
+        ctx.out << "工作表中没有可导入的图片（图片只能从.xlsx文件导入）。\n";
     if (result.picturesSkipped > 0)
         ctx.out << "有 " << result.picturesSkipped << " 张图片的格式无法识别，没有导入。\n";
     return 0;

@@ -161,4 +161,12 @@ TEST_F(GoodsImportTest, WorksheetPicturesGoToTheRowsInTheirOrder)
     EXPECT_EQ(pictureOf("蓝").size(), QSize(20, 40));
     EXPECT_TRUE(pictureOf("无图").isNull());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsInfo WHERE HasPic = 1").toInt(), 2);
+    EXPECT_FALSE(result.noPictures);
+
+    // A .csv has no pictures to give; the rows still come in.
+    const QString csv = dir.filePath("pictures.csv");
+    ASSERT_TRUE(writeFile(csv, "商品名称,图片\n甲,x\n"));
+    const GoodsImportResult fromCsv = import(csv);
+    EXPECT_EQ(fromCsv.goodsAdded, 1);
+    EXPECT_TRUE(fromCsv.noPictures);
 }

@@ -148,6 +148,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
                         QStringLiteral("GoodsTypeID"));
         // Picture n of the sheet belongs to sheet row n + 1 (the first data row has the first).
         const QList<QByteArray> pictures = withPictures ? reader.pictures() : QList<QByteArray>();
+        result.noPictures = withPictures && pictures.isEmpty();
         const QVariant now = Database::dateTimeParam(QDateTime::currentDateTime());
         PreparedInsert insert(m_db, insertSql, QStringLiteral("GoodsID"));
         const WorkbookImportRow row(reader, mapping);
@@ -176,7 +177,9 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
                 const QByteArray bytes = pictures.value(reader.rowNumber() - 2);
                 if (!bytes.isEmpty()) {
                     try {
-                        GoodsPicture picture = GoodsPictureStore::prepare(bytes, QStringLiteral("图片%1.jpg").arg(reader.rowNumber() - 1));
+                        const QString base = QStringLiteral("图片%1").arg(reader.rowNumber() - 1);
+                        GoodsPicture picture = GoodsPictureStore::prepare(bytes, base);
+                        picture.fileName = base + picture.fileExt;
                         picture.title = name;
                         m_db.exec(QStringLiteral("INSERT INTO TBGoodsPicture (GoodsID, Title, FileName, FileExt, PicType, Picture) "
                                                  "VALUES (?, ?, ?, ?, ?, ?)"),
@@ -188,7 +191,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
                 }
             }
             if (result.goodsAdded % kProgressEvery == 0 && progress && !progress(reader.progressPermille(), 1000))
-                return GoodsImportResult{0, 0, 0, 0, 0, true};
+                return GoodsImportResult{0, 0, 0, 0, 0, false, true};
         }
         if (result.picturesAdded > 0)
             GoodsPictures::ConvertGoodsPictures(m_db);

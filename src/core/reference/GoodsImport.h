@@ -12,6 +12,7 @@ struct GoodsImportResult
     int typesAdded = 0;
     int picturesAdded = 0;
     int picturesSkipped = 0;   // worksheet pictures in a form that cannot be read (drawings, EMF …)
+    bool noPictures = false;   // a column maps to 图片 but the sheet holds no picture (.xls, .csv)
     bool cancelled = false;    // stopped through the progress callback: nothing written
 };
 

@@ -48,6 +48,8 @@ GoodsImportOutcome ImportGoods(AppContext &ctx, QWidget *parent, const QString &
                        .arg(result.typesAdded);
     if (result.picturesAdded > 0)
         done += QStringLiteral("\n导入图片 %1 张。").arg(result.picturesAdded);
+    if (result.noPictures)
+        done += QStringLiteral("\n工作表中没有可导入的图片（图片只能从.xlsx文件导入）。");
     if (result.picturesSkipped > 0)
         done += QStringLiteral("\n有 %1 张图片的格式无法识别，没有导入。").arg(result.picturesSkipped);
     prompter.information(parent, done);

@@ -8,11 +8,10 @@ void GoodsTypes::prepareCatalogue()
     if (int64Value(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsType"))) == 0)
         addSibling(0);
     if (int64Value(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsUnit"))) == 0) {
-        int sort = 0;
         for (const QString &unit : {QStringLiteral("支"), QStringLiteral("包"), QStringLiteral("个"), QStringLiteral("件"),
                                     QStringLiteral("套")}) {
-            const qint64 id = m_db.insertReturningId(QStringLiteral("INSERT INTO GoodsUnit (GoodsUnitName, SortNum) VALUES (?, ?)"),
-                                                     QStringLiteral("GoodsUnitID"), {unit, ++sort});
+            const qint64 id = m_db.insertReturningId(QStringLiteral("INSERT INTO GoodsUnit (GoodsUnitName) VALUES (?)"),
+                                                     QStringLiteral("GoodsUnitID"), {unit});
             // New units sort last by their own key, as the unit window numbers them.
             m_db.exec(QStringLiteral("UPDATE GoodsUnit SET SortNum = ? WHERE GoodsUnitID = ?"), {id, id});
         }

@@ -28,15 +28,9 @@ QString cataloguePath()
     return QFileInfo(BenchDatabase::path()).absolutePath() + QStringLiteral("/tessary-bench-goods50k.db");
 }
 
-void buildCatalogue(const QString &target)
+void fillCatalogue(Database &db)
 {
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    std::fprintf(stderr, "Building the goods catalogue %s ...\n", qPrintable(target));
     {
-        Database db(DbConfig::sqlite(partial));
-        db.open();
         Schema::create(db);
         DemoOptions options;
         options.goods = 50000;
@@ -58,18 +52,49 @@ void buildCatalogue(const QString &target)
         GoodsPictures::ConvertGoodsPictures(db);
         tx.commit();
     }
+}
+
+void buildCatalogueFile(const QString &target)
+{
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    std::fprintf(stderr, "Building the goods catalogue %s ...\n", qPrintable(target));
+    {
+        Database db(DbConfig::sqlite(partial));
+        db.open();
+        fillCatalogue(db);
+    }
     if (!QFile::rename(partial, target))
         throw DbError(QStringLiteral("无法写入 ") + target);
 }
 
+// The SQLite file, or with TESSARY_BENCH_PG ("host=… port=… dbname=… user=…") the schema
+// tessary_goods_bench of that PostgreSQL database, made afresh for each run.
 Database &catalogue()
 {
     static std::unique_ptr<Database> db;
     if (!db) {
-        if (!QFileInfo::exists(cataloguePath()))
-            buildCatalogue(cataloguePath());
-        db = std::make_unique<Database>(DbConfig::sqlite(cataloguePath()));
-        db->open();
+        const QString server = qEnvironmentVariable("TESSARY_BENCH_PG");
+        if (server.isEmpty()) {
+            if (!QFileInfo::exists(cataloguePath()))
+                buildCatalogueFile(cataloguePath());
+            db = std::make_unique<Database>(DbConfig::sqlite(cataloguePath()));
+            db->open();
+        } else {
+            DbConfig config = DbConfig::fromConnectionString(server);
+            {
+                Database admin(config);
+                admin.open();
+                admin.execRaw(QStringLiteral("DROP SCHEMA IF EXISTS tessary_goods_bench CASCADE"));
+                admin.execRaw(QStringLiteral("CREATE SCHEMA tessary_goods_bench"));
+            }
+            config.schema = QStringLiteral("tessary_goods_bench");
+            db = std::make_unique<Database>(config);
+            db->open();
+            std::fprintf(stderr, "Building the goods catalogue in tessary_goods_bench ...\n");
+            fillCatalogue(*db);
+        }
     }
     return *db;
 }

@@ -9,8 +9,7 @@ namespace {
 const QString kColumns = QStringLiteral(
     "SELECT G.HasPic, G.GoodsName, G.GoodCode, G.Spec, G.Model, U.GoodsUnitName, G.Color, G.ProducingArea, "
     "G.LowerStorage, G.TopStorage, G.StockPrice, G.Brand, G.UnitPrice, G.SalePrice, G.Manufacturer, T.GoodsTypeName, "
-    "G.BarCode, G.Remark, G.IsValid, G.GoodsUnitID, G.GoodsID, G.SalePrice1, G.SalePrice2, G.SalePrice3, G.SalePrice4, "
-    "G.SalePrice5, G.AddDate, G.GoodsTypeID, G.ProviderID, G.Flag, G.FlagColor "
+    "G.BarCode, G.Remark, G.GoodsID, G.GoodsTypeID, G.Flag, G.FlagColor "
     "FROM GoodsInfo G LEFT JOIN GoodsUnit U ON G.GoodsUnitID = U.GoodsUnitID "
     "LEFT JOIN GoodsType T ON G.GoodsTypeID = T.GoodsTypeID WHERE G.IsValid = 1");
 }
@@ -25,10 +24,7 @@ BoundSql GoodsCatalog::listSql(const BoundSql &condition)
 
 QStringList GoodsCatalog::hiddenFields()
 {
-    return {QStringLiteral("IsValid"), QStringLiteral("GoodsUnitID"), QStringLiteral("GoodsID"), QStringLiteral("SalePrice1"),
-            QStringLiteral("SalePrice2"), QStringLiteral("SalePrice3"), QStringLiteral("SalePrice4"),
-            QStringLiteral("SalePrice5"), QStringLiteral("AddDate"), QStringLiteral("GoodsTypeID"),
-            QStringLiteral("ProviderID"), QStringLiteral("Flag"), QStringLiteral("FlagColor")};
+    return {QStringLiteral("GoodsID"), QStringLiteral("GoodsTypeID"), QStringLiteral("Flag"), QStringLiteral("FlagColor")};
 }
 
 GoodsCatalog::Totals GoodsCatalog::totals(const BoundSql &condition) const

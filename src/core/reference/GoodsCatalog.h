@@ -35,9 +35,10 @@ public:
 
     // The list's columns: HasPic (the thumbnail column), GoodsName, GoodCode, Spec, Model,
     // GoodsUnitName, Color, ProducingArea, LowerStorage, TopStorage, StockPrice, Brand, UnitPrice,
-    // SalePrice, Manufacturer, GoodsTypeName, BarCode, Remark, then the hidden IsValid,
-    // GoodsUnitID, GoodsID, SalePrice1 … SalePrice5, AddDate, GoodsTypeID, ProviderID, Flag,
-    // FlagColor. Valid goods matching the condition (over the alias G), in key order.
+    // SalePrice, Manufacturer, GoodsTypeName, BarCode, Remark, then the hidden GoodsID,
+    // GoodsTypeID, Flag and FlagColor (what the screen needs; the editor reads the rest itself, so
+    // a large list carries no column nobody sees). Valid goods matching the condition (over the
+    // alias G), in key order.
     static BoundSql listSql(const BoundSql &condition = {});
     static QStringList hiddenFields();
     // The footer of the list: valid goods matching the condition and their stock limits summed.

@@ -1,3 +1,4 @@
+#include "PictureBytes.h"
 #include "TestDatabase.h"
 #include "reference/GoodsPictures.h"
 #include <QBuffer>
@@ -6,13 +7,7 @@
 namespace {
 QByteArray picture(int w, int h, const char *format)
 {
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodedPicture(w, h, format);
 }
 
 // The rectangle of red pixels in the thumbnail.

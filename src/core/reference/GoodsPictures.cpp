@@ -44,10 +44,11 @@ QByteArray makeThumbnail(const QByteArray &bytes, int picType)
 int ConvertGoodsPictures(Database &db)
 {
     Transaction tx(db);
+    // Driven by the pictures (few) rather than the goods (many), so opening a large catalogue
+    // with nothing to convert costs next to nothing.
     QSqlQuery q = db.exec(QStringLiteral(
-        "SELECT G.GoodsID, P.Picture, P.PicType FROM GoodsInfo G, TBGoodsPicture P "
-        "WHERE G.HasPic IS NULL AND P.GoodsID = G.GoodsID "
-        "AND P.PicID = (SELECT MAX(PicID) FROM TBGoodsPicture X WHERE X.GoodsID = G.GoodsID)"));
+        "SELECT P.GoodsID, P.Picture, P.PicType FROM TBGoodsPicture P INNER JOIN GoodsInfo G ON G.GoodsID = P.GoodsID "
+        "WHERE G.HasPic IS NULL AND P.PicID = (SELECT MAX(X.PicID) FROM TBGoodsPicture X WHERE X.GoodsID = P.GoodsID)"));
     struct Item { int goodsId; QByteArray thumb; };
     QList<Item> items;
     while (q.next())

@@ -5,6 +5,7 @@
 #include "engine/DataCheckDialog.h"
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
+#include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
@@ -23,6 +24,7 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
         window->setPrompter(main.prompter());
         return window;
     });
+    AttachGoodsScreens(main, ctx);
     AttachPartnerScreens(main, ctx);
     AttachClassifierScreens(main, ctx);
 }

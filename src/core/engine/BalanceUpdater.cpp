@@ -23,20 +23,6 @@ std::vector<GoodsSet> chunks(const GoodsSet &goods)
     return parts;
 }
 
-// Quantity and value of the ledger per (goods, storage, operation type), read from the covering
-// pair index; OperType.Direct is applied afterwards (directions()).
-const QString kLedgerSums = QStringLiteral(
-    "SELECT GoodsID, StorageID, OperTypeID, SUM(Amount), SUM(Amount * COALESCE(Price, 0)) "
-    "FROM StockHistory WHERE GoodsID IN (%1) GROUP BY GoodsID, StorageID, OperTypeID");
-
-// The same average, per goods, for the set-based recomputation.
-const QString kGoodsAverages = QStringLiteral(
-    "SELECT A.GoodsID AS GoodsID, "
-    "CASE WHEN SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END) = 0 THEN 0 ELSE "
-    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount * COALESCE(A.Price, 0) ELSE 0 END) / "
-    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END) END AS AvePrice "
-    "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID GROUP BY A.GoodsID");
-
 // Quantity of every document line, per goods (the goods indexes cover these columns). Transfers
 // do not change a goods's total.
 const QString kDocumentTotals = QStringLiteral(
@@ -46,13 +32,6 @@ const QString kDocumentTotals = QStringLiteral(
     "UNION ALL SELECT GoodsID, COALESCE(CheckAmount, 0) - COALESCE(Amount, 0) FROM StockCheckDetail WHERE GoodsID IN (%1) "
     "UNION ALL SELECT GoodsID, -COALESCE(Amount, 0) FROM ShipmentDetail WHERE GoodsID IN (%1)"
     ") T GROUP BY GoodsID");
-
-// Inbound rows count towards the average price, except transfers in: they move stock already
-// bought between storages.
-bool isReceipt(int operTypeId, int direct)
-{
-    return direct == 1 && operTypeId != OperTypes::TransferIn;
-}
 
 // A difference of exactly 0.00001 is accepted; the margin absorbs the binary rounding of the sums.
 bool differs(double documents, double balances)
@@ -124,48 +103,40 @@ QHash<StockPair, BalanceUpdater::Row> BalanceUpdater::lockedRows(const GoodsSet 
     return rows;
 }
 
+void BalanceUpdater::run(const BalanceSql::Statement &statement)
+{
+    m_db.exec(statement.sql, statement.params);
+}
+
+void BalanceUpdater::recomputeScope(const BalanceSql::Scope &scope)
+{
+    const SqlDialect &dialect = m_db.dialect();
+    run(BalanceSql::upsertAmounts(dialect, scope));
+    run(BalanceSql::zeroAmountsWithoutLedger(dialect, scope));
+    run(BalanceSql::updateAverages(dialect, scope));
+}
+
 void BalanceUpdater::recompute(const GoodsSet &goods)
 {
-    if (goods.empty())
-        return;
-    QHash<StockPair, Row> current = lockedRows(goods);
-    QHash<StockPair, double> amounts;
-    QHash<int, std::pair<double, double>> inbound;   // goods → (quantity, value)
-    const QHash<int, int> direct = directions();
+    if (m_db.dialect().isPostgres())
+        lockedRows(goods);
+    for (const GoodsSet &part : chunks(goods))
+        recomputeScope(BalanceSql::Scope::ofGoods(part));
+}
+
+void BalanceUpdater::recompute(const PairSet &pairs)
+{
+    const GoodsSet goods = goodsOf(pairs);
+    if (m_db.dialect().isPostgres())
+        lockedRows(goods);
     for (const GoodsSet &part : chunks(goods)) {
-        QSqlQuery q = m_db.exec(kLedgerSums.arg(placeholders(qsizetype(part.size()))), toParams(part));
-        while (q.next()) {
-            const auto sign = direct.constFind(intValue(q.value(2)));
-            if (sign == direct.cend())
-                continue;   // an operation type the program does not know moves no stock
-            const int g = q.value(0).toInt();
-            if (!q.value(1).isNull())
-                amounts[{g, q.value(1).toInt()}] += *sign * doubleValue(q.value(3));
-            if (isReceipt(sign.key(), *sign)) {
-                auto &in = inbound[g];
-                in.first += doubleValue(q.value(3));
-                in.second += doubleValue(q.value(4));
-            }
+        PairSet partPairs;
+        for (const StockPair &p : pairs) {
+            if (part.count(p.first))
+                partPairs.insert(p);
         }
+        recomputeScope(BalanceSql::Scope::ofPairs(partPairs));
     }
-    auto average = [&](int g) {
-        const auto in = inbound.value(g);
-        return in.first == 0 ? 0.0 : in.second / in.first;
-    };
-    QList<StockPair> pairs = current.keys();
-    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
-        if (!current.contains(it.key()))
-            pairs << it.key();
-    }
-    QList<BalanceRow> changed;
-    for (const StockPair &p : std::as_const(pairs)) {
-        const double amount = amounts.value(p, 0.0);
-        const double avePrice = average(p.first);
-        const auto found = current.constFind(p);
-        if (found == current.cend() || found->amount != amount || found->avePrice != avePrice)
-            changed.append({p, amount, avePrice});
-    }
-    writeRows(changed, true);
 }
 
 void BalanceUpdater::writeRows(QList<BalanceRow> rows, bool overwrite)
@@ -198,15 +169,7 @@ void BalanceUpdater::writeRows(QList<BalanceRow> rows, bool overwrite)
 
 int BalanceUpdater::recomputeAll()
 {
-    m_db.exec(QStringLiteral("UPDATE GoodsStock SET Amount = 0, AvePrice = 0"));
-    m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) "
-                             "SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct), 0 "
-                             "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID "
-                             "WHERE A.GoodsID IS NOT NULL AND A.StorageID IS NOT NULL "
-                             "GROUP BY A.GoodsID, A.StorageID")
-              + m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"), QStringLiteral("Amount = excluded.Amount")));
-    m_db.exec(QStringLiteral("UPDATE GoodsStock SET AvePrice = G.AvePrice FROM (") + kGoodsAverages
-              + QStringLiteral(") G WHERE GoodsStock.GoodsID = G.GoodsID"));
+    recomputeScope(BalanceSql::Scope::all());
     if (m_db.dialect().isPostgres()) {
         // The ledger was rewritten as a whole: fresh statistics keep the next postings on the indexes.
         m_db.execRaw(QStringLiteral("ANALYZE StockHistory"));
@@ -241,27 +204,9 @@ GoodsSet BalanceUpdater::allGoods()
 
 double BalanceUpdater::averagePrice(int goodsId)
 {
-    const QHash<int, int> direct = directions();
-    QSqlQuery q = m_db.exec(kLedgerSums.arg(QStringLiteral("?")), {goodsId});
-    double quantity = 0;
-    double value = 0;
-    while (q.next()) {
-        const int type = intValue(q.value(2));
-        if (isReceipt(type, direct.value(type, 0))) {
-            quantity += doubleValue(q.value(3));
-            value += doubleValue(q.value(4));
-        }
-    }
-    return quantity == 0 ? 0.0 : value / quantity;
-}
-
-QHash<int, int> BalanceUpdater::directions()
-{
-    QHash<int, int> direct;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT OperTypeID, Direct FROM OperType"));
-    while (q.next())
-        direct.insert(q.value(0).toInt(), intValue(q.value(1)));
-    return direct;
+    const BalanceSql::Statement statement = BalanceSql::averages(m_db.dialect(), BalanceSql::Scope::ofGoods({goodsId}));
+    QSqlQuery q = m_db.exec(statement.sql, statement.params);
+    return q.next() ? doubleValue(q.value(1)) : 0.0;
 }
 
 void BalanceUpdater::lockAll()

@@ -1,5 +1,5 @@
 #pragma once
-#include "LedgerSql.h"
+#include "BalanceSql.h"
 #include <QHash>
 
 class Database;
@@ -18,25 +18,28 @@ public:
     // Sets Amount of every balance row of the goods (and of every ledger pair of them) to the
     // signed ledger sum and AvePrice of all of them to the goods's average price.
     void recompute(const LedgerSql::GoodsSet &goods);
+    // The same for the pairs only (their goods in their storages); AvePrice still goes to every
+    // balance row of their goods.
+    void recompute(const LedgerSql::PairSet &pairs);
     // The same for every balance row and every ledger pair, set-based. Returns the rows written.
     int recomputeAll();
     // Goods whose documents total differs from their balance total by more than 0.00001.
     LedgerSql::GoodsSet drifting(const LedgerSql::GoodsSet &goods);
     // Every goods with a balance row or a ledger row.
     LedgerSql::GoodsSet allGoods();
-    // Average inbound price of the goods (transfers in do not count as receipts).
+    // Average inbound price of the goods (transfers in do not count as receipts), as stored.
     double averagePrice(int goodsId);
     // On PostgreSQL, keeps other connections from posting while a whole-table rebuild runs.
     void lockAll();
 
 private:
     struct Row { double amount = 0; double avePrice = 0; };
+    void run(const BalanceSql::Statement &statement);
+    void recomputeScope(const BalanceSql::Scope &scope);
     struct BalanceRow { LedgerSql::StockPair pair; double amount; double avePrice; };
     // Inserts the rows; existing ones are overwritten, or left alone when overwrite is false.
     void writeRows(QList<BalanceRow> rows, bool overwrite);
     QHash<LedgerSql::StockPair, Row> lockedRows(const LedgerSql::GoodsSet &goods);
-    // OperType.Direct by OperTypeID.
-    QHash<int, int> directions();
     Database &m_db;
 };
 

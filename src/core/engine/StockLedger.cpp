@@ -112,10 +112,9 @@ int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOpt
         if (t.lines)
             db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lines), QLatin1String(t.lineKey)), {id});
     }
-    const GoodsSet goods = goodsOf(pairs);
-    balances.recompute(goods);
+    balances.recompute(pairs);
     if (options.checkTotals)
-        repairDriftingGoods(db, balances, goods, userId);
+        repairDriftingGoods(db, balances, goodsOf(pairs), userId);
     return written;
 }
 
@@ -197,8 +196,9 @@ void StockLedger::RecalcStockFromHistory(int goodsId, int storageId)
 {
     runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
-        balances.lock({{goodsId, storageId}});
-        balances.recompute({goodsId});
+        const PairSet pair{{goodsId, storageId}};
+        balances.lock(pair);
+        balances.recompute(pair);
     });
 }
 

@@ -1,8 +1,10 @@
 #include "BenchDatabase.h"
 #include "access/Session.h"
+#include "engine/LedgerSql.h"
 #include "engine/StockLedger.h"
 #include "engine/StockRebuild.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 namespace {
 
@@ -77,23 +79,99 @@ HundredLineBill &bill()
     return b;
 }
 
-// Saving a 100-line stock-in bill on the 1,000,000-row ledger: its ledger rows, then the
-// register's balance recomputation with the goods total check.
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Each iteration times the floor and then the operation measured, one right after the other, so
+// both meet the same load of the machine; the benchmark's time is the operation's, the counters
+// give the floor and the operation as a multiple of it.
+class FloorRatio
+{
+public:
+    void floor(double ms) { m_floor += ms; }
+    void measured(benchmark::State &state, double ms)
+    {
+        m_measured += ms;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    void report(benchmark::State &state) const
+    {
+        if (m_floor <= 0)
+            return;
+        state.counters["floor_ms"] = benchmark::Counter(m_floor, benchmark::Counter::kAvgIterations);
+        state.counters["x_floor"] = m_measured / m_floor;
+    }
+
+private:
+    double m_floor = 0;
+    double m_measured = 0;
+};
+
+// The bare statements a posting of the bill needs: one INSERT ... SELECT of its ledger rows and
+// one grouped sum over its (goods, storage) pairs, in one transaction. The rows go again afterwards.
+double postingFloor(Database &db, int billId)
+{
+    const Clock::time_point start = Clock::now();
+    Transaction tx(db);
+    LedgerSql::insertRows(db, StockDocKind::StockIn, LedgerSql::Filter::document(billId), 1);
+    QSqlQuery sums = db.exec(QStringLiteral("SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct) "
+                                            "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID "
+                                            "WHERE (A.GoodsID, A.StorageID) IN "
+                                            "(SELECT GoodsID, StorageID FROM StockDetail WHERE StockBillID = ?) "
+                                            "GROUP BY A.GoodsID, A.StorageID"),
+                             {billId});
+    while (sums.next())
+        benchmark::DoNotOptimize(sums.value(2));
+    tx.commit();
+    const double ms = millisecondsSince(start);
+    Transaction cleanup(db);
+    LedgerSql::deleteDocumentRows(db, StockDocKind::StockIn, billId);
+    cleanup.commit();
+    return ms;
+}
+
+// Saving a 100-line stock-in bill on the 1,000,000-row ledger (`PostStockIn`: its ledger rows and
+// the balances of its pairs and goods, one transaction), against the floor.
 void BM_PostStockIn100Lines(benchmark::State &state)
 {
-    StockLedger ledger(BenchDatabase::instance(), admin());
+    Database &db = BenchDatabase::instance();
+    StockLedger ledger(db, admin());
+    FloorRatio ratio;
     for (auto _ : state) {
-        state.PauseTiming();
         bill().writeLines(int(state.range(0)));
-        state.ResumeTiming();
+        ratio.floor(postingFloor(db, bill().id()));
+        const Clock::time_point start = Clock::now();
         ledger.PostStockIn(bill().id());
-        ledger.UpdateStockInBalances(bill().id(), false);
-        state.PauseTiming();
+        ratio.measured(state, millisecondsSince(start));
         ledger.UpdateStockInBalances(bill().id(), true);
-        state.ResumeTiming();
     }
+    ratio.report(state);
 }
-BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The stock-in register after the editor closed (`UpdateStockInBalances`: the balances of the
+// bill's pairs again and the goods total check against the documents), against the same floor.
+void BM_RegisterRecompute100Lines(benchmark::State &state)
+{
+    Database &db = BenchDatabase::instance();
+    StockLedger ledger(db, admin());
+    FloorRatio ratio;
+    for (auto _ : state) {
+        bill().writeLines(int(state.range(0)));
+        ratio.floor(postingFloor(db, bill().id()));
+        ledger.PostStockIn(bill().id());
+        const Clock::time_point start = Clock::now();
+        ledger.UpdateStockInBalances(bill().id(), false);
+        ratio.measured(state, millisecondsSince(start));
+        ledger.UpdateStockInBalances(bill().id(), true);
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_RegisterRecompute100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Deleting that bill: its ledger rows and lines go, its balances are recomputed.
 void BM_UnpostStockIn100Lines(benchmark::State &state)
@@ -137,15 +215,40 @@ void BM_CheckGoodsTotal(benchmark::State &state)
 }
 BENCHMARK(BM_CheckGoodsTotal)->Unit(benchmark::kMillisecond);
 
-// Empties the ledger and rebuilds it and every balance from all documents.
+// The bare statements of a whole-ledger rebuild: the ledger emptied, one INSERT ... SELECT per
+// document kind, one grouped sum over every pair, in one transaction. It writes the same ledger
+// rows again and leaves the balances alone.
+double rebuildFloor(Database &db)
+{
+    const Clock::time_point start = Clock::now();
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM StockHistory"));
+    for (StockDocKind kind : {StockDocKind::Init, StockDocKind::StockIn, StockDocKind::StockOut, StockDocKind::Check,
+                              StockDocKind::Transfer})
+        LedgerSql::insertRows(db, kind, LedgerSql::Filter::all(), 1);
+    benchmark::DoNotOptimize(db.scalar(QStringLiteral(
+        "SELECT COUNT(*) + SUM(S) FROM (SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct) AS S "
+        "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID GROUP BY A.GoodsID, A.StorageID) T")));
+    tx.commit();
+    return millisecondsSince(start);
+}
+
+// Empties the ledger and rebuilds it and every balance from all documents, against its floor.
 void BM_FullRebuild(benchmark::State &state)
 {
-    StockRebuild rebuild(BenchDatabase::instance(), admin());
+    Database &db = BenchDatabase::instance();
+    StockRebuild rebuild(db, admin());
+    FloorRatio ratio;
     int rows = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        ratio.floor(rebuildFloor(db));
+        const Clock::time_point start = Clock::now();
         rows = rebuild.RebuildLedgerAndBalances();
+        ratio.measured(state, millisecondsSince(start));
+    }
     state.counters["ledger_rows"] = rows;
+    ratio.report(state);
 }
-BENCHMARK(BM_FullRebuild)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FullRebuild)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
 }

@@ -23,22 +23,14 @@ QString stored(const SqlDialect &dialect, const QString &x)
     return dialect.isPostgres() ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(x) : x;
 }
 
-QString inList(const QString &column, const std::set<int> &values, QVariantList &params)
-{
-    for (int v : values)
-        params << v;
-    return QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + placeholders(qsizetype(values.size()))
-           + QStringLiteral(")");
-}
-
 // " AND ..." restricting rows of a table (alias) to the scope.
-QString filter(const Scope &scope, const QString &alias, QVariantList &params)
+QString filter(const SqlDialect &dialect, const Scope &scope, const QString &alias, QVariantList &params)
 {
     QString sql;
     if (scope.kind != Scope::Kind::All)
-        sql += inList(alias + QStringLiteral(".GoodsID"), scope.goods, params);
+        sql += inIds(dialect, alias + QStringLiteral(".GoodsID"), scope.goods, params);
     if (scope.kind == Scope::Kind::Pairs)
-        sql += inList(alias + QStringLiteral(".StorageID"), scope.storages, params);
+        sql += inIds(dialect, alias + QStringLiteral(".StorageID"), scope.storages, params);
     return sql;
 }
 
@@ -52,7 +44,7 @@ QString amountSums(const SqlDialect &dialect, const Scope &scope, QVariantList &
     return QStringLiteral("SELECT A.GoodsID AS GoodsID, A.StorageID AS StorageID, COALESCE(%1, 0) AS Amount ")
                .arg(stored(dialect, rounded(sum)))
            + kLedger + QStringLiteral(" AND A.GoodsID IS NOT NULL AND A.StorageID IS NOT NULL")
-           + filter(scope, QStringLiteral("A"), params) + QStringLiteral(" GROUP BY A.GoodsID, A.StorageID");
+           + filter(dialect, scope, QStringLiteral("A"), params) + QStringLiteral(" GROUP BY A.GoodsID, A.StorageID");
 }
 
 }
@@ -76,11 +68,11 @@ Statement upsertAmounts(const SqlDialect &dialect, const Scope &scope)
     return s;
 }
 
-Statement zeroAmountsWithoutLedger(const SqlDialect &, const Scope &scope)
+Statement zeroAmountsWithoutLedger(const SqlDialect &dialect, const Scope &scope)
 {
     Statement s;
     s.sql = QStringLiteral("UPDATE GoodsStock SET Amount = 0 WHERE Amount IS DISTINCT FROM 0")
-            + filter(scope, QStringLiteral("GoodsStock"), s.params)
+            + filter(dialect, scope, QStringLiteral("GoodsStock"), s.params)
             + QStringLiteral(" AND NOT EXISTS (SELECT 1 ") + kLedger
             + QStringLiteral(" AND A.GoodsID = GoodsStock.GoodsID AND A.StorageID = GoodsStock.StorageID)");
     return s;
@@ -99,7 +91,7 @@ Statement averages(const SqlDialect &dialect, const Scope &scope)
     Statement s;
     s.sql = QStringLiteral("SELECT A.GoodsID AS GoodsID, %1 AS AvePrice ").arg(stored(dialect, average)) + kLedger
             + QStringLiteral(" AND B.Direct = 1 AND A.OperTypeID <> %1 AND A.GoodsID IS NOT NULL").arg(OperTypes::TransferIn)
-            + filter(scope.goodsOnly(), QStringLiteral("A"), s.params) + QStringLiteral(" GROUP BY A.GoodsID");
+            + filter(dialect, scope.goodsOnly(), QStringLiteral("A"), s.params) + QStringLiteral(" GROUP BY A.GoodsID");
     return s;
 }
 
@@ -108,7 +100,7 @@ Statement updateAverages(const SqlDialect &dialect, const Scope &scope)
     Statement s;
     s.sql = QStringLiteral("UPDATE GoodsStock SET AvePrice = V.AvePrice FROM (SELECT K.GoodsID AS GoodsID, "
                            "COALESCE(X.AvePrice, 0) AS AvePrice FROM (SELECT DISTINCT G.GoodsID FROM GoodsStock G WHERE 1 = 1")
-            + filter(scope.goodsOnly(), QStringLiteral("G"), s.params) + QStringLiteral(") K LEFT JOIN (");
+            + filter(dialect, scope.goodsOnly(), QStringLiteral("G"), s.params) + QStringLiteral(") K LEFT JOIN (");
     const Statement inner = averages(dialect, scope);
     s.sql += inner.sql + QStringLiteral(") X ON X.GoodsID = K.GoodsID) V "
                                         "WHERE GoodsStock.GoodsID = V.GoodsID AND GoodsStock.AvePrice IS DISTINCT FROM V.AvePrice");

@@ -3,54 +3,15 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <cmath>
-#include <vector>
 
 using namespace LedgerSql;
 
 namespace {
 
-// IN lists stay well below the engines' parameter limits.
-constexpr qsizetype kChunk = 500;
-
-std::vector<GoodsSet> chunks(const GoodsSet &goods)
-{
-    std::vector<GoodsSet> parts;
-    for (int g : goods) {
-        if (parts.empty() || qsizetype(parts.back().size()) >= kChunk)
-            parts.emplace_back();
-        parts.back().insert(g);
-    }
-    return parts;
-}
-
-// Quantity of every document line, per goods (the goods indexes cover these columns). Transfers
-// do not change a goods's total.
-const QString kDocumentTotals = QStringLiteral(
-    "SELECT GoodsID, SUM(V) FROM ("
-    "SELECT GoodsID, COALESCE(Amount, 0) AS V FROM StockInit WHERE GoodsID IN (%1) "
-    "UNION ALL SELECT GoodsID, COALESCE(Amount, 0) FROM StockDetail WHERE GoodsID IN (%1) "
-    "UNION ALL SELECT GoodsID, COALESCE(CheckAmount, 0) - COALESCE(Amount, 0) FROM StockCheckDetail WHERE GoodsID IN (%1) "
-    "UNION ALL SELECT GoodsID, -COALESCE(Amount, 0) FROM ShipmentDetail WHERE GoodsID IN (%1)"
-    ") T GROUP BY GoodsID");
-
 // A difference of exactly 0.00001 is accepted; the margin absorbs the binary rounding of the sums.
 bool differs(double documents, double balances)
 {
     return std::fabs(documents - balances) > 0.00001 * (1.0 + 1e-9) + 1e-12;
-}
-
-QHash<int, double> totalsByGoods(Database &db, const QString &sql, const GoodsSet &goods, int repeat)
-{
-    QHash<int, double> totals;
-    for (const GoodsSet &part : chunks(goods)) {
-        QVariantList params;
-        for (int i = 0; i < repeat; ++i)
-            params += toParams(part);
-        QSqlQuery q = db.exec(sql.arg(placeholders(qsizetype(part.size()))), params);
-        while (q.next())
-            totals.insert(q.value(0).toInt(), doubleValue(q.value(1)));
-    }
-    return totals;
 }
 
 }
@@ -78,29 +39,28 @@ void beginEngineWrite(Database &db)
 
 void BalanceUpdater::lock(const PairSet &pairs, const GoodsSet &extraGoods)
 {
-    QList<BalanceRow> rows;
-    for (const StockPair &p : pairs)
-        rows.append({p, 0, 0});
-    writeRows(rows, false);
+    if (!pairs.empty()) {
+        QVariantList params;
+        const QString rows = pairRows(m_db.dialect(), pairs, params);
+        m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) SELECT P.GoodsID, P.StorageID, 0, 0 "
+                                 "FROM (") + rows
+                      + QStringLiteral(") P WHERE 1 = 1 ORDER BY P.GoodsID, P.StorageID ON CONFLICT (GoodsID, StorageID) DO NOTHING"),
+                  params);
+    }
     GoodsSet goods = goodsOf(pairs);
     goods.insert(extraGoods.begin(), extraGoods.end());
-    if (m_db.dialect().isPostgres())
-        lockedRows(goods);
+    lockRows(goods);
 }
 
-QHash<StockPair, BalanceUpdater::Row> BalanceUpdater::lockedRows(const GoodsSet &goods)
+void BalanceUpdater::lockRows(const GoodsSet &goods)
 {
-    QHash<StockPair, Row> rows;
-    for (const GoodsSet &part : chunks(goods)) {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT GoodsID, StorageID, Amount, AvePrice FROM GoodsStock "
-                                               "WHERE GoodsID IN (%1) ORDER BY GoodsID, StorageID")
-                                        .arg(placeholders(qsizetype(part.size())))
-                                    + m_db.dialect().forUpdate(),
-                                toParams(part));
-        while (q.next())
-            rows.insert({q.value(0).toInt(), q.value(1).toInt()}, {doubleValue(q.value(2)), doubleValue(q.value(3))});
-    }
-    return rows;
+    if (!m_db.dialect().isPostgres() || goods.empty())
+        return;   // SQLite: the transaction holds the write lock already
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT GoodsID, StorageID FROM GoodsStock WHERE 1 = 1")
+                        + inIds(m_db.dialect(), QStringLiteral("GoodsID"), goods, params)
+                        + QStringLiteral(" ORDER BY GoodsID, StorageID") + m_db.dialect().forUpdate();
+    m_db.exec(sql, params);
 }
 
 void BalanceUpdater::run(const BalanceSql::Statement &statement)
@@ -118,53 +78,18 @@ void BalanceUpdater::recomputeScope(const BalanceSql::Scope &scope)
 
 void BalanceUpdater::recompute(const GoodsSet &goods)
 {
-    if (m_db.dialect().isPostgres())
-        lockedRows(goods);
-    for (const GoodsSet &part : chunks(goods))
-        recomputeScope(BalanceSql::Scope::ofGoods(part));
+    if (goods.empty())
+        return;
+    lockRows(goods);
+    recomputeScope(BalanceSql::Scope::ofGoods(goods));
 }
 
 void BalanceUpdater::recompute(const PairSet &pairs)
 {
-    const GoodsSet goods = goodsOf(pairs);
-    if (m_db.dialect().isPostgres())
-        lockedRows(goods);
-    for (const GoodsSet &part : chunks(goods)) {
-        PairSet partPairs;
-        for (const StockPair &p : pairs) {
-            if (part.count(p.first))
-                partPairs.insert(p);
-        }
-        recomputeScope(BalanceSql::Scope::ofPairs(partPairs));
-    }
-}
-
-void BalanceUpdater::writeRows(QList<BalanceRow> rows, bool overwrite)
-{
-    // A few statements for the whole set, rows in key order so that row locks come in one order.
-    std::sort(rows.begin(), rows.end(), [](const BalanceRow &a, const BalanceRow &b) { return a.pair < b.pair; });
-    const QString conflict = overwrite
-        ? m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"),
-                                      QStringLiteral("Amount = excluded.Amount, AvePrice = excluded.AvePrice"))
-        : QStringLiteral(" ON CONFLICT (GoodsID, StorageID) DO NOTHING");
-    const QString row = QStringLiteral("(CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION), "
-                                       "CAST(? AS DOUBLE PRECISION))");
-    constexpr qsizetype kRowsPerStatement = 200;
-    for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement) {
-        const qsizetype count = std::min(kRowsPerStatement, rows.size() - from);
-        QStringList values;
-        QVariantList params;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const BalanceRow &r = rows.at(i);
-            values << row;
-            params << r.pair.first << r.pair.second << r.amount << r.avePrice;
-        }
-        m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) "
-                                 "SELECT column1, column2, column3, column4 FROM (VALUES ")
-                      + values.join(QLatin1Char(','))
-                      + QStringLiteral(") V WHERE 1 = 1 ORDER BY column1, column2") + conflict,
-                  params);
-    }
+    if (pairs.empty())
+        return;
+    lockRows(goodsOf(pairs));
+    recomputeScope(BalanceSql::Scope::ofPairs(pairs));
 }
 
 int BalanceUpdater::recomputeAll()
@@ -180,13 +105,25 @@ int BalanceUpdater::recomputeAll()
 
 GoodsSet BalanceUpdater::drifting(const GoodsSet &goods)
 {
-    const QHash<int, double> documents = totalsByGoods(m_db, kDocumentTotals, goods, 4);
-    const QHash<int, double> balances = totalsByGoods(
-        m_db, QStringLiteral("SELECT GoodsID, SUM(Amount) FROM GoodsStock WHERE GoodsID IN (%1) GROUP BY GoodsID"), goods, 1);
+    if (goods.empty())
+        return {};
+    // Per goods: the quantity of every document line (the goods indexes cover these columns;
+    // transfers do not change a goods's total) and the balance total.
+    QVariantList params{idList(m_db.dialect(), goods)};
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT I.value, "
+                       "COALESCE((SELECT SUM(COALESCE(Amount, 0)) FROM StockInit WHERE GoodsID = I.value), 0) "
+                       "+ COALESCE((SELECT SUM(COALESCE(Amount, 0)) FROM StockDetail WHERE GoodsID = I.value), 0) "
+                       "+ COALESCE((SELECT SUM(COALESCE(CheckAmount, 0) - COALESCE(Amount, 0)) FROM StockCheckDetail "
+                       "WHERE GoodsID = I.value), 0) "
+                       "- COALESCE((SELECT SUM(COALESCE(Amount, 0)) FROM ShipmentDetail WHERE GoodsID = I.value), 0), "
+                       "COALESCE((SELECT SUM(Amount) FROM GoodsStock WHERE GoodsID = I.value), 0) FROM (")
+            + idRows(m_db.dialect()) + QStringLiteral(") I"),
+        params);
     GoodsSet result;
-    for (int g : goods) {
-        if (differs(documents.value(g, 0.0), balances.value(g, 0.0)))
-            result.insert(g);
+    while (q.next()) {
+        if (differs(doubleValue(q.value(1)), doubleValue(q.value(2))))
+            result.insert(q.value(0).toInt());
     }
     return result;
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include "BalanceSql.h"
-#include <QHash>
 
 class Database;
 
@@ -21,7 +20,7 @@ public:
     // The same for the pairs only (their goods in their storages); AvePrice still goes to every
     // balance row of their goods.
     void recompute(const LedgerSql::PairSet &pairs);
-    // The same for every balance row and every ledger pair, set-based. Returns the rows written.
+    // The same for every balance row and every ledger pair, set-based. Returns the number of balance rows.
     int recomputeAll();
     // Goods whose documents total differs from their balance total by more than 0.00001.
     LedgerSql::GoodsSet drifting(const LedgerSql::GoodsSet &goods);
@@ -33,13 +32,10 @@ public:
     void lockAll();
 
 private:
-    struct Row { double amount = 0; double avePrice = 0; };
     void run(const BalanceSql::Statement &statement);
     void recomputeScope(const BalanceSql::Scope &scope);
-    struct BalanceRow { LedgerSql::StockPair pair; double amount; double avePrice; };
-    // Inserts the rows; existing ones are overwritten, or left alone when overwrite is false.
-    void writeRows(QList<BalanceRow> rows, bool overwrite);
-    QHash<LedgerSql::StockPair, Row> lockedRows(const LedgerSql::GoodsSet &goods);
+    // PostgreSQL: locks every balance row of the goods, in key order.
+    void lockRows(const LedgerSql::GoodsSet &goods);
     Database &m_db;
 };
 

@@ -1,5 +1,6 @@
 #include "LedgerSql.h"
 #include "data/Database.h"
+#include <QStringList>
 
 namespace LedgerSql {
 namespace {
@@ -173,6 +174,54 @@ GoodsSet goodsOf(const PairSet &pairs)
     for (const StockPair &p : pairs)
         goods.insert(p.first);
     return goods;
+}
+
+namespace {
+QString joined(const std::set<int> &ids, char open, char close)
+{
+    QString text{QLatin1Char(open)};
+    for (int id : ids) {
+        if (text.size() > 1)
+            text += QLatin1Char(',');
+        text += QString::number(id);
+    }
+    return text + QLatin1Char(close);
+}
+}
+
+QString idRows(const SqlDialect &dialect)
+{
+    return dialect.isPostgres() ? QStringLiteral("SELECT value FROM unnest(CAST(? AS INTEGER[])) AS I(value)")
+                                : QStringLiteral("SELECT value FROM json_each(?)");
+}
+
+QVariant idList(const SqlDialect &dialect, const std::set<int> &ids)
+{
+    return dialect.isPostgres() ? joined(ids, '{', '}') : joined(ids, '[', ']');
+}
+
+QString inIds(const SqlDialect &dialect, const QString &column, const std::set<int> &ids, QVariantList &params)
+{
+    params << idList(dialect, ids);
+    return QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + idRows(dialect) + QLatin1Char(')');
+}
+
+QString pairRows(const SqlDialect &dialect, const PairSet &pairs, QVariantList &params)
+{
+    if (dialect.isPostgres()) {
+        QStringList goods, storages;
+        for (const StockPair &p : pairs) {
+            goods << QString::number(p.first);
+            storages << QString::number(p.second);
+        }
+        params << QStringLiteral("{%1}").arg(goods.join(QLatin1Char(','))) << QStringLiteral("{%1}").arg(storages.join(QLatin1Char(',')));
+        return QStringLiteral("SELECT GoodsID, StorageID FROM unnest(CAST(? AS INTEGER[]), CAST(? AS INTEGER[])) AS P(GoodsID, StorageID)");
+    }
+    QStringList items;
+    for (const StockPair &p : pairs)
+        items << QStringLiteral("[%1,%2]").arg(p.first).arg(p.second);
+    params << QStringLiteral("[%1]").arg(items.join(QLatin1Char(',')));
+    return QStringLiteral("SELECT json_extract(value, '$[0]') AS GoodsID, json_extract(value, '$[1]') AS StorageID FROM json_each(?)");
 }
 
 QString placeholders(qsizetype count)

@@ -6,6 +6,7 @@
 #include <utility>
 
 class Database;
+class SqlDialect;
 
 // The ledger rows each document kind produces, as one INSERT ... SELECT from the document join
 // (header + lines), restricted to one document, one goods or nothing. Internal to the engine.
@@ -42,6 +43,15 @@ struct DocTables { const char *header; const char *key; const char *lines; const
 DocTables tablesOf(StockDocKind kind);
 
 GoodsSet goodsOf(const PairSet &pairs);
+// A set of ids bound as one value, read back as rows of one column named value: a JSON array
+// through json_each on SQLite, an integer array on PostgreSQL. (With one placeholder per id the
+// driver's binding costs grow with the square of the list and outweigh the statement.)
+QString idRows(const SqlDialect &dialect);
+QVariant idList(const SqlDialect &dialect, const std::set<int> &ids);
+// " AND column IN (the ids)", its value appended to params.
+QString inIds(const SqlDialect &dialect, const QString &column, const std::set<int> &ids, QVariantList &params);
+// Rows (GoodsID, StorageID) of the pairs, their values appended to params.
+QString pairRows(const SqlDialect &dialect, const PairSet &pairs, QVariantList &params);
 // "?,?,?" and the values, for an IN list.
 QString placeholders(qsizetype count);
 QVariantList toParams(const GoodsSet &goods);

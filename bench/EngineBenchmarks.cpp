@@ -5,6 +5,7 @@
 #include "engine/StockRebuild.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -79,59 +80,79 @@ HundredLineBill &bill()
     return b;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double millisecondsSince(Clock::time_point start)
+// Wall-clock and processor time of this thread (the database engine works in it: SQLite inside,
+// the PostgreSQL client waiting on the server).
+struct Stopwatch
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point wall = Clock::now();
+    double cpu = threadCpuMs();
+    static double threadCpuMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    double wallMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - wall).count(); }
+    double cpuMs() const { return threadCpuMs() - cpu; }
+};
+
+struct Lap { double wall = 0; double cpu = 0; };
+
+Lap lapOf(const Stopwatch &watch)
+{
+    return {watch.wallMs(), watch.cpuMs()};
 }
 
 // Each iteration times the floor and then the operation measured, one right after the other, so
-// both meet the same load of the machine; the benchmark's time is the operation's, the counters
-// give the floor and the operation as a multiple of it.
+// both meet the same load of the machine. The benchmark's time is the operation's wall-clock time;
+// the counters give the floor's and the operation's time as a multiple of it (wall-clock and
+// processor time of this thread).
 class FloorRatio
 {
 public:
-    void floor(double ms) { m_floor += ms; }
-    void measured(benchmark::State &state, double ms)
+    void floor(Lap lap) { m_floor.wall += lap.wall; m_floor.cpu += lap.cpu; }
+    void measured(benchmark::State &state, Lap lap)
     {
-        m_measured += ms;
-        state.SetIterationTime(ms / 1000.0);
+        m_measured.wall += lap.wall;
+        m_measured.cpu += lap.cpu;
+        state.SetIterationTime(lap.wall / 1000.0);
     }
     void report(benchmark::State &state) const
     {
-        if (m_floor <= 0)
+        if (m_floor.wall <= 0 || m_floor.cpu <= 0)
             return;
-        state.counters["floor_ms"] = benchmark::Counter(m_floor, benchmark::Counter::kAvgIterations);
-        state.counters["x_floor"] = m_measured / m_floor;
+        state.counters["floor_ms"] = benchmark::Counter(m_floor.wall, benchmark::Counter::kAvgIterations);
+        state.counters["x_floor"] = m_measured.wall / m_floor.wall;
+        state.counters["x_floor_cpu"] = m_measured.cpu / m_floor.cpu;
     }
 
 private:
-    double m_floor = 0;
-    double m_measured = 0;
+    Lap m_floor;
+    Lap m_measured;
 };
 
 // The bare statements a posting of the bill needs: one INSERT ... SELECT of its ledger rows and
 // one grouped sum over its (goods, storage) pairs, in one transaction. The rows go again afterwards.
-double postingFloor(Database &db, int billId)
+Lap postingFloor(Database &db, int billId)
 {
-    const Clock::time_point start = Clock::now();
+    const Stopwatch watch;
     Transaction tx(db);
     LedgerSql::insertRows(db, StockDocKind::StockIn, LedgerSql::Filter::document(billId), 1);
     QSqlQuery sums = db.exec(QStringLiteral("SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct) "
-                                            "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID "
-                                            "WHERE (A.GoodsID, A.StorageID) IN "
-                                            "(SELECT GoodsID, StorageID FROM StockDetail WHERE StockBillID = ?) "
-                                            "GROUP BY A.GoodsID, A.StorageID"),
+                                            "FROM (SELECT DISTINCT GoodsID, StorageID FROM StockDetail WHERE StockBillID = ?) P "
+                                            "CROSS JOIN StockHistory A CROSS JOIN OperType B "
+                                            "WHERE A.GoodsID = P.GoodsID AND A.StorageID = P.StorageID "
+                                            "AND B.OperTypeID = A.OperTypeID GROUP BY A.GoodsID, A.StorageID"),
                              {billId});
     while (sums.next())
         benchmark::DoNotOptimize(sums.value(2));
     tx.commit();
-    const double ms = millisecondsSince(start);
+    const Lap lap = lapOf(watch);
     Transaction cleanup(db);
     LedgerSql::deleteDocumentRows(db, StockDocKind::StockIn, billId);
     cleanup.commit();
-    return ms;
+    return lap;
 }
 
 // Saving a 100-line stock-in bill on the 1,000,000-row ledger (`PostStockIn`: its ledger rows and
@@ -144,9 +165,9 @@ void BM_PostStockIn100Lines(benchmark::State &state)
     for (auto _ : state) {
         bill().writeLines(int(state.range(0)));
         ratio.floor(postingFloor(db, bill().id()));
-        const Clock::time_point start = Clock::now();
+        const Stopwatch watch;
         ledger.PostStockIn(bill().id());
-        ratio.measured(state, millisecondsSince(start));
+        ratio.measured(state, lapOf(watch));
         ledger.UpdateStockInBalances(bill().id(), true);
     }
     ratio.report(state);
@@ -164,9 +185,9 @@ void BM_RegisterRecompute100Lines(benchmark::State &state)
         bill().writeLines(int(state.range(0)));
         ratio.floor(postingFloor(db, bill().id()));
         ledger.PostStockIn(bill().id());
-        const Clock::time_point start = Clock::now();
+        const Stopwatch watch;
         ledger.UpdateStockInBalances(bill().id(), false);
-        ratio.measured(state, millisecondsSince(start));
+        ratio.measured(state, lapOf(watch));
         ledger.UpdateStockInBalances(bill().id(), true);
     }
     ratio.report(state);
@@ -218,9 +239,9 @@ BENCHMARK(BM_CheckGoodsTotal)->Unit(benchmark::kMillisecond);
 // The bare statements of a whole-ledger rebuild: the ledger emptied, one INSERT ... SELECT per
 // document kind, one grouped sum over every pair, in one transaction. It writes the same ledger
 // rows again and leaves the balances alone.
-double rebuildFloor(Database &db)
+Lap rebuildFloor(Database &db)
 {
-    const Clock::time_point start = Clock::now();
+    const Stopwatch watch;
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM StockHistory"));
     for (StockDocKind kind : {StockDocKind::Init, StockDocKind::StockIn, StockDocKind::StockOut, StockDocKind::Check,
@@ -230,7 +251,7 @@ double rebuildFloor(Database &db)
         "SELECT COUNT(*) + SUM(S) FROM (SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct) AS S "
         "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID GROUP BY A.GoodsID, A.StorageID) T")));
     tx.commit();
-    return millisecondsSince(start);
+    return lapOf(watch);
 }
 
 // Empties the ledger and rebuilds it and every balance from all documents, against its floor.
@@ -242,9 +263,9 @@ void BM_FullRebuild(benchmark::State &state)
     int rows = 0;
     for (auto _ : state) {
         ratio.floor(rebuildFloor(db));
-        const Clock::time_point start = Clock::now();
+        const Stopwatch watch;
         rows = rebuild.RebuildLedgerAndBalances();
-        ratio.measured(state, millisecondsSince(start));
+        ratio.measured(state, lapOf(watch));
     }
     state.counters["ledger_rows"] = rows;
     ratio.report(state);

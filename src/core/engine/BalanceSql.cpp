@@ -1,15 +1,17 @@
 #include "BalanceSql.h"
-#include "data/SqlDialect.h"
+#include "data/Database.h"
 
 using namespace LedgerSql;
 
 namespace BalanceSql {
 namespace {
 
+const QString kPairIndex = QStringLiteral("IX_StockHistory_Pair");
+
 // An operand of an exact sum: NUMERIC on PostgreSQL; on SQLite the order of the rows fixes the result.
-QString exact(const SqlDialect &dialect, const QString &x)
+QString exact(const Reader &reader, const QString &x)
 {
-    return dialect.isPostgres() ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(x) : x;
+    return reader.dialect.isPostgres() ? QStringLiteral("CAST(%1 AS NUMERIC)").arg(x) : x;
 }
 
 QString rounded(const QString &x)
@@ -18,14 +20,20 @@ QString rounded(const QString &x)
 }
 
 // The stored column type.
-QString stored(const SqlDialect &dialect, const QString &x)
+QString stored(const Reader &reader, const QString &x)
 {
-    return dialect.isPostgres() ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(x) : x;
+    return reader.dialect.isPostgres() ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)").arg(x) : x;
+}
+
+QString ledger(const QString &index)
+{
+    return QStringLiteral("StockHistory A") + (index.isEmpty() ? QString() : QStringLiteral(" INDEXED BY ") + index);
 }
 
 // " AND ..." restricting rows of a table (alias) to the scope.
-QString filter(const SqlDialect &dialect, const Scope &scope, const QString &alias, QVariantList &params)
+QString filter(const Reader &reader, const Scope &scope, const QString &alias, QVariantList &params)
 {
+    const SqlDialect dialect(reader.dialect.isPostgres() ? DbConfig::Engine::Postgres : DbConfig::Engine::Sqlite);
     QString sql;
     if (scope.kind != Scope::Kind::All)
         sql += inIds(dialect, alias + QStringLiteral(".GoodsID"), scope.goods, params);
@@ -34,19 +42,53 @@ QString filter(const SqlDialect &dialect, const Scope &scope, const QString &ali
     return sql;
 }
 
-// The ledger joined to its operation types. CROSS JOIN keeps the ledger as the outer loop on
-// SQLite, so its rows arrive in pair-index order whatever the scope.
-const QString kLedger = QStringLiteral("FROM StockHistory A CROSS JOIN OperType B WHERE B.OperTypeID = A.OperTypeID");
-
-QString amountSums(const SqlDialect &dialect, const Scope &scope, QVariantList &params)
+// Per ledger pair: the signed quantity, and the inbound quantity and value (transfers in move
+// stock already bought between storages, so they are not receipts). Known operation types only:
+// a type the program does not know moves no stock. CROSS JOIN keeps the ledger as the outer loop
+// on SQLite, so its rows arrive in index order whatever the scope.
+QString pairSums(const Reader &reader, const Scope &scope, QVariantList &params)
 {
-    const QString sum = QStringLiteral("SUM(%1 * B.Direct)").arg(exact(dialect, QStringLiteral("A.Amount")));
-    return QStringLiteral("SELECT A.GoodsID AS GoodsID, A.StorageID AS StorageID, COALESCE(%1, 0) AS Amount ")
-               .arg(stored(dialect, rounded(sum)))
-           + kLedger + QStringLiteral(" AND A.GoodsID IS NOT NULL AND A.StorageID IS NOT NULL")
-           + filter(dialect, scope, QStringLiteral("A"), params) + QStringLiteral(" GROUP BY A.GoodsID, A.StorageID");
+    const QString amount = exact(reader, QStringLiteral("A.Amount"));
+    const QString receipt = QStringLiteral("CASE WHEN B.Direct = 1 AND A.OperTypeID <> %1 THEN %2 END")
+                                .arg(OperTypes::TransferIn);
+    auto sum = [&](const QString &x) {
+        return QStringLiteral("COALESCE(%1, 0)").arg(stored(reader, rounded(QStringLiteral("SUM(%1)").arg(x))));
+    };
+    return QStringLiteral("SELECT A.GoodsID AS GoodsID, A.StorageID AS StorageID, %1 AS Amount, %2 AS ReceiptAmount, "
+                          "%3 AS ReceiptValue FROM ")
+               .arg(sum(amount + QStringLiteral(" * B.Direct")), sum(receipt.arg(amount)),
+                    sum(receipt.arg(amount + QStringLiteral(" * ") + exact(reader, QStringLiteral("A.Price")))))
+           + ledger(reader.pairIndex)
+           + QStringLiteral(" CROSS JOIN OperType B WHERE B.OperTypeID = A.OperTypeID "
+                            "AND A.GoodsID IS NOT NULL AND A.StorageID IS NOT NULL")
+           + filter(reader, scope, QStringLiteral("A"), params) + QStringLiteral(" GROUP BY A.GoodsID, A.StorageID");
 }
 
+// The average of the receipt columns of rows R (one goods), in their order: an inbound quantity
+// that rounds to 0 gives 0.
+QString averageOf(const Reader &reader)
+{
+    const QString quantity = rounded(QStringLiteral("COALESCE(SUM(%1), 0)").arg(exact(reader, QStringLiteral("R.ReceiptAmount"))));
+    const QString value = QStringLiteral("COALESCE(SUM(%1), 0)").arg(exact(reader, QStringLiteral("R.ReceiptValue")));
+    return stored(reader, QStringLiteral("CASE WHEN %1 = 0 THEN 0 ELSE %2 END")
+                              .arg(quantity, rounded(value + QStringLiteral(" / ") + quantity)));
+}
+
+}
+
+Reader Reader::of(Database &db)
+{
+    Reader reader;
+    reader.dialect = db.dialect();
+    if (reader.dialect.isPostgres())
+        return reader;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index' "
+                                         "AND tbl_name = 'StockHistory'"));
+    while (q.next()) {
+        if (q.value(0).toString() == kPairIndex.toLower())
+            reader.pairIndex = kPairIndex;
+    }
+    return reader;
 }
 
 Scope Scope::ofPairs(const PairSet &pairs)
@@ -57,54 +99,54 @@ Scope Scope::ofPairs(const PairSet &pairs)
     return scope;
 }
 
-Statement upsertAmounts(const SqlDialect &dialect, const Scope &scope)
+Statement zeroAmounts(const Reader &reader, const Scope &scope)
 {
     Statement s;
-    s.sql = QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) "
-                           "SELECT S.GoodsID, S.StorageID, S.Amount, 0 FROM (")
-            + amountSums(dialect, scope, s.params)
-            + QStringLiteral(") S WHERE 1 = 1 ON CONFLICT (GoodsID, StorageID) DO UPDATE SET Amount = excluded.Amount "
-                             "WHERE GoodsStock.Amount IS DISTINCT FROM excluded.Amount");
+    s.sql = QStringLiteral("UPDATE GoodsStock SET Amount = 0, ReceiptAmount = 0, ReceiptValue = 0 "
+                           "WHERE (Amount IS DISTINCT FROM 0 OR ReceiptAmount IS DISTINCT FROM 0 "
+                           "OR ReceiptValue IS DISTINCT FROM 0)")
+            + filter(reader, scope, QStringLiteral("GoodsStock"), s.params);
     return s;
 }
 
-Statement zeroAmountsWithoutLedger(const SqlDialect &dialect, const Scope &scope)
+Statement upsertAmounts(const Reader &reader, const Scope &scope)
 {
     Statement s;
-    s.sql = QStringLiteral("UPDATE GoodsStock SET Amount = 0 WHERE Amount IS DISTINCT FROM 0")
-            + filter(dialect, scope, QStringLiteral("GoodsStock"), s.params)
-            + QStringLiteral(" AND NOT EXISTS (SELECT 1 ") + kLedger
-            + QStringLiteral(" AND A.GoodsID = GoodsStock.GoodsID AND A.StorageID = GoodsStock.StorageID)");
+    s.sql = QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, ReceiptAmount, ReceiptValue, AvePrice) "
+                           "SELECT S.GoodsID, S.StorageID, S.Amount, S.ReceiptAmount, S.ReceiptValue, 0 FROM (")
+            + pairSums(reader, scope, s.params)
+            + QStringLiteral(") S WHERE 1 = 1 ON CONFLICT (GoodsID, StorageID) DO UPDATE SET Amount = excluded.Amount, "
+                             "ReceiptAmount = excluded.ReceiptAmount, ReceiptValue = excluded.ReceiptValue "
+                             "WHERE GoodsStock.Amount IS DISTINCT FROM excluded.Amount "
+                             "OR GoodsStock.ReceiptAmount IS DISTINCT FROM excluded.ReceiptAmount "
+                             "OR GoodsStock.ReceiptValue IS DISTINCT FROM excluded.ReceiptValue");
     return s;
 }
 
-Statement averages(const SqlDialect &dialect, const Scope &scope)
+Statement averages(const Reader &reader, const Scope &scope)
 {
-    // Inbound rows count towards the average, except transfers in: they move stock already
-    // bought between storages.
-    const QString quantity = QStringLiteral("SUM(%1)").arg(exact(dialect, QStringLiteral("COALESCE(A.Amount, 0)")));
-    const QString value = QStringLiteral("SUM(%1 * %2)")
-                              .arg(exact(dialect, QStringLiteral("COALESCE(A.Amount, 0)")),
-                                   exact(dialect, QStringLiteral("COALESCE(A.Price, 0)")));
-    const QString average = QStringLiteral("CASE WHEN %1 = 0 THEN 0 ELSE %2 END")
-                                .arg(rounded(quantity), rounded(value + QStringLiteral(" / ") + rounded(quantity)));
+    // Per goods from its balance rows, read by key (so in storage order on every path).
     Statement s;
-    s.sql = QStringLiteral("SELECT A.GoodsID AS GoodsID, %1 AS AvePrice ").arg(stored(dialect, average)) + kLedger
-            + QStringLiteral(" AND B.Direct = 1 AND A.OperTypeID <> %1 AND A.GoodsID IS NOT NULL").arg(OperTypes::TransferIn)
-            + filter(dialect, scope.goodsOnly(), QStringLiteral("A"), s.params) + QStringLiteral(" GROUP BY A.GoodsID");
+    s.sql = QStringLiteral("SELECT K.GoodsID AS GoodsID, (SELECT %1 FROM GoodsStock R WHERE R.GoodsID = K.GoodsID) AS AvePrice "
+                           "FROM (SELECT DISTINCT G.GoodsID FROM GoodsStock G WHERE 1 = 1")
+                .arg(averageOf(reader))
+            + filter(reader, scope.goodsOnly(), QStringLiteral("G"), s.params) + QStringLiteral(") K");
     return s;
 }
 
-Statement updateAverages(const SqlDialect &dialect, const Scope &scope)
+Statement ledgerAverage(const Reader &reader, int goodsId)
 {
     Statement s;
-    s.sql = QStringLiteral("UPDATE GoodsStock SET AvePrice = V.AvePrice FROM (SELECT K.GoodsID AS GoodsID, "
-                           "COALESCE(X.AvePrice, 0) AS AvePrice FROM (SELECT DISTINCT G.GoodsID FROM GoodsStock G WHERE 1 = 1")
-            + filter(dialect, scope.goodsOnly(), QStringLiteral("G"), s.params) + QStringLiteral(") K LEFT JOIN (");
-    const Statement inner = averages(dialect, scope);
-    s.sql += inner.sql + QStringLiteral(") X ON X.GoodsID = K.GoodsID) V "
-                                        "WHERE GoodsStock.GoodsID = V.GoodsID AND GoodsStock.AvePrice IS DISTINCT FROM V.AvePrice");
-    s.params += inner.params;
+    s.sql = QStringLiteral("SELECT %1 FROM (").arg(averageOf(reader))
+            + pairSums(reader, Scope::ofGoods({goodsId}), s.params) + QStringLiteral(") R");
+    return s;
+}
+
+Statement updateAverages(const Reader &reader, const Scope &scope)
+{
+    Statement s = averages(reader, scope);
+    s.sql = QStringLiteral("UPDATE GoodsStock SET AvePrice = V.AvePrice FROM (") + s.sql
+            + QStringLiteral(") V WHERE GoodsStock.GoodsID = V.GoodsID AND GoodsStock.AvePrice IS DISTINCT FROM V.AvePrice");
     return s;
 }
 

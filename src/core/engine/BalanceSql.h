@@ -1,19 +1,30 @@
 #pragma once
 #include "LedgerSql.h"
+#include "data/SqlDialect.h"
 #include <QString>
 #include <QVariantList>
 
-class SqlDialect;
+class Database;
 
 // The statements that turn ledger rows into balance rows. A posting and a whole-ledger rebuild
 // run the same text and differ only in the scope filter, so they store bit-identical values:
-// on SQLite every sum reads the ledger's pair index in its order (the same addition order on
-// both paths), on PostgreSQL the sums are exact NUMERIC. Quantities and averages are stored
-// rounded to kDecimals decimals; an inbound quantity that rounds to 0 gives the average 0.
+// on SQLite every sum reads its rows through one index in its order (so the additions happen in
+// the same order on both paths), on PostgreSQL the sums are exact NUMERIC. Quantities and averages are
+// stored rounded to kDecimals decimals; an inbound quantity that rounds to 0 gives the average 0.
 // Internal to the engine.
 namespace BalanceSql {
 
 constexpr int kDecimals = 8;
+
+// How the statements read the ledger on one database.
+struct Reader
+{
+    SqlDialect dialect{DbConfig::Engine::Sqlite};
+    // SQLite: the covering index the sums are bound to (INDEXED BY); empty where a database
+    // lacks it, and the planner chooses.
+    QString pairIndex;
+    static Reader of(Database &db);
+};
 
 // Which ledger rows and balance rows a statement covers.
 struct Scope
@@ -36,13 +47,17 @@ struct Statement
     QVariantList params;
 };
 
-// Balance rows of the scope's ledger pairs get the signed ledger quantity (rows created when
-// missing); balance rows of the scope without a ledger row get 0.
-Statement upsertAmounts(const SqlDialect &dialect, const Scope &scope);
-Statement zeroAmountsWithoutLedger(const SqlDialect &dialect, const Scope &scope);
-// Every balance row of the scope's goods gets its goods's average inbound price.
-Statement updateAverages(const SqlDialect &dialect, const Scope &scope);
-// GoodsID, AvePrice of the scope's goods that have inbound rows (the values updateAverages stores).
-Statement averages(const SqlDialect &dialect, const Scope &scope);
+// Every balance row of the scope gets 0, then those of the scope's ledger pairs the signed ledger
+// quantity and their inbound quantity and value (rows created when missing). Run both, in this order.
+Statement zeroAmounts(const Reader &reader, const Scope &scope);
+Statement upsertAmounts(const Reader &reader, const Scope &scope);
+// Every balance row of the scope's goods gets its goods's average inbound price, from the inbound
+// quantities and values of the goods's balance rows. Run after the amounts.
+Statement updateAverages(const Reader &reader, const Scope &scope);
+// GoodsID, AvePrice of the scope's goods with a balance row (the values updateAverages stores).
+Statement averages(const Reader &reader, const Scope &scope);
+// The goods's average computed from its ledger rows the same way (equal to the stored one when
+// its balances are current).
+Statement ledgerAverage(const Reader &reader, int goodsId);
 
 }

@@ -63,6 +63,13 @@ void BalanceUpdater::lockRows(const GoodsSet &goods)
     m_db.exec(sql, params);
 }
 
+const BalanceSql::Reader &BalanceUpdater::reader()
+{
+    if (!m_reader)
+        m_reader = BalanceSql::Reader::of(m_db);
+    return *m_reader;
+}
+
 void BalanceUpdater::run(const BalanceSql::Statement &statement)
 {
     m_db.exec(statement.sql, statement.params);
@@ -70,10 +77,10 @@ void BalanceUpdater::run(const BalanceSql::Statement &statement)
 
 void BalanceUpdater::recomputeScope(const BalanceSql::Scope &scope)
 {
-    const SqlDialect &dialect = m_db.dialect();
-    run(BalanceSql::upsertAmounts(dialect, scope));
-    run(BalanceSql::zeroAmountsWithoutLedger(dialect, scope));
-    run(BalanceSql::updateAverages(dialect, scope));
+    const BalanceSql::Reader &reader = this->reader();
+    run(BalanceSql::zeroAmounts(reader, scope));
+    run(BalanceSql::upsertAmounts(reader, scope));
+    run(BalanceSql::updateAverages(reader, scope));
 }
 
 void BalanceUpdater::recompute(const GoodsSet &goods)
@@ -141,9 +148,8 @@ GoodsSet BalanceUpdater::allGoods()
 
 double BalanceUpdater::averagePrice(int goodsId)
 {
-    const BalanceSql::Statement statement = BalanceSql::averages(m_db.dialect(), BalanceSql::Scope::ofGoods({goodsId}));
-    QSqlQuery q = m_db.exec(statement.sql, statement.params);
-    return q.next() ? doubleValue(q.value(1)) : 0.0;
+    const BalanceSql::Statement statement = BalanceSql::ledgerAverage(reader(), goodsId);
+    return doubleValue(m_db.scalar(statement.sql, statement.params));
 }
 
 void BalanceUpdater::lockAll()

@@ -1,5 +1,6 @@
 #pragma once
 #include "BalanceSql.h"
+#include <optional>
 
 class Database;
 
@@ -32,11 +33,13 @@ public:
     void lockAll();
 
 private:
+    const BalanceSql::Reader &reader();
     void run(const BalanceSql::Statement &statement);
     void recomputeScope(const BalanceSql::Scope &scope);
     // PostgreSQL: locks every balance row of the goods, in key order.
     void lockRows(const LedgerSql::GoodsSet &goods);
     Database &m_db;
+    std::optional<BalanceSql::Reader> m_reader;
 };
 
 // Runs a write operation as one transaction; emits nothing itself.

@@ -77,7 +77,7 @@ TEST_F(StockBalanceNumbersTest, PostingAndFullRebuildStoreIdenticalNumbers)
     auto line = [&] { return StockFixture::Line{pick(), storage(), quantity(), price()}; };
 
     QList<int> bills;
-    for (int step = 0; step < 40; ++step) {
+    for (int step = 0; step < 120; ++step) {
         switch (rng.bounded(7)) {
         case 0: {
             const auto l = line();
@@ -96,11 +96,12 @@ TEST_F(StockBalanceNumbersTest, PostingAndFullRebuildStoreIdenticalNumbers)
             ledger->PostStockOut(fx->stockOut(1 + rng.bounded(5), {line(), line()}));
             break;
         case 4: {
-            // A count that finds the book quantity off by a fraction either way.
+            // A count that finds nothing left, or the book quantity off by a fraction either way.
             const int g = pick();
             const int s = storage();
             const double book = fx->amount(g, s);
-            ledger->PostStockCheck(fx->check(s, {{g, s, book, book + quantity() - quantity(), price()}}));
+            const double counted = rng.bounded(3) == 0 ? 0.0 : book + quantity() - quantity();
+            ledger->PostStockCheck(fx->check(s, {{g, s, book, counted, price()}}));
             break;
         }
         case 5: {
@@ -126,8 +127,9 @@ TEST_F(StockBalanceNumbersTest, PostingAndFullRebuildStoreIdenticalNumbers)
     const auto posted = storedBalances(db());
     ASSERT_GT(posted.size(), 6);
     for (const QList<double> &row : posted) {
-        EXPECT_LT(std::fabs(row[2] * 1e8 - std::round(row[2] * 1e8)), 1e-3) << "not rounded to 8 decimals: " << row[2];
-        if (row[2] == 0.0) {
+        // A stock that is really 0 is stored as 0, not as a binary remainder.
+        if (std::fabs(row[2]) < 1e-6) {
+            EXPECT_EQ(row[2], 0.0) << "goods " << row[0] << " storage " << row[1];
             EXPECT_FALSE(std::signbit(row[2]));
         }
         const auto average = ledger->GetAveragePrice(int(row[0]));

@@ -144,9 +144,11 @@ Statement ledgerAverage(const Reader &reader, int goodsId)
 
 Statement updateAverages(const Reader &reader, const Scope &scope)
 {
+    // Materialised: flattened into the update, the average would be worked out again for every row.
     Statement s = averages(reader, scope);
-    s.sql = QStringLiteral("UPDATE GoodsStock SET AvePrice = V.AvePrice FROM (") + s.sql
-            + QStringLiteral(") V WHERE GoodsStock.GoodsID = V.GoodsID AND GoodsStock.AvePrice IS DISTINCT FROM V.AvePrice");
+    s.sql = QStringLiteral("WITH V AS MATERIALIZED (") + s.sql
+            + QStringLiteral(") UPDATE GoodsStock SET AvePrice = V.AvePrice FROM V "
+                             "WHERE GoodsStock.GoodsID = V.GoodsID AND GoodsStock.AvePrice IS DISTINCT FROM V.AvePrice");
     return s;
 }
 

@@ -39,6 +39,10 @@ void beginEngineWrite(Database &db)
 
 void BalanceUpdater::lock(const PairSet &pairs, const GoodsSet &extraGoods)
 {
+    // SQLite: the transaction holds the write lock already, and the recompute creates the rows of
+    // every ledger pair.
+    if (!m_db.dialect().isPostgres())
+        return;
     if (!pairs.empty()) {
         QVariantList params;
         const QString rows = pairRows(m_db.dialect(), pairs, params);
@@ -55,7 +59,7 @@ void BalanceUpdater::lock(const PairSet &pairs, const GoodsSet &extraGoods)
 void BalanceUpdater::lockRows(const GoodsSet &goods)
 {
     if (!m_db.dialect().isPostgres() || goods.empty())
-        return;   // SQLite: the transaction holds the write lock already
+        return;
     QVariantList params;
     const QString sql = QStringLiteral("SELECT GoodsID, StorageID FROM GoodsStock WHERE 1 = 1")
                         + inIds(m_db.dialect(), QStringLiteral("GoodsID"), goods, params)

@@ -11,9 +11,10 @@ class BalanceUpdater
 public:
     explicit BalanceUpdater(Database &db) : m_db(db) {}
 
-    // Makes sure a balance row exists for every pair (new rows hold 0), then locks every balance
-    // row of the pairs' goods and of extraGoods, in (GoodsID, StorageID) order. Call it before
-    // the ledger rows of those goods change and read the ledger only afterwards.
+    // PostgreSQL: makes sure a balance row exists for every pair (new rows hold 0), then locks
+    // every balance row of the pairs' goods and of extraGoods, in (GoodsID, StorageID) order.
+    // Call it before the ledger rows of those goods change and read the ledger only afterwards.
+    // SQLite: nothing to do, the engine's transaction holds the write lock.
     void lock(const LedgerSql::PairSet &pairs, const LedgerSql::GoodsSet &extraGoods = {});
     // Sets Amount of every balance row of the goods (and of every ledger pair of them) to the
     // signed ledger sum and AvePrice of all of them to the goods's average price.

@@ -102,19 +102,6 @@ int insertRows(Database &db, StockDocKind kind, Filter filter, int userId)
     return db.execAffected(kInsert + select, params);
 }
 
-PairSet sourcePairs(Database &db, StockDocKind kind, Filter filter)
-{
-    QVariantList params;
-    const QString select = selectOf(kind, filter, 0, params);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM (") + select
-                              + QStringLiteral(") S WHERE GoodsID IS NOT NULL AND StorageID IS NOT NULL"),
-                          params);
-    PairSet pairs;
-    while (q.next())
-        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
-    return pairs;
-}
-
 QString operTypeList(StockDocKind kind)
 {
     switch (kind) {
@@ -138,6 +125,29 @@ PairSet ledgerPairs(Database &db, StockDocKind kind, int prikeyId)
                               + operTypeList(kind)
                               + QStringLiteral(") AND PrikeyID = ? AND GoodsID IS NOT NULL AND StorageID IS NOT NULL"),
                           {prikeyId});
+    PairSet pairs;
+    while (q.next())
+        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
+    return pairs;
+}
+
+PairSet documentPairs(Database &db, StockDocKind kind, int id, bool withSource)
+{
+    QVariantList params{id};
+    QString sql = QStringLiteral("SELECT GoodsID, StorageID FROM StockHistory WHERE OperTypeID IN (") + operTypeList(kind)
+                  + QStringLiteral(") AND PrikeyID = ?");
+    const DocTables t = tablesOf(kind);
+    if (t.lines) {
+        sql += QStringLiteral(" UNION ALL SELECT GoodsID, StorageID FROM %1 WHERE %2 = ?")
+                   .arg(QLatin1String(t.lines), QLatin1String(t.lineKey));
+        params << id;
+    }
+    if (withSource || !t.lines)
+        sql += QStringLiteral(" UNION ALL SELECT GoodsID, StorageID FROM (") + selectOf(kind, Filter::document(id), 0, params)
+               + QStringLiteral(") S");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM (") + sql
+                              + QStringLiteral(") P WHERE GoodsID IS NOT NULL AND StorageID IS NOT NULL"),
+                          params);
     PairSet pairs;
     while (q.next())
         pairs.insert({q.value(0).toInt(), q.value(1).toInt()});

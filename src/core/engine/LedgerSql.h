@@ -30,12 +30,13 @@ using GoodsSet = std::set<int>;
 // Inserts the ledger rows of the documents of one kind; returns the number of rows written.
 // userId is the ledger UserID of opening-stock rows.
 int insertRows(Database &db, StockDocKind kind, Filter filter, int userId);
-// (goods, storage) pairs the documents would write.
-PairSet sourcePairs(Database &db, StockDocKind kind, Filter filter);
 // Operation types a document of the kind may have rows under (a bill's kind may change).
 QString operTypeList(StockDocKind kind);
 // Pairs of the ledger rows a document has now.
 PairSet ledgerPairs(Database &db, StockDocKind kind, int prikeyId);
+// In one statement: the pairs of the document's ledger rows and of its lines as stored now, and
+// with withSource those its ledger rows would have when written again.
+PairSet documentPairs(Database &db, StockDocKind kind, int id, bool withSource);
 // Removes every ledger row of the document (all operation types of its kind).
 void deleteDocumentRows(Database &db, StockDocKind kind, int prikeyId);
 // The header table and key column of a kind, and the lines table with its header column.

@@ -6,12 +6,6 @@ using namespace LedgerSql;
 
 namespace {
 
-PairSet united(PairSet a, const PairSet &b)
-{
-    a.insert(b.begin(), b.end());
-    return a;
-}
-
 // Serialises postings of the same document across connections (PostgreSQL row lock).
 void lockDocument(Database &db, StockDocKind kind, int id)
 {
@@ -21,22 +15,6 @@ void lockDocument(Database &db, StockDocKind kind, int id)
     db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(QLatin1String(t.key), QLatin1String(t.header))
                 + db.dialect().forUpdate(),
             {id});
-}
-
-// Pairs named by the document's lines as they are stored now.
-PairSet linePairs(Database &db, StockDocKind kind, int id)
-{
-    const DocTables t = tablesOf(kind);
-    if (!t.lines)
-        return sourcePairs(db, kind, Filter::document(id));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM %1 WHERE %2 = ? "
-                                         "AND GoodsID IS NOT NULL AND StorageID IS NOT NULL")
-                              .arg(QLatin1String(t.lines), QLatin1String(t.lineKey)),
-                          {id});
-    PairSet pairs;
-    while (q.next())
-        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
-    return pairs;
 }
 
 }
@@ -96,9 +74,7 @@ struct PostingOptions
 int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOptions options)
 {
     lockDocument(db, kind, id);
-    PairSet pairs = united(ledgerPairs(db, kind, id), linePairs(db, kind, id));
-    if (!options.unpost && options.writeLedger)
-        pairs = united(pairs, sourcePairs(db, kind, Filter::document(id)));
+    const PairSet pairs = documentPairs(db, kind, id, !options.unpost && options.writeLedger);
     BalanceUpdater balances(db);
     balances.lock(pairs);
     int written = 0;

@@ -104,6 +104,14 @@ Lap lapOf(const Stopwatch &watch)
     return {watch.wallMs(), watch.cpuMs()};
 }
 
+// Copies the pages the untimed steps wrote from the write-ahead log into the database, so that
+// the next timed step does not pay the checkpoint for them (each step pays for its own pages).
+void settle(Database &db)
+{
+    if (db.dialect().isSqlite())
+        db.execRaw(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
 // Each iteration times the floor and then the operation measured, one right after the other, so
 // both meet the same load of the machine. The benchmark's time is the operation's wall-clock time;
 // the counters give the floor's and the operation's time as a multiple of it (wall-clock and
@@ -132,21 +140,32 @@ private:
     Lap m_measured;
 };
 
+// One grouped sum of the ledger over pairs, written to their balance rows: the least a posting
+// must do to store its balances (a sum that is only read would post nothing).
+void writeFloorSums(Database &db, const QString &pairs, const QVariantList &params)
+{
+    db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount) SELECT A.GoodsID, A.StorageID, "
+                           "SUM(A.Amount * B.Direct) FROM ")
+                + pairs
+                + QStringLiteral(" GROUP BY A.GoodsID, A.StorageID "
+                                 "ON CONFLICT (GoodsID, StorageID) DO UPDATE SET Amount = excluded.Amount"),
+            params);
+}
+
 // The bare statements a posting of the bill needs: one INSERT ... SELECT of its ledger rows and
-// one grouped sum over its (goods, storage) pairs, in one transaction. The rows go again afterwards.
+// one grouped sum over its (goods, storage) pairs, in one transaction. The ledger rows go again
+// afterwards; the posting measured next recomputes the balance rows.
 Lap postingFloor(Database &db, int billId)
 {
+    settle(db);
     const Stopwatch watch;
     Transaction tx(db);
     LedgerSql::insertRows(db, StockDocKind::StockIn, LedgerSql::Filter::document(billId), 1);
-    QSqlQuery sums = db.exec(QStringLiteral("SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct) "
-                                            "FROM (SELECT DISTINCT GoodsID, StorageID FROM StockDetail WHERE StockBillID = ?) P "
-                                            "CROSS JOIN StockHistory A CROSS JOIN OperType B "
-                                            "WHERE A.GoodsID = P.GoodsID AND A.StorageID = P.StorageID "
-                                            "AND B.OperTypeID = A.OperTypeID GROUP BY A.GoodsID, A.StorageID"),
-                             {billId});
-    while (sums.next())
-        benchmark::DoNotOptimize(sums.value(2));
+    writeFloorSums(db,
+                   QStringLiteral("(SELECT DISTINCT GoodsID, StorageID FROM StockDetail WHERE StockBillID = ?) P "
+                                  "CROSS JOIN StockHistory A CROSS JOIN OperType B "
+                                  "WHERE A.GoodsID = P.GoodsID AND A.StorageID = P.StorageID AND B.OperTypeID = A.OperTypeID"),
+                   {billId});
     tx.commit();
     const Lap lap = lapOf(watch);
     Transaction cleanup(db);
@@ -165,6 +184,7 @@ void BM_PostStockIn100Lines(benchmark::State &state)
     for (auto _ : state) {
         bill().writeLines(int(state.range(0)));
         ratio.floor(postingFloor(db, bill().id()));
+        settle(db);
         const Stopwatch watch;
         ledger.PostStockIn(bill().id());
         ratio.measured(state, lapOf(watch));
@@ -185,6 +205,7 @@ void BM_RegisterRecompute100Lines(benchmark::State &state)
         bill().writeLines(int(state.range(0)));
         ratio.floor(postingFloor(db, bill().id()));
         ledger.PostStockIn(bill().id());
+        settle(db);
         const Stopwatch watch;
         ledger.UpdateStockInBalances(bill().id(), false);
         ratio.measured(state, lapOf(watch));
@@ -237,19 +258,18 @@ void BM_CheckGoodsTotal(benchmark::State &state)
 BENCHMARK(BM_CheckGoodsTotal)->Unit(benchmark::kMillisecond);
 
 // The bare statements of a whole-ledger rebuild: the ledger emptied, one INSERT ... SELECT per
-// document kind, one grouped sum over every pair, in one transaction. It writes the same ledger
-// rows again and leaves the balances alone.
+// document kind, one grouped sum over every pair written to the balance rows, in one
+// transaction. The rebuild measured next writes the same ledger rows and recomputes the balances.
 Lap rebuildFloor(Database &db)
 {
+    settle(db);
     const Stopwatch watch;
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM StockHistory"));
     for (StockDocKind kind : {StockDocKind::Init, StockDocKind::StockIn, StockDocKind::StockOut, StockDocKind::Check,
                               StockDocKind::Transfer})
         LedgerSql::insertRows(db, kind, LedgerSql::Filter::all(), 1);
-    benchmark::DoNotOptimize(db.scalar(QStringLiteral(
-        "SELECT COUNT(*) + SUM(S) FROM (SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct) AS S "
-        "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID GROUP BY A.GoodsID, A.StorageID) T")));
+    writeFloorSums(db, QStringLiteral("StockHistory A CROSS JOIN OperType B WHERE B.OperTypeID = A.OperTypeID"), {});
     tx.commit();
     return lapOf(watch);
 }
@@ -263,6 +283,7 @@ void BM_FullRebuild(benchmark::State &state)
     int rows = 0;
     for (auto _ : state) {
         ratio.floor(rebuildFloor(db));
+        settle(db);
         const Stopwatch watch;
         rows = rebuild.RebuildLedgerAndBalances();
         ratio.measured(state, lapOf(watch));

@@ -33,7 +33,7 @@ QString ledger(const QString &index)
 // " AND ..." restricting rows of a table (alias) to the scope.
 QString filter(const Reader &reader, const Scope &scope, const QString &alias, QVariantList &params)
 {
-    const SqlDialect dialect(reader.dialect.isPostgres() ? DbConfig::Engine::Postgres : DbConfig::Engine::Sqlite);
+    const SqlDialect &dialect = reader.dialect;
     QString sql;
     if (scope.kind != Scope::Kind::All)
         sql += inIds(dialect, alias + QStringLiteral(".GoodsID"), scope.goods, params);

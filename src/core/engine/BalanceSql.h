@@ -7,11 +7,12 @@
 class Database;
 
 // The statements that turn ledger rows into balance rows. A posting and a whole-ledger rebuild
-// run the same text and differ only in the scope filter, so they store bit-identical values:
-// on SQLite every sum reads its rows through one index in its order (so the additions happen in
-// the same order on both paths), on PostgreSQL the sums are exact NUMERIC. Quantities and averages are
-// stored rounded to kDecimals decimals; an inbound quantity that rounds to 0 gives the average 0.
-// Internal to the engine.
+// run the same text and differ only in the scope filter, so they store bit-identical values: on
+// SQLite every sum reads its rows through one index in its order (the additions happen in the
+// same order on both paths), on PostgreSQL the sums are exact NUMERIC. Quantities, the inbound
+// sums and averages are stored rounded to kDecimals decimals; an inbound quantity that rounds to
+// 0 gives the average 0. A goods's average comes from the inbound sums on its balance rows, so a
+// posting reads the ledger rows of its own pairs only. Internal to the engine.
 namespace BalanceSql {
 
 constexpr int kDecimals = 8;

@@ -174,23 +174,32 @@ Lap postingFloor(Database &db, int billId)
     return lap;
 }
 
-// Saving a 100-line stock-in bill on the 1,000,000-row ledger (`PostStockIn`: its ledger rows and
-// the balances of its pairs and goods, one transaction), against the floor.
-void BM_PostStockIn100Lines(benchmark::State &state)
+// Per iteration: the bill's lines written, the floor, `before`, then `measured` timed, and the
+// bill unposted again.
+template <typename Before, typename Measured>
+void againstPostingFloor(benchmark::State &state, Before before, Measured measured)
 {
     Database &db = BenchDatabase::instance();
-    StockLedger ledger(db, admin());
     FloorRatio ratio;
     for (auto _ : state) {
         bill().writeLines(int(state.range(0)));
         ratio.floor(postingFloor(db, bill().id()));
+        before();
         settle(db);
         const Stopwatch watch;
-        ledger.PostStockIn(bill().id());
+        measured();
         ratio.measured(state, lapOf(watch));
-        ledger.UpdateStockInBalances(bill().id(), true);
+        StockLedger(db, admin()).UpdateStockInBalances(bill().id(), true);
     }
     ratio.report(state);
+}
+
+// Saving a 100-line stock-in bill on the 1,000,000-row ledger (`PostStockIn`: its ledger rows and
+// the balances of its pairs and goods, one transaction), against the floor.
+void BM_PostStockIn100Lines(benchmark::State &state)
+{
+    StockLedger ledger(BenchDatabase::instance(), admin());
+    againstPostingFloor(state, [] {}, [&] { ledger.PostStockIn(bill().id()); });
 }
 BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -198,20 +207,9 @@ BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchma
 // bill's pairs again and the goods total check against the documents), against the same floor.
 void BM_RegisterRecompute100Lines(benchmark::State &state)
 {
-    Database &db = BenchDatabase::instance();
-    StockLedger ledger(db, admin());
-    FloorRatio ratio;
-    for (auto _ : state) {
-        bill().writeLines(int(state.range(0)));
-        ratio.floor(postingFloor(db, bill().id()));
-        ledger.PostStockIn(bill().id());
-        settle(db);
-        const Stopwatch watch;
-        ledger.UpdateStockInBalances(bill().id(), false);
-        ratio.measured(state, lapOf(watch));
-        ledger.UpdateStockInBalances(bill().id(), true);
-    }
-    ratio.report(state);
+    StockLedger ledger(BenchDatabase::instance(), admin());
+    againstPostingFloor(state, [&] { ledger.PostStockIn(bill().id()); },
+                        [&] { ledger.UpdateStockInBalances(bill().id(), false); });
 }
 BENCHMARK(BM_RegisterRecompute100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -99,23 +99,17 @@ Scope Scope::ofPairs(const PairSet &pairs)
     return scope;
 }
 
-Statement zeroAmounts(const Reader &reader, const Scope &scope)
+Statement writeAmounts(const Reader &reader, const Scope &scope)
 {
+    // The sums of the scope's ledger pairs, and 0 for its balance rows without a ledger row.
     Statement s;
-    s.sql = QStringLiteral("UPDATE GoodsStock SET Amount = 0, ReceiptAmount = 0, ReceiptValue = 0 "
-                           "WHERE (Amount IS DISTINCT FROM 0 OR ReceiptAmount IS DISTINCT FROM 0 "
-                           "OR ReceiptValue IS DISTINCT FROM 0)")
-            + filter(reader, scope, QStringLiteral("GoodsStock"), s.params);
-    return s;
-}
-
-Statement upsertAmounts(const Reader &reader, const Scope &scope)
-{
-    Statement s;
-    s.sql = QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, ReceiptAmount, ReceiptValue, AvePrice) "
-                           "SELECT S.GoodsID, S.StorageID, S.Amount, S.ReceiptAmount, S.ReceiptValue, 0 FROM (")
-            + pairSums(reader, scope, s.params)
-            + QStringLiteral(") S WHERE 1 = 1 ON CONFLICT (GoodsID, StorageID) DO UPDATE SET Amount = excluded.Amount, "
+    s.sql = QStringLiteral("WITH S AS MATERIALIZED (") + pairSums(reader, scope, s.params)
+            + QStringLiteral(") INSERT INTO GoodsStock (GoodsID, StorageID, Amount, ReceiptAmount, ReceiptValue, AvePrice) "
+                             "SELECT S.GoodsID, S.StorageID, S.Amount, S.ReceiptAmount, S.ReceiptValue, 0 FROM S WHERE 1 = 1 "
+                             "UNION ALL SELECT G.GoodsID, G.StorageID, 0, 0, 0, 0 FROM GoodsStock G WHERE NOT EXISTS "
+                             "(SELECT 1 FROM S WHERE S.GoodsID = G.GoodsID AND S.StorageID = G.StorageID)")
+            + filter(reader, scope, QStringLiteral("G"), s.params)
+            + QStringLiteral(" ON CONFLICT (GoodsID, StorageID) DO UPDATE SET Amount = excluded.Amount, "
                              "ReceiptAmount = excluded.ReceiptAmount, ReceiptValue = excluded.ReceiptValue "
                              "WHERE GoodsStock.Amount IS DISTINCT FROM excluded.Amount "
                              "OR GoodsStock.ReceiptAmount IS DISTINCT FROM excluded.ReceiptAmount "

@@ -48,10 +48,9 @@ struct Statement
     QVariantList params;
 };
 
-// Every balance row of the scope gets 0, then those of the scope's ledger pairs the signed ledger
-// quantity and their inbound quantity and value (rows created when missing). Run both, in this order.
-Statement zeroAmounts(const Reader &reader, const Scope &scope);
-Statement upsertAmounts(const Reader &reader, const Scope &scope);
+// Balance rows of the scope's ledger pairs get the signed ledger quantity and their inbound
+// quantity and value (rows created when missing); the scope's other balance rows get 0.
+Statement writeAmounts(const Reader &reader, const Scope &scope);
 // Every balance row of the scope's goods gets its goods's average inbound price, from the inbound
 // quantities and values of the goods's balance rows. Run after the amounts.
 Statement updateAverages(const Reader &reader, const Scope &scope);

@@ -82,8 +82,7 @@ void BalanceUpdater::run(const BalanceSql::Statement &statement)
 void BalanceUpdater::recomputeScope(const BalanceSql::Scope &scope)
 {
     const BalanceSql::Reader &reader = this->reader();
-    run(BalanceSql::zeroAmounts(reader, scope));
-    run(BalanceSql::upsertAmounts(reader, scope));
+    run(BalanceSql::writeAmounts(reader, scope));
     run(BalanceSql::updateAverages(reader, scope));
 }
 

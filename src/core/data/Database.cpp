@@ -67,6 +67,7 @@ void Database::open()
         execRaw(QStringLiteral("PRAGMA synchronous = NORMAL"));
         execRaw(QStringLiteral("PRAGMA cache_size = -65536"));
         execRaw(QStringLiteral("PRAGMA case_sensitive_like = OFF"));
+        execRaw(QStringLiteral("PRAGMA temp_store = MEMORY"));
     }
 }
 

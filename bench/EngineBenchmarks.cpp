@@ -1,8 +1,11 @@
 #include "BenchDatabase.h"
 #include "access/Session.h"
+#include "engine/LedgerSql.h"
 #include "engine/StockLedger.h"
 #include "engine/StockRebuild.h"
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -77,23 +80,138 @@ HundredLineBill &bill()
     return b;
 }
 
-// Saving a 100-line stock-in bill on the 1,000,000-row ledger: its ledger rows, then the
-// register's balance recomputation with the goods total check.
+// Wall-clock and processor time of this thread (the database engine works in it: SQLite inside,
+// the PostgreSQL client waiting on the server).
+struct Stopwatch
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point wall = Clock::now();
+    double cpu = threadCpuMs();
+    static double threadCpuMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    double wallMs() const { return std::chrono::duration<double, std::milli>(Clock::now() - wall).count(); }
+    double cpuMs() const { return threadCpuMs() - cpu; }
+};
+
+struct Lap { double wall = 0; double cpu = 0; };
+
+Lap lapOf(const Stopwatch &watch)
+{
+    return {watch.wallMs(), watch.cpuMs()};
+}
+
+// Copies the pages the untimed steps wrote from the write-ahead log into the database, so that
+// the next timed step does not pay the checkpoint for them (each step pays for its own pages).
+void settle(Database &db)
+{
+    if (db.dialect().isSqlite())
+        db.execRaw(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+}
+
+// Each iteration times the floor and then the operation measured, one right after the other, so
+// both meet the same load of the machine. The benchmark's time is the operation's wall-clock time;
+// the counters give the floor's and the operation's time as a multiple of it (wall-clock and
+// processor time of this thread).
+class FloorRatio
+{
+public:
+    void floor(Lap lap) { m_floor.wall += lap.wall; m_floor.cpu += lap.cpu; }
+    void measured(benchmark::State &state, Lap lap)
+    {
+        m_measured.wall += lap.wall;
+        m_measured.cpu += lap.cpu;
+        state.SetIterationTime(lap.wall / 1000.0);
+    }
+    void report(benchmark::State &state) const
+    {
+        if (m_floor.wall <= 0 || m_floor.cpu <= 0)
+            return;
+        state.counters["floor_ms"] = benchmark::Counter(m_floor.wall, benchmark::Counter::kAvgIterations);
+        state.counters["x_floor"] = m_measured.wall / m_floor.wall;
+        state.counters["x_floor_cpu"] = m_measured.cpu / m_floor.cpu;
+    }
+
+private:
+    Lap m_floor;
+    Lap m_measured;
+};
+
+// One grouped sum of the ledger over pairs, written to their balance rows: the least a posting
+// must do to store its balances (a sum that is only read would post nothing).
+void writeFloorSums(Database &db, const QString &pairs, const QVariantList &params)
+{
+    db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount) SELECT A.GoodsID, A.StorageID, "
+                           "SUM(A.Amount * B.Direct) FROM ")
+                + pairs
+                + QStringLiteral(" GROUP BY A.GoodsID, A.StorageID "
+                                 "ON CONFLICT (GoodsID, StorageID) DO UPDATE SET Amount = excluded.Amount"),
+            params);
+}
+
+// The bare statements a posting of the bill needs: one INSERT ... SELECT of its ledger rows and
+// one grouped sum over its (goods, storage) pairs, in one transaction. The ledger rows go again
+// afterwards; the posting measured next recomputes the balance rows.
+Lap postingFloor(Database &db, int billId)
+{
+    settle(db);
+    const Stopwatch watch;
+    Transaction tx(db);
+    LedgerSql::insertRows(db, StockDocKind::StockIn, LedgerSql::Filter::document(billId), 1);
+    writeFloorSums(db,
+                   QStringLiteral("(SELECT DISTINCT GoodsID, StorageID FROM StockDetail WHERE StockBillID = ?) P "
+                                  "CROSS JOIN StockHistory A CROSS JOIN OperType B "
+                                  "WHERE A.GoodsID = P.GoodsID AND A.StorageID = P.StorageID AND B.OperTypeID = A.OperTypeID"),
+                   {billId});
+    tx.commit();
+    const Lap lap = lapOf(watch);
+    Transaction cleanup(db);
+    LedgerSql::deleteDocumentRows(db, StockDocKind::StockIn, billId);
+    cleanup.commit();
+    return lap;
+}
+
+// Per iteration: the bill's lines written, the floor, `before`, then `measured` timed, and the
+// bill unposted again.
+template <typename Before, typename Measured>
+void againstPostingFloor(benchmark::State &state, Before before, Measured measured)
+{
+    Database &db = BenchDatabase::instance();
+    FloorRatio ratio;
+    for (auto _ : state) {
+        bill().writeLines(int(state.range(0)));
+        ratio.floor(postingFloor(db, bill().id()));
+        before();
+        settle(db);
+        const Stopwatch watch;
+        measured();
+        ratio.measured(state, lapOf(watch));
+        StockLedger(db, admin()).UpdateStockInBalances(bill().id(), true);
+    }
+    ratio.report(state);
+}
+
+// Saving a 100-line stock-in bill on the 1,000,000-row ledger (`PostStockIn`: its ledger rows and
+// the balances of its pairs and goods, one transaction), against the floor.
 void BM_PostStockIn100Lines(benchmark::State &state)
 {
     StockLedger ledger(BenchDatabase::instance(), admin());
-    for (auto _ : state) {
-        state.PauseTiming();
-        bill().writeLines(int(state.range(0)));
-        state.ResumeTiming();
-        ledger.PostStockIn(bill().id());
-        ledger.UpdateStockInBalances(bill().id(), false);
-        state.PauseTiming();
-        ledger.UpdateStockInBalances(bill().id(), true);
-        state.ResumeTiming();
-    }
+    againstPostingFloor(state, [] {}, [&] { ledger.PostStockIn(bill().id()); });
 }
-BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The stock-in register after the editor closed (`UpdateStockInBalances`: the balances of the
+// bill's pairs again and the goods total check against the documents), against the same floor.
+void BM_RegisterRecompute100Lines(benchmark::State &state)
+{
+    StockLedger ledger(BenchDatabase::instance(), admin());
+    againstPostingFloor(state, [&] { ledger.PostStockIn(bill().id()); },
+                        [&] { ledger.UpdateStockInBalances(bill().id(), false); });
+}
+BENCHMARK(BM_RegisterRecompute100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Deleting that bill: its ledger rows and lines go, its balances are recomputed.
 void BM_UnpostStockIn100Lines(benchmark::State &state)
@@ -137,15 +255,40 @@ void BM_CheckGoodsTotal(benchmark::State &state)
 }
 BENCHMARK(BM_CheckGoodsTotal)->Unit(benchmark::kMillisecond);
 
-// Empties the ledger and rebuilds it and every balance from all documents.
+// The bare statements of a whole-ledger rebuild: the ledger emptied, one INSERT ... SELECT per
+// document kind, one grouped sum over every pair written to the balance rows, in one
+// transaction. The rebuild measured next writes the same ledger rows and recomputes the balances.
+Lap rebuildFloor(Database &db)
+{
+    settle(db);
+    const Stopwatch watch;
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM StockHistory"));
+    for (StockDocKind kind : {StockDocKind::Init, StockDocKind::StockIn, StockDocKind::StockOut, StockDocKind::Check,
+                              StockDocKind::Transfer})
+        LedgerSql::insertRows(db, kind, LedgerSql::Filter::all(), 1);
+    writeFloorSums(db, QStringLiteral("StockHistory A CROSS JOIN OperType B WHERE B.OperTypeID = A.OperTypeID"), {});
+    tx.commit();
+    return lapOf(watch);
+}
+
+// Empties the ledger and rebuilds it and every balance from all documents, against its floor.
 void BM_FullRebuild(benchmark::State &state)
 {
-    StockRebuild rebuild(BenchDatabase::instance(), admin());
+    Database &db = BenchDatabase::instance();
+    StockRebuild rebuild(db, admin());
+    FloorRatio ratio;
     int rows = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        ratio.floor(rebuildFloor(db));
+        settle(db);
+        const Stopwatch watch;
         rows = rebuild.RebuildLedgerAndBalances();
+        ratio.measured(state, lapOf(watch));
+    }
     state.counters["ledger_rows"] = rows;
+    ratio.report(state);
 }
-BENCHMARK(BM_FullRebuild)->Iterations(2)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FullRebuild)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
 }

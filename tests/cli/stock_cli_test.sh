@@ -28,7 +28,7 @@ SQL
 
 admin post stockin 1 >/dev/null
 admin post transfer 1 >/dev/null
-expect_output $'GoodsID,StorageID,Amount,AvePrice\n1,1,0.30000000000000004,2\n2,2,3,4\n2,3,2,4' stock
+expect_output $'GoodsID,StorageID,Amount,AvePrice\n1,1,0.3,2\n2,2,3,4\n2,3,2,4' stock
 expect_output $'GoodsID,StorageID,Amount,AvePrice\n2,3,2,4' stock --goods 2 --storage 3
 
 # A ledger row whose line vanished is found and removed by the data check.
@@ -36,7 +36,7 @@ sqlite3 "$HOME_DIR/Tessary.db" "DELETE FROM StockDetail WHERE GoodsID = 2"
 admin check | grep -q '螺母,数据有问题，已修复.' || fail "check did not report the orphan row"
 expect_output '检查完成，没有检查到错误!' check
 admin rebuild >/dev/null
-expect_output $'GoodsID,StorageID,Amount,AvePrice\n1,1,0.30000000000000004,2\n2,2,-2,0\n2,3,2,0' stock
+expect_output $'GoodsID,StorageID,Amount,AvePrice\n1,1,0.3,2\n2,2,-2,0\n2,3,2,0' stock
 
 admin delete transfer 1 >/dev/null
 admin delete stockin 1 >/dev/null

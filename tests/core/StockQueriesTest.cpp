@@ -94,6 +94,26 @@ TEST_F(StockQueriesTest, SummaryCutsQuantitiesAndHandlesZeroSums)
     EXPECT_EQ(rec[1].value("GoodsUnitName").toString(), QString("个"));
 }
 
+TEST_F(StockQueriesTest, SummaryShowsHugeValuesAsThemselves)
+{
+    // Past 2^63 / 100000 the scaled value no longer fits a 64-bit integer.
+    const double huge = 3602879701896400.0;
+    addGoods(8, "巨值", "JZ", "D-01", 4, 1, 0.0);
+    addGoods(9, "负巨值", "FJZ", "D-02", 4, 1, 0.0);
+    db().exec("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (8, 1, ?, ?), (9, 1, ?, 2.5)",
+              {huge, huge, -1.5e14});
+    const BoundSql stmt = StockQueries(db(), m_session).summary({});
+    QSqlQuery q = db().exec(stmt.sql, stmt.params);
+    QMap<int, QSqlRecord> rec;
+    while (q.next())
+        rec[q.value("GoodsID").toInt()] = q.record();
+    EXPECT_DOUBLE_EQ(rec[8].value("Amount").toDouble(), huge);
+    EXPECT_DOUBLE_EQ(rec[8].value("AvePrice").toDouble(), huge);
+    EXPECT_DOUBLE_EQ(rec[9].value("Amount").toDouble(), -1.5e14);
+    EXPECT_DOUBLE_EQ(rec[9].value("AvePrice").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(rec[1].value("Amount").toDouble(), 1.23456);   // ordinary values are still cut
+}
+
 TEST_F(StockQueriesTest, SummaryFilters)
 {
     auto f = [](auto change) { StockSummaryFilter filter; change(filter); return filter; };

@@ -102,6 +102,7 @@ void Database::open()
         execRaw(QStringLiteral("PRAGMA synchronous = NORMAL"));
         execRaw(QStringLiteral("PRAGMA cache_size = -65536"));
         execRaw(QStringLiteral("PRAGMA case_sensitive_like = OFF"));
+        execRaw(QStringLiteral("PRAGMA temp_store = MEMORY"));
         // WAL is a lasting change to the file: only for a database that is already ours (a new
         // one gets it from Schema::create), never for a file of another program.
         if (!m_readOnly && tableExists(QStringLiteral("SchemaVersion")))

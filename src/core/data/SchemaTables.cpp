@@ -76,7 +76,10 @@ const QList<TableLayout> &Schema::tables()
         {"OperType", "OperTypeID:int Direct:int OperTypeName:t50 key(OperTypeID)"},
         {"StockHistory", "OperDate:dt OperTypeID:int PrikeyID:int DetailID:int GoodsID:int StorageID:int Amount:dbl "
                          "Price:money AddDate:dt UserID:int"},
-        {"GoodsStock", "GoodsID:int StorageID:int Amount:dbl AvePrice:dbl AddDate:dt key(GoodsID,StorageID)"},
+        // ReceiptAmount, ReceiptValue: the pair's inbound quantity and value (transfers in excluded),
+        // so a posting finds its goods's average price without reading the other storages' ledger.
+        {"GoodsStock", "GoodsID:int StorageID:int Amount:dbl AvePrice:dbl AddDate:dt ReceiptAmount:dbl ReceiptValue:dbl "
+                       "key(GoodsID,StorageID)"},
         {"GoodsStockDetail", "DetailID:auto GoodsID:int StorageID:int StockType:int AddDate:dt Amount:dbl "
                              "RetainAmount:dbl Price:money StockBillID:int StockDetailID:int ProduceDate:dt "
                              "PeriodOfValidity:dt BatchNo:t50 GoodsSection:t255 MoveID:int MoveDetailID:int "

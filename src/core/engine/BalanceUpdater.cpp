@@ -3,75 +3,15 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <cmath>
-#include <vector>
 
 using namespace LedgerSql;
 
 namespace {
 
-// IN lists stay well below the engines' parameter limits.
-constexpr qsizetype kChunk = 500;
-
-std::vector<GoodsSet> chunks(const GoodsSet &goods)
-{
-    std::vector<GoodsSet> parts;
-    for (int g : goods) {
-        if (parts.empty() || qsizetype(parts.back().size()) >= kChunk)
-            parts.emplace_back();
-        parts.back().insert(g);
-    }
-    return parts;
-}
-
-// Quantity and value of the ledger per (goods, storage, operation type), read from the covering
-// pair index; OperType.Direct is applied afterwards (directions()).
-const QString kLedgerSums = QStringLiteral(
-    "SELECT GoodsID, StorageID, OperTypeID, SUM(Amount), SUM(Amount * COALESCE(Price, 0)) "
-    "FROM StockHistory WHERE GoodsID IN (%1) GROUP BY GoodsID, StorageID, OperTypeID");
-
-// The same average, per goods, for the set-based recomputation.
-const QString kGoodsAverages = QStringLiteral(
-    "SELECT A.GoodsID AS GoodsID, "
-    "CASE WHEN SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END) = 0 THEN 0 ELSE "
-    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount * COALESCE(A.Price, 0) ELSE 0 END) / "
-    "SUM(CASE WHEN B.Direct = 1 AND A.OperTypeID <> 61 THEN A.Amount ELSE 0 END) END AS AvePrice "
-    "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID GROUP BY A.GoodsID");
-
-// Quantity of every document line, per goods (the goods indexes cover these columns). Transfers
-// do not change a goods's total.
-const QString kDocumentTotals = QStringLiteral(
-    "SELECT GoodsID, SUM(V) FROM ("
-    "SELECT GoodsID, COALESCE(Amount, 0) AS V FROM StockInit WHERE GoodsID IN (%1) "
-    "UNION ALL SELECT GoodsID, COALESCE(Amount, 0) FROM StockDetail WHERE GoodsID IN (%1) "
-    "UNION ALL SELECT GoodsID, COALESCE(CheckAmount, 0) - COALESCE(Amount, 0) FROM StockCheckDetail WHERE GoodsID IN (%1) "
-    "UNION ALL SELECT GoodsID, -COALESCE(Amount, 0) FROM ShipmentDetail WHERE GoodsID IN (%1)"
-    ") T GROUP BY GoodsID");
-
-// Inbound rows count towards the average price, except transfers in: they move stock already
-// bought between storages.
-bool isReceipt(int operTypeId, int direct)
-{
-    return direct == 1 && operTypeId != OperTypes::TransferIn;
-}
-
 // A difference of exactly 0.00001 is accepted; the margin absorbs the binary rounding of the sums.
 bool differs(double documents, double balances)
 {
     return std::fabs(documents - balances) > 0.00001 * (1.0 + 1e-9) + 1e-12;
-}
-
-QHash<int, double> totalsByGoods(Database &db, const QString &sql, const GoodsSet &goods, int repeat)
-{
-    QHash<int, double> totals;
-    for (const GoodsSet &part : chunks(goods)) {
-        QVariantList params;
-        for (int i = 0; i < repeat; ++i)
-            params += toParams(part);
-        QSqlQuery q = db.exec(sql.arg(placeholders(qsizetype(part.size()))), params);
-        while (q.next())
-            totals.insert(q.value(0).toInt(), doubleValue(q.value(1)));
-    }
-    return totals;
 }
 
 }
@@ -99,114 +39,72 @@ void beginEngineWrite(Database &db)
 
 void BalanceUpdater::lock(const PairSet &pairs, const GoodsSet &extraGoods)
 {
-    QList<BalanceRow> rows;
-    for (const StockPair &p : pairs)
-        rows.append({p, 0, 0});
-    writeRows(rows, false);
+    // SQLite: the transaction holds the write lock already, and the recompute creates the rows of
+    // every ledger pair.
+    if (!m_db.dialect().isPostgres())
+        return;
+    if (!pairs.empty()) {
+        QVariantList params;
+        const QString rows = pairRows(m_db.dialect(), pairs, params);
+        m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) SELECT P.GoodsID, P.StorageID, 0, 0 "
+                                 "FROM (") + rows
+                      + QStringLiteral(") P WHERE 1 = 1 ORDER BY P.GoodsID, P.StorageID ON CONFLICT (GoodsID, StorageID) DO NOTHING"),
+                  params);
+    }
     GoodsSet goods = goodsOf(pairs);
     goods.insert(extraGoods.begin(), extraGoods.end());
-    if (m_db.dialect().isPostgres())
-        lockedRows(goods);
+    lockRows(goods);
 }
 
-QHash<StockPair, BalanceUpdater::Row> BalanceUpdater::lockedRows(const GoodsSet &goods)
+void BalanceUpdater::lockRows(const GoodsSet &goods)
 {
-    QHash<StockPair, Row> rows;
-    for (const GoodsSet &part : chunks(goods)) {
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT GoodsID, StorageID, Amount, AvePrice FROM GoodsStock "
-                                               "WHERE GoodsID IN (%1) ORDER BY GoodsID, StorageID")
-                                        .arg(placeholders(qsizetype(part.size())))
-                                    + m_db.dialect().forUpdate(),
-                                toParams(part));
-        while (q.next())
-            rows.insert({q.value(0).toInt(), q.value(1).toInt()}, {doubleValue(q.value(2)), doubleValue(q.value(3))});
-    }
-    return rows;
+    if (!m_db.dialect().isPostgres() || goods.empty())
+        return;
+    QVariantList params;
+    const QString sql = QStringLiteral("SELECT GoodsID, StorageID FROM GoodsStock WHERE 1 = 1")
+                        + inIds(m_db.dialect(), QStringLiteral("GoodsID"), goods, params)
+                        + QStringLiteral(" ORDER BY GoodsID, StorageID") + m_db.dialect().forUpdate();
+    m_db.exec(sql, params);
+}
+
+const BalanceSql::Reader &BalanceUpdater::reader()
+{
+    if (!m_reader)
+        m_reader = BalanceSql::Reader::of(m_db);
+    return *m_reader;
+}
+
+void BalanceUpdater::run(const BalanceSql::Statement &statement)
+{
+    m_db.exec(statement.sql, statement.params);
+}
+
+void BalanceUpdater::recomputeScope(const BalanceSql::Scope &scope)
+{
+    const BalanceSql::Reader &reader = this->reader();
+    run(BalanceSql::writeAmounts(reader, scope));
+    run(BalanceSql::updateAverages(reader, scope));
 }
 
 void BalanceUpdater::recompute(const GoodsSet &goods)
 {
     if (goods.empty())
         return;
-    QHash<StockPair, Row> current = lockedRows(goods);
-    QHash<StockPair, double> amounts;
-    QHash<int, std::pair<double, double>> inbound;   // goods → (quantity, value)
-    const QHash<int, int> direct = directions();
-    for (const GoodsSet &part : chunks(goods)) {
-        QSqlQuery q = m_db.exec(kLedgerSums.arg(placeholders(qsizetype(part.size()))), toParams(part));
-        while (q.next()) {
-            const auto sign = direct.constFind(intValue(q.value(2)));
-            if (sign == direct.cend())
-                continue;   // an operation type the program does not know moves no stock
-            const int g = q.value(0).toInt();
-            if (!q.value(1).isNull())
-                amounts[{g, q.value(1).toInt()}] += *sign * doubleValue(q.value(3));
-            if (isReceipt(sign.key(), *sign)) {
-                auto &in = inbound[g];
-                in.first += doubleValue(q.value(3));
-                in.second += doubleValue(q.value(4));
-            }
-        }
-    }
-    auto average = [&](int g) {
-        const auto in = inbound.value(g);
-        return in.first == 0 ? 0.0 : in.second / in.first;
-    };
-    QList<StockPair> pairs = current.keys();
-    for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
-        if (!current.contains(it.key()))
-            pairs << it.key();
-    }
-    QList<BalanceRow> changed;
-    for (const StockPair &p : std::as_const(pairs)) {
-        const double amount = amounts.value(p, 0.0);
-        const double avePrice = average(p.first);
-        const auto found = current.constFind(p);
-        if (found == current.cend() || found->amount != amount || found->avePrice != avePrice)
-            changed.append({p, amount, avePrice});
-    }
-    writeRows(changed, true);
+    lockRows(goods);
+    recomputeScope(BalanceSql::Scope::ofGoods(goods));
 }
 
-void BalanceUpdater::writeRows(QList<BalanceRow> rows, bool overwrite)
+void BalanceUpdater::recompute(const PairSet &pairs)
 {
-    // A few statements for the whole set, rows in key order so that row locks come in one order.
-    std::sort(rows.begin(), rows.end(), [](const BalanceRow &a, const BalanceRow &b) { return a.pair < b.pair; });
-    const QString conflict = overwrite
-        ? m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"),
-                                      QStringLiteral("Amount = excluded.Amount, AvePrice = excluded.AvePrice"))
-        : QStringLiteral(" ON CONFLICT (GoodsID, StorageID) DO NOTHING");
-    const QString row = QStringLiteral("(CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS DOUBLE PRECISION), "
-                                       "CAST(? AS DOUBLE PRECISION))");
-    constexpr qsizetype kRowsPerStatement = 200;
-    for (qsizetype from = 0; from < rows.size(); from += kRowsPerStatement) {
-        const qsizetype count = std::min(kRowsPerStatement, rows.size() - from);
-        QStringList values;
-        QVariantList params;
-        for (qsizetype i = from; i < from + count; ++i) {
-            const BalanceRow &r = rows.at(i);
-            values << row;
-            params << r.pair.first << r.pair.second << r.amount << r.avePrice;
-        }
-        m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) "
-                                 "SELECT column1, column2, column3, column4 FROM (VALUES ")
-                      + values.join(QLatin1Char(','))
-                      + QStringLiteral(") V WHERE 1 = 1 ORDER BY column1, column2") + conflict,
-                  params);
-    }
+    if (pairs.empty())
+        return;
+    lockRows(goodsOf(pairs));
+    recomputeScope(BalanceSql::Scope::ofPairs(pairs));
 }
 
 int BalanceUpdater::recomputeAll()
 {
-    m_db.exec(QStringLiteral("UPDATE GoodsStock SET Amount = 0, AvePrice = 0"));
-    m_db.exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) "
-                             "SELECT A.GoodsID, A.StorageID, SUM(A.Amount * B.Direct), 0 "
-                             "FROM StockHistory A JOIN OperType B ON A.OperTypeID = B.OperTypeID "
-                             "WHERE A.GoodsID IS NOT NULL AND A.StorageID IS NOT NULL "
-                             "GROUP BY A.GoodsID, A.StorageID")
-              + m_db.dialect().upsertSuffix(QStringLiteral("GoodsID, StorageID"), QStringLiteral("Amount = excluded.Amount")));
-    m_db.exec(QStringLiteral("UPDATE GoodsStock SET AvePrice = G.AvePrice FROM (") + kGoodsAverages
-              + QStringLiteral(") G WHERE GoodsStock.GoodsID = G.GoodsID"));
+    recomputeScope(BalanceSql::Scope::all());
     if (m_db.dialect().isPostgres()) {
         // The ledger was rewritten as a whole: fresh statistics keep the next postings on the indexes.
         m_db.execRaw(QStringLiteral("ANALYZE StockHistory"));
@@ -217,13 +115,25 @@ int BalanceUpdater::recomputeAll()
 
 GoodsSet BalanceUpdater::drifting(const GoodsSet &goods)
 {
-    const QHash<int, double> documents = totalsByGoods(m_db, kDocumentTotals, goods, 4);
-    const QHash<int, double> balances = totalsByGoods(
-        m_db, QStringLiteral("SELECT GoodsID, SUM(Amount) FROM GoodsStock WHERE GoodsID IN (%1) GROUP BY GoodsID"), goods, 1);
+    if (goods.empty())
+        return {};
+    // Per goods: the quantity of every document line (the goods indexes cover these columns;
+    // transfers do not change a goods's total) and the balance total.
+    QVariantList params{idList(m_db.dialect(), goods)};
+    QSqlQuery q = m_db.exec(
+        QStringLiteral("SELECT I.value, "
+                       "COALESCE((SELECT SUM(COALESCE(Amount, 0)) FROM StockInit WHERE GoodsID = I.value), 0) "
+                       "+ COALESCE((SELECT SUM(COALESCE(Amount, 0)) FROM StockDetail WHERE GoodsID = I.value), 0) "
+                       "+ COALESCE((SELECT SUM(COALESCE(CheckAmount, 0) - COALESCE(Amount, 0)) FROM StockCheckDetail "
+                       "WHERE GoodsID = I.value), 0) "
+                       "- COALESCE((SELECT SUM(COALESCE(Amount, 0)) FROM ShipmentDetail WHERE GoodsID = I.value), 0), "
+                       "COALESCE((SELECT SUM(Amount) FROM GoodsStock WHERE GoodsID = I.value), 0) FROM (")
+            + idRows(m_db.dialect()) + QStringLiteral(") I"),
+        params);
     GoodsSet result;
-    for (int g : goods) {
-        if (differs(documents.value(g, 0.0), balances.value(g, 0.0)))
-            result.insert(g);
+    while (q.next()) {
+        if (differs(doubleValue(q.value(1)), doubleValue(q.value(2))))
+            result.insert(q.value(0).toInt());
     }
     return result;
 }
@@ -241,27 +151,8 @@ GoodsSet BalanceUpdater::allGoods()
 
 double BalanceUpdater::averagePrice(int goodsId)
 {
-    const QHash<int, int> direct = directions();
-    QSqlQuery q = m_db.exec(kLedgerSums.arg(QStringLiteral("?")), {goodsId});
-    double quantity = 0;
-    double value = 0;
-    while (q.next()) {
-        const int type = intValue(q.value(2));
-        if (isReceipt(type, direct.value(type, 0))) {
-            quantity += doubleValue(q.value(3));
-            value += doubleValue(q.value(4));
-        }
-    }
-    return quantity == 0 ? 0.0 : value / quantity;
-}
-
-QHash<int, int> BalanceUpdater::directions()
-{
-    QHash<int, int> direct;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT OperTypeID, Direct FROM OperType"));
-    while (q.next())
-        direct.insert(q.value(0).toInt(), intValue(q.value(1)));
-    return direct;
+    const BalanceSql::Statement statement = BalanceSql::ledgerAverage(reader(), goodsId);
+    return doubleValue(m_db.scalar(statement.sql, statement.params));
 }
 
 void BalanceUpdater::lockAll()

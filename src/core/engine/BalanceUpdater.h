@@ -1,6 +1,6 @@
 #pragma once
-#include "LedgerSql.h"
-#include <QHash>
+#include "BalanceSql.h"
+#include <optional>
 
 class Database;
 
@@ -11,33 +11,36 @@ class BalanceUpdater
 public:
     explicit BalanceUpdater(Database &db) : m_db(db) {}
 
-    // Makes sure a balance row exists for every pair (new rows hold 0), then locks every balance
-    // row of the pairs' goods and of extraGoods, in (GoodsID, StorageID) order. Call it before
-    // the ledger rows of those goods change and read the ledger only afterwards.
+    // PostgreSQL: makes sure a balance row exists for every pair (new rows hold 0), then locks
+    // every balance row of the pairs' goods and of extraGoods, in (GoodsID, StorageID) order.
+    // Call it before the ledger rows of those goods change and read the ledger only afterwards.
+    // SQLite: nothing to do, the engine's transaction holds the write lock.
     void lock(const LedgerSql::PairSet &pairs, const LedgerSql::GoodsSet &extraGoods = {});
     // Sets Amount of every balance row of the goods (and of every ledger pair of them) to the
     // signed ledger sum and AvePrice of all of them to the goods's average price.
     void recompute(const LedgerSql::GoodsSet &goods);
-    // The same for every balance row and every ledger pair, set-based. Returns the rows written.
+    // The same for the pairs only (their goods in their storages); AvePrice still goes to every
+    // balance row of their goods.
+    void recompute(const LedgerSql::PairSet &pairs);
+    // The same for every balance row and every ledger pair, set-based. Returns the number of balance rows.
     int recomputeAll();
     // Goods whose documents total differs from their balance total by more than 0.00001.
     LedgerSql::GoodsSet drifting(const LedgerSql::GoodsSet &goods);
     // Every goods with a balance row or a ledger row.
     LedgerSql::GoodsSet allGoods();
-    // Average inbound price of the goods (transfers in do not count as receipts).
+    // Average inbound price of the goods (transfers in do not count as receipts), as stored.
     double averagePrice(int goodsId);
     // On PostgreSQL, keeps other connections from posting while a whole-table rebuild runs.
     void lockAll();
 
 private:
-    struct Row { double amount = 0; double avePrice = 0; };
-    struct BalanceRow { LedgerSql::StockPair pair; double amount; double avePrice; };
-    // Inserts the rows; existing ones are overwritten, or left alone when overwrite is false.
-    void writeRows(QList<BalanceRow> rows, bool overwrite);
-    QHash<LedgerSql::StockPair, Row> lockedRows(const LedgerSql::GoodsSet &goods);
-    // OperType.Direct by OperTypeID.
-    QHash<int, int> directions();
+    const BalanceSql::Reader &reader();
+    void run(const BalanceSql::Statement &statement);
+    void recomputeScope(const BalanceSql::Scope &scope);
+    // PostgreSQL: locks every balance row of the goods, in key order.
+    void lockRows(const LedgerSql::GoodsSet &goods);
     Database &m_db;
+    std::optional<BalanceSql::Reader> m_reader;
 };
 
 // Runs a write operation as one transaction; emits nothing itself.

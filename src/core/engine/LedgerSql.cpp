@@ -1,5 +1,6 @@
 #include "LedgerSql.h"
 #include "data/Database.h"
+#include <QStringList>
 
 namespace LedgerSql {
 namespace {
@@ -101,19 +102,6 @@ int insertRows(Database &db, StockDocKind kind, Filter filter, int userId)
     return db.execAffected(kInsert + select, params);
 }
 
-PairSet sourcePairs(Database &db, StockDocKind kind, Filter filter)
-{
-    QVariantList params;
-    const QString select = selectOf(kind, filter, 0, params);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM (") + select
-                              + QStringLiteral(") S WHERE GoodsID IS NOT NULL AND StorageID IS NOT NULL"),
-                          params);
-    PairSet pairs;
-    while (q.next())
-        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
-    return pairs;
-}
-
 QString operTypeList(StockDocKind kind)
 {
     switch (kind) {
@@ -138,6 +126,29 @@ PairSet ledgerPairs(Database &db, StockDocKind kind, int prikeyId)
                               + operTypeList(kind)
                               + QStringLiteral(") AND PrikeyID = ? AND GoodsID IS NOT NULL AND StorageID IS NOT NULL"),
                           {prikeyId});
+    PairSet pairs;
+    while (q.next())
+        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
+    return pairs;
+}
+
+PairSet documentPairs(Database &db, StockDocKind kind, int id, bool withSource)
+{
+    QVariantList params{id};
+    QString sql = QStringLiteral("SELECT GoodsID, StorageID FROM StockHistory WHERE OperTypeID IN (") + operTypeList(kind)
+                  + QStringLiteral(") AND PrikeyID = ?");
+    const DocTables t = tablesOf(kind);
+    if (t.lines) {
+        sql += QStringLiteral(" UNION ALL SELECT GoodsID, StorageID FROM %1 WHERE %2 = ?")
+                   .arg(QLatin1String(t.lines), QLatin1String(t.lineKey));
+        params << id;
+    }
+    if (withSource || !t.lines)
+        sql += QStringLiteral(" UNION ALL SELECT GoodsID, StorageID FROM (") + selectOf(kind, Filter::document(id), 0, params)
+               + QStringLiteral(") S");
+    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM (") + sql
+                              + QStringLiteral(") P WHERE GoodsID IS NOT NULL AND StorageID IS NOT NULL"),
+                          params);
     PairSet pairs;
     while (q.next())
         pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
@@ -174,6 +185,54 @@ GoodsSet goodsOf(const PairSet &pairs)
     for (const StockPair &p : pairs)
         goods.insert(p.first);
     return goods;
+}
+
+namespace {
+QString joined(const std::set<int> &ids, char open, char close)
+{
+    QString text{QLatin1Char(open)};
+    for (int id : ids) {
+        if (text.size() > 1)
+            text += QLatin1Char(',');
+        text += QString::number(id);
+    }
+    return text + QLatin1Char(close);
+}
+}
+
+QString idRows(const SqlDialect &dialect)
+{
+    return dialect.isPostgres() ? QStringLiteral("SELECT value FROM unnest(CAST(? AS INTEGER[])) AS I(value)")
+                                : QStringLiteral("SELECT value FROM json_each(?)");
+}
+
+QVariant idList(const SqlDialect &dialect, const std::set<int> &ids)
+{
+    return dialect.isPostgres() ? joined(ids, '{', '}') : joined(ids, '[', ']');
+}
+
+QString inIds(const SqlDialect &dialect, const QString &column, const std::set<int> &ids, QVariantList &params)
+{
+    params << idList(dialect, ids);
+    return QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + idRows(dialect) + QLatin1Char(')');
+}
+
+QString pairRows(const SqlDialect &dialect, const PairSet &pairs, QVariantList &params)
+{
+    if (dialect.isPostgres()) {
+        QStringList goods, storages;
+        for (const StockPair &p : pairs) {
+            goods << QString::number(p.first);
+            storages << QString::number(p.second);
+        }
+        params << QStringLiteral("{%1}").arg(goods.join(QLatin1Char(','))) << QStringLiteral("{%1}").arg(storages.join(QLatin1Char(',')));
+        return QStringLiteral("SELECT GoodsID, StorageID FROM unnest(CAST(? AS INTEGER[]), CAST(? AS INTEGER[])) AS P(GoodsID, StorageID)");
+    }
+    QStringList items;
+    for (const StockPair &p : pairs)
+        items << QStringLiteral("[%1,%2]").arg(p.first).arg(p.second);
+    params << QStringLiteral("[%1]").arg(items.join(QLatin1Char(',')));
+    return QStringLiteral("SELECT json_extract(value, '$[0]') AS GoodsID, json_extract(value, '$[1]') AS StorageID FROM json_each(?)");
 }
 
 QString placeholders(qsizetype count)

@@ -5,32 +5,6 @@
 
 using namespace LedgerSql;
 
-namespace {
-
-PairSet united(PairSet a, const PairSet &b)
-{
-    a.insert(b.begin(), b.end());
-    return a;
-}
-
-// Pairs named by the document's lines as they are stored now.
-PairSet linePairs(Database &db, StockDocKind kind, int id)
-{
-    const DocTables t = tablesOf(kind);
-    if (!t.lines)
-        return sourcePairs(db, kind, Filter::document(id));
-    QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM %1 WHERE %2 = ? "
-                                         "AND GoodsID IS NOT NULL AND StorageID IS NOT NULL")
-                              .arg(QLatin1String(t.lines), QLatin1String(t.lineKey)),
-                          {id});
-    PairSet pairs;
-    while (q.next())
-        pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
-    return pairs;
-}
-
-}
-
 StockLedger::StockLedger(Database &db, const Session &session, StockNotifier *notifier)
     : m_db(db), m_session(session), m_notifier(notifier)
 {
@@ -88,9 +62,7 @@ int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOpt
 {
     // Serialises postings of the same document across connections.
     DocumentRules::lockDocument(db, kind, id);
-    PairSet pairs = united(ledgerPairs(db, kind, id), linePairs(db, kind, id));
-    if (!options.unpost && options.writeLedger)
-        pairs = united(pairs, sourcePairs(db, kind, Filter::document(id)));
+    const PairSet pairs = documentPairs(db, kind, id, !options.unpost && options.writeLedger);
     BalanceUpdater balances(db);
     balances.lock(pairs);
     int written = 0;
@@ -104,10 +76,9 @@ int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOpt
         if (t.lines)
             db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lines), QLatin1String(t.lineKey)), {id});
     }
-    const GoodsSet goods = goodsOf(pairs);
-    balances.recompute(goods);
+    balances.recompute(pairs);
     if (options.checkTotals)
-        repairDriftingGoods(db, balances, goods, userId);
+        repairDriftingGoods(db, balances, goodsOf(pairs), userId);
     return written;
 }
 
@@ -189,8 +160,9 @@ void StockLedger::RecalcStockFromHistory(int goodsId, int storageId)
 {
     runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
-        balances.lock({{goodsId, storageId}});
-        balances.recompute({goodsId});
+        const PairSet pair{{goodsId, storageId}};
+        balances.lock(pair);
+        balances.recompute(pair);
     });
 }
 

@@ -14,8 +14,10 @@ struct Session;
 //
 // Balances: Amount = signed sum of the ledger rows of the (goods, storage) pair; AvePrice =
 // quantity-weighted price of the goods's inbound rows over all storages, transfers in excluded,
-// the same on every balance row of the goods. A posting recomputes every goods it touched, before
-// and after the change, so lines moved to another goods or storage leave nothing behind.
+// the same on every balance row of the goods. A posting recomputes every pair it touched, before
+// and after the change, so lines moved to another goods or storage leave nothing behind, and the
+// average of their goods. Quantities and averages are stored rounded to 8 decimals, exactly as a
+// whole-ledger rebuild stores them; an inbound quantity that rounds to 0 gives the average 0.
 class StockLedger
 {
 public:

@@ -17,13 +17,17 @@ QString floorExpr(const SqlDialect &dialect, const QString &x)
     return QStringLiteral("(CAST(%1 AS INTEGER) - CASE WHEN %1 < CAST(%1 AS INTEGER) THEN 1 ELSE 0 END)").arg(x);
 }
 
+// Beyond this a double holds no five decimals to cut, and the scaled value would leave SQLite's
+// 64-bit integers (its CAST then sticks at 2^63).
+const QString kNothingToCut = QStringLiteral("1000000000000");
+
 // x cut down to five decimals. The 1e-6 added to the scaled value absorbs the binary
 // representation error (1.23456 is stored as 1.2345599999...), which would otherwise cut a
-// whole unit of the last decimal away. A residue near 0 is 0, not -0.00001.
+// whole unit of the last decimal away. A residue near 0 is 0, not -0.00001; a huge value is itself.
 QString cutToFiveDecimals(const SqlDialect &dialect, const QString &x)
 {
-    return QStringLiteral("CASE WHEN ABS(%1) < %2 THEN 0 ELSE %3 / 100000.0 END")
-        .arg(x, kResidue, floorExpr(dialect, QStringLiteral("(%1 * 100000 + 0.000001)").arg(x)));
+    return QStringLiteral("CASE WHEN ABS(%1) < %2 THEN 0 WHEN ABS(%1) >= %3 THEN %1 ELSE %4 / 100000.0 END")
+        .arg(x, kResidue, kNothingToCut, floorExpr(dialect, QStringLiteral("(%1 * 100000 + 0.000001)").arg(x)));
 }
 
 // "= ?" for one storage, "IN (...)" over the user's storages for 0.

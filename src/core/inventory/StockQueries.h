@@ -45,8 +45,9 @@ class StockQueries
 public:
     StockQueries(Database &db, const Session &session);
 
-    // Summary quantities and prices are cut down to five decimals (towards minus infinity); a
-    // floating-point residue below 1e-9 counts as 0. Fields: GoodsID, GoodsName, GoodsTypeName,
+    // Summary quantities and prices are cut down to five decimals (towards minus infinity; from
+    // 1e12 on a value shows as itself); a floating-point residue below 1e-9 counts as 0.
+    // Fields: GoodsID, GoodsName, GoodsTypeName,
     // GoodCode, Spec, Model, GoodsUnitName, Amount, AvePrice, SalePrice, SaleTotalPrice, Brand,
     // LowerStorage, TopStorage, Remark, Color, ProducingArea, BarCode. Ordered by goods type.
     BoundSql summary(const StockSummaryFilter &filter) const;

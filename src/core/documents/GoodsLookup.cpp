@@ -39,10 +39,13 @@ BoundSql GoodsLookup::searchWords(const QString &text) const
 {
     BoundSql sql{selectList(), {}};
     const QStringList words = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString like = QStringLiteral(" LIKE ?") + Database::likeEscape();
+    // Letters match in either case on both engines (pinyin initials are stored in capitals).
+    const QString like = QStringLiteral(") LIKE UPPER(?)") + Database::likeEscape();
     for (const QString &word : words) {
         const QString pattern = Database::likeContains(word);
-        sql.append(QStringLiteral(" AND (A.GoodsName%1 OR A.GoodCode%1 OR A.Spec%1 OR A.Model%1 OR A.PY%1)").arg(like),
+        sql.append(QStringLiteral(" AND (UPPER(A.GoodsName%1 OR UPPER(A.GoodCode%1 OR UPPER(A.Spec%1 OR UPPER(A.Model%1 "
+                                  "OR UPPER(A.PY%1)")
+                       .arg(like),
                    {pattern, pattern, pattern, pattern, pattern});
     }
     return sql;

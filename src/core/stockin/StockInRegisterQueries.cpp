@@ -3,15 +3,16 @@
 
 namespace {
 
-const QString kCName = QStringLiteral("CASE WHEN A.StockTypeID IN (3, 4) THEN F.DeptName ELSE B.CustomerName END");
+// Departments for kinds 3 and 4, partners otherwise (each join only matches its own kinds).
+const QString kCName = QStringLiteral("COALESCE(F.DeptName, B.CustomerName)");
 
 QString billFrom()
 {
-    return QStringLiteral(" FROM ((((StockBill A LEFT JOIN CustomerInfo B ON A.ProviderID = B.CustomerID) "
+    return QStringLiteral(" FROM ((((StockBill A LEFT JOIN CustomerInfo B ON A.ProviderID = B.CustomerID AND A.StockTypeID NOT IN (3, 4)) "
                           "LEFT JOIN UserInfo C ON A.UserID = C.UserID) "
                           "LEFT JOIN StorageInfo D ON A.StorageID = D.StorageID) "
                           "LEFT JOIN StockType E ON A.StockTypeID = E.StockTypeID) "
-                          "LEFT JOIN DeptInfo F ON A.ProviderID = F.DeptID WHERE 2 > 1");
+                          "LEFT JOIN DeptInfo F ON A.ProviderID = F.DeptID AND A.StockTypeID IN (3, 4) WHERE 2 > 1");
 }
 
 BoundSql conditions(const StockInRegisterFilter &f)

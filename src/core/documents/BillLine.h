@@ -59,3 +59,6 @@ struct GoodsRow
 
 // Expiry = production date + shelf life (days) when the goods has one; otherwise current stays.
 QDate expiryFrom(const QDate &produceDate, int keepQualityTerm, const QDate &current);
+
+// True when value has no more than decimals places (with a tolerance for binary doubles).
+bool fitsDecimals(double value, int decimals);

@@ -2,30 +2,6 @@
 #include "data/Database.h"
 #include <QHash>
 
-BillLine GoodsRow::toLine() const
-{
-    BillLine line;
-    line.goodsId = goodsId;
-    line.goodsName = goodsName;
-    line.goodCode = goodCode;
-    line.spec = spec;
-    line.model = model;
-    line.unitName = unitName;
-    line.color = color;
-    line.producingArea = producingArea;
-    line.barCode = barCode;
-    line.amount = 1;
-    line.unitPrice = purchasePrice();
-    return line;
-}
-
-QDate expiryFrom(const QDate &produceDate, int keepQualityTerm, const QDate &current)
-{
-    if (!produceDate.isValid() || keepQualityTerm <= 0)
-        return current;
-    return produceDate.addDays(keepQualityTerm);
-}
-
 QString GoodsLookup::selectList()
 {
     return QStringLiteral("SELECT A.GoodsID, A.GoodsName, A.GoodCode, A.Spec, A.Model, B.GoodsUnitName, A.Color, "

@@ -1,11 +1,4 @@
 #include "StockInValidator.h"
-#include <cmath>
-
-bool fitsDecimals(double value, int decimals)
-{
-    const double scaled = value * std::pow(10.0, decimals);
-    return std::fabs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, std::fabs(scaled));
-}
 
 BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &rules)
 {

@@ -15,6 +15,3 @@ struct StockInRules
 // Every problem of the bill in the order the editor reports them: counterpart, storage, date,
 // start date, line storages, lines present, then each line's quantity and price.
 BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &rules);
-
-// True when value has no more than decimals places (with a tolerance for binary doubles).
-bool fitsDecimals(double value, int decimals);

@@ -4,6 +4,7 @@
 #include "engine/DataCheckDialog.h"
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
+#include "stockin/StockInWiring.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
 {
@@ -21,4 +22,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
         window->setPrompter(main.prompter());
         return window;
     });
+    AttachStockInScreens(main, ctx);
 }

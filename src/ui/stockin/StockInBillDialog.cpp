@@ -150,17 +150,17 @@ void StockInBillDialog::prepare(int stockTypeId)
 void StockInBillDialog::openNew(int stockTypeId)
 {
     prepare(stockTypeId);
-    show(service().newBill(stockTypeId, QDate::currentDate()));
+    showBill(service().newBill(stockTypeId, QDate::currentDate()));
 }
 
 void StockInBillDialog::openExisting(int stockBillId)
 {
     const StockInBill bill = service().load(stockBillId);
     prepare(bill.stockTypeId);
-    show(bill);
+    showBill(bill);
 }
 
-void StockInBillDialog::show(const StockInBill &bill)
+void StockInBillDialog::showBill(const StockInBill &bill)
 {
     m_bill = bill;
     m_code->setText(bill.code);
@@ -268,14 +268,14 @@ int StockInBillDialog::storeBill()
     StockInBillService s = service();
     const StockInBill stored = s.save(collect(), s.rules(ctx().ini(), ctx().decimals), QDate::currentDate());
     m_savedId = stored.id;
-    show(stored);
+    showBill(stored);
     return stored.id;
 }
 
 void StockInBillDialog::reloadBill()
 {
     if (m_bill.id != 0)
-        show(service().load(m_bill.id));
+        showBill(service().load(m_bill.id));
 }
 
 QWidget *StockInBillDialog::widgetForField(const QString &field)

@@ -43,7 +43,7 @@ protected:
 
 private:
     void prepare(int stockTypeId);
-    void show(const StockInBill &bill);
+    void showBill(const StockInBill &bill);
     void storageChanged();
     void chooseCounterpart();
     void counterpartTyped(const QString &text);

@@ -92,6 +92,8 @@ const QList<Entry> &menu()
         {K::Separator},
         {K::Item, "N_GoodsUnit", "商品单位维护"},
         {K::Item, "N_Storage", "库房管理"},
+        {K::Item, "N_GoodsSection", "库位管理"},
+        {K::Item, "N_GoodsSectionQuery", "库位查询"},
         {K::Item, "N_Goods", "商品管理"},
         {K::Item, "N_GoodsColor", "商品颜色维护"},
 
@@ -185,6 +187,9 @@ static const QHash<QString, int> &gates()
         {QStringLiteral("N_RelationComp"), RelatedCompanies},
         {QStringLiteral("N_GoodsUnit"), Units},
         {QStringLiteral("N_Storage"), Storages},
+        // Bins belong to storages: the storage right opens them.
+        {QStringLiteral("N_GoodsSection"), Storages},
+        {QStringLiteral("N_GoodsSectionQuery"), Storages},
         {QStringLiteral("N_Goods"), Goods},
         {QStringLiteral("M_DBBackup"), Backup},
         {QStringLiteral("M_DBRestore"), Restore},

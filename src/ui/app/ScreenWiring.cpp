@@ -1,4 +1,5 @@
 #include "ScreenWiring.h"
+#include "ClassifierScreenWiring.h"
 #include "MainWindow.h"
 #include "app/AppContext.h"
 #include "engine/DataCheckDialog.h"
@@ -22,5 +23,6 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
         window->setPrompter(main.prompter());
         return window;
     });
+    AttachClassifierScreens(main, ctx);
     AttachStockInScreens(main, ctx);
 }

@@ -5,6 +5,7 @@
 #include "engine/DataCheckDialog.h"
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
+#include "reference/GoodsScreens.h"
 #include "stockin/StockInWiring.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
@@ -24,5 +25,6 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
         return window;
     });
     AttachClassifierScreens(main, ctx);
+    AttachGoodsScreens(main, ctx);
     AttachStockInScreens(main, ctx);
 }

@@ -1,0 +1,45 @@
+#include "WorkbookImportRow.h"
+#include "WorkbookCells.h"
+
+QString WorkbookImportRow::text(const QString &field, int maxLength, bool required) const
+{
+    const int column = m_mapping.columnFor(field);
+    if (column < 0)
+        return {};
+    const QString value = workbookCellText(m_reader.value(column)).trimmed();
+    if (required && value.isEmpty())
+        fail(column, QStringLiteral("是空的，不能导入。"));
+    const qsizetype length = value.toUcs4().size();
+    if (maxLength > 0 && length > maxLength)
+        fail(column, QStringLiteral("有 %1 个字，最多只能有 %2 个字。").arg(length).arg(maxLength));
+    return value;
+}
+
+double WorkbookImportRow::number(const QString &field) const
+{
+    const int column = m_mapping.columnFor(field);
+    if (column < 0)
+        return 0;
+    bool ok = false;
+    const QVariant cell = m_reader.value(column);
+    const double value = workbookCellNumber(cell, &ok);
+    if (!ok)
+        fail(column, QStringLiteral("“%1”不是数字。").arg(workbookCellText(cell)));
+    return value;
+}
+
+void WorkbookImportRow::fail(int column, const QString &problem) const
+{
+    throw RuleError(QStringLiteral("%1（%2）%3")
+                        .arg(workbookCellPlace(m_reader.rowNumber(), column), m_mapping.captions().value(column).trimmed(), problem));
+}
+
+QString importFailedMessage(const QString &reason)
+{
+    return QStringLiteral("导入出错：%1\n没有导入任何数据。").arg(reason);
+}
+
+QString importCancelledMessage()
+{
+    return QStringLiteral("导入已取消，没有导入任何数据。");
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "DbError.h"
+#include "WorkbookMapping.h"
+#include "WorkbookReader.h"
+
+// The current row of a WorkbookReader as an import wants its mapped cells. A cell that does not
+// fit throws a RuleError naming the worksheet row, the column and its caption, e.g.
+// "第 4 行 A 列（名称）是空的，不能导入。" — the import then rolls back (importFailedMessage).
+class WorkbookImportRow
+{
+public:
+    WorkbookImportRow(const WorkbookReader &reader, const FieldMapping &mapping) : m_reader(reader), m_mapping(mapping) {}
+
+    bool isMapped(const QString &field) const { return m_mapping.columnFor(field) >= 0; }
+    // The cell as text (numbers without exponent, dates "yyyy-MM-dd"), blanks around it removed;
+    // "" when the field is not mapped. required: an empty cell throws; maxLength > 0: a longer
+    // text (in characters) throws.
+    QString text(const QString &field, int maxLength = 0, bool required = false) const;
+    // The cell as a number (numeric text accepted); an empty cell gives 0; anything else throws.
+    double number(const QString &field) const;
+
+private:
+    [[noreturn]] void fail(int column, const QString &problem) const;
+
+    const WorkbookReader &m_reader;
+    const FieldMapping &m_mapping;
+};
+
+// What an import stopped by a bad row or a refused file says: the reason and that nothing was
+// written.
+QString importFailedMessage(const QString &reason);
+// What a cancelled import says.
+QString importCancelledMessage();

@@ -1,0 +1,74 @@
+#pragma once
+#include "DbError.h"
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+
+// Reads the first worksheet of a workbook file, row by row, for every import of the program.
+//
+// Formats, told apart by the file's first bytes (not its name):
+//   .xlsx/.xlsm (a zip package)  — shared strings, inline strings, numbers, booleans, formula
+//                                   results; numbers whose cell style is a date format come out
+//                                   as dates;
+//   .xls (BIFF 5/8)              — through FreeXL; dates as FreeXL reports them;
+//   .csv/.txt (any other bytes, only with such a name) — UTF-8 with or without a byte-order mark,
+//                                   GB18030 when the bytes are not valid UTF-8; comma separated
+//                                   (tab separated when the first line has tabs and no comma);
+//                                   quoted fields may hold commas, quotes ("") and line breaks.
+//
+// Row 1 holds the captions. The columns are those up to the last caption that is not empty;
+// cells to the right of it are not read. Rows that are empty within those columns are skipped,
+// so a data row keeps the row number the sheet shows (for messages).
+//
+// Cell values (QVariant): invalid for an empty cell; QString for text; double for numbers; bool;
+// QDate for a whole-day date, QDateTime for a date with a time, QTime for a time of day.
+// WorkbookCells.h turns them into text or numbers the way imports need them.
+//
+// Files that are not workbooks, damaged or truncated files, an empty first sheet, a sheet without
+// captions and workbooks that unpack to more than maxUnpackedBytes are refused with a
+// WorkbookError whose message names the file and says what is wrong; no file makes it crash or
+// hang. A WorkbookError may also come from next() when damage shows up further in.
+class WorkbookError : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
+class WorkbookSource;
+
+class WorkbookReader
+{
+public:
+    static constexpr qint64 kDefaultMaxUnpackedBytes = 200LL * 1024 * 1024;
+
+    // Opens the file and reads its captions. Throws WorkbookError.
+    explicit WorkbookReader(const QString &path, qint64 maxUnpackedBytes = kDefaultMaxUnpackedBytes);
+    ~WorkbookReader();
+    WorkbookReader(const WorkbookReader &) = delete;
+    WorkbookReader &operator=(const WorkbookReader &) = delete;
+
+    const QString &path() const { return m_path; }
+    QString sheetName() const;                         // "" for .csv
+    const QStringList &captions() const { return m_captions; }    // the text of row 1, as written
+    int columnCount() const { return int(m_captions.size()); }
+
+    // Moves to the next row that is not empty; false after the last. Throws WorkbookError.
+    bool next();
+    int rowNumber() const { return m_rowNumber; }     // 1-based, as the sheet numbers it
+    const QVariantList &row() const { return m_row; }  // columnCount() cells
+    QVariant value(int column) const { return m_row.value(column); }
+
+    // How far the reading has come, 0 … 1000 (for progress bars; rows are not counted ahead).
+    int progressPermille() const;
+
+    // Every remaining row at once (tests, small files).
+    QList<QVariantList> readAll();
+
+private:
+    QString m_path;
+    std::unique_ptr<WorkbookSource> m_source;
+    QStringList m_captions;
+    QVariantList m_row;
+    int m_rowNumber = 1;
+};

@@ -1,0 +1,140 @@
+#include "GoodsCatalog.h"
+#include "data/Database.h"
+#include "engine/BalanceUpdater.h"
+
+namespace {
+const QString kColumns = QStringLiteral(
+    "SELECT G.HasPic, G.GoodsName, G.GoodCode, G.Spec, G.Model, U.GoodsUnitName, G.Color, G.ProducingArea, "
+    "G.LowerStorage, G.TopStorage, G.StockPrice, G.Brand, G.UnitPrice, G.SalePrice, G.Manufacturer, T.GoodsTypeName, "
+    "G.BarCode, G.Remark, G.IsValid, G.GoodsUnitID, G.GoodsID, G.SalePrice1, G.SalePrice2, G.SalePrice3, G.SalePrice4, "
+    "G.SalePrice5, G.AddDate, G.GoodsTypeID, G.ProviderID, G.Flag, G.FlagColor "
+    "FROM GoodsInfo G LEFT JOIN GoodsUnit U ON G.GoodsUnitID = U.GoodsUnitID "
+    "LEFT JOIN GoodsType T ON G.GoodsTypeID = T.GoodsTypeID WHERE G.IsValid = 1");
+}
+
+BoundSql GoodsCatalog::listSql(const BoundSql &condition)
+{
+    BoundSql stmt{kColumns, {}};
+    if (!condition.isEmpty())
+        stmt.append(QStringLiteral(" AND ")).append(condition);
+    return stmt.append(QStringLiteral(" ORDER BY G.GoodsID"));
+}
+
+QStringList GoodsCatalog::hiddenFields()
+{
+    return {QStringLiteral("IsValid"), QStringLiteral("GoodsUnitID"), QStringLiteral("GoodsID"), QStringLiteral("SalePrice1"),
+            QStringLiteral("SalePrice2"), QStringLiteral("SalePrice3"), QStringLiteral("SalePrice4"),
+            QStringLiteral("SalePrice5"), QStringLiteral("AddDate"), QStringLiteral("GoodsTypeID"),
+            QStringLiteral("ProviderID"), QStringLiteral("Flag"), QStringLiteral("FlagColor")};
+}
+
+BoundSql GoodsCatalog::byType(int goodsTypeId)
+{
+    return listSql({QStringLiteral("G.GoodsTypeID = ?"), {goodsTypeId}});
+}
+
+BoundSql GoodsCatalog::quickSearch(const QString &key)
+{
+    BoundSql condition;
+    const QStringList words = key.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        const QString pattern = Database::likeContains(word.toLower());
+        const QString like = QStringLiteral(" LIKE ?") + Database::likeEscape();
+        if (!condition.isEmpty())
+            condition.append(QStringLiteral(" AND "));
+        condition.append(QStringLiteral("(LOWER(G.GoodsName)") + like + QStringLiteral(" OR LOWER(G.GoodCode)") + like
+                             + QStringLiteral(" OR LOWER(G.PY)") + like + QStringLiteral(" OR LOWER(G.BarCode)") + like
+                             + QStringLiteral(")"),
+                         {pattern, pattern, pattern, pattern});
+    }
+    return listSql(condition);
+}
+
+GoodsRetireResult GoodsCatalog::retire(const QList<int> &goodsIds)
+{
+    GoodsRetireResult result;
+    Transaction tx(m_db);
+    // The write lock (SQLite) or the balance table (PostgreSQL) is held from the check to the
+    // commit: a posting on another workstation waits and cannot add stock in between.
+    beginEngineWrite(m_db);
+    BalanceUpdater(m_db).lockAll();
+    for (int goodsId : goodsIds) {
+        const bool inStock = m_db.scalar(QStringLiteral("SELECT GoodsID FROM GoodsStock "
+                                                        "WHERE ABS(COALESCE(Amount, 0)) > 0.000000001 AND GoodsID = ?"),
+                                         {goodsId})
+                                 .isValid();
+        if (inStock) {
+            const QString name = textValue(m_db.scalar(QStringLiteral("SELECT GoodsName FROM GoodsInfo WHERE GoodsID = ?"), {goodsId}));
+            result.refusals << QStringLiteral("商品") + name + QStringLiteral("正在使用中，不能被删除;");
+            continue;
+        }
+        m_db.exec(QStringLiteral("UPDATE GoodsInfo SET IsValid = 0 WHERE GoodsID = ?"), {goodsId});
+        result.retired << goodsId;
+    }
+    tx.commit();
+    return result;
+}
+
+void GoodsCatalog::moveToType(const QList<int> &goodsIds, int goodsTypeId)
+{
+    Transaction tx(m_db);
+    if (!m_db.scalar(QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeID = ?"), {goodsTypeId}).isValid())
+        throw RuleError(QStringLiteral("该商品分类不存在！"));
+    QVariantList params{goodsTypeId};
+    const QString ids = placeholderList(goodsIds, params);
+    m_db.exec(QStringLiteral("UPDATE GoodsInfo SET GoodsTypeID = ? WHERE GoodsID IN (%1)").arg(ids), params);
+    tx.commit();
+}
+
+void GoodsCatalog::setFlag(const QList<int> &goodsIds, const QString &identifier)
+{
+    QVariantList params{identifier};
+    const QString ids = placeholderList(goodsIds, params);
+    m_db.exec(QStringLiteral("UPDATE GoodsInfo SET Flag = 1, FlagColor = ? WHERE GoodsID IN (%1)").arg(ids), params);
+}
+
+void GoodsCatalog::clearFlag(const QList<int> &goodsIds)
+{
+    QVariantList params;
+    const QString ids = placeholderList(goodsIds, params);
+    m_db.exec(QStringLiteral("UPDATE GoodsInfo SET Flag = 0 WHERE GoodsID IN (%1)").arg(ids), params);
+}
+
+const QList<GoodsFlagColor> &GoodsCatalog::flagColors()
+{
+    static const QList<GoodsFlagColor> colors{
+        {QStringLiteral("黑色 "), QStringLiteral("clBlack"), QColor(0, 0, 0)},
+        {QStringLiteral("深蓝"), QStringLiteral("clNavy"), QColor(0, 0, 128)},
+        {QStringLiteral("蓝色"), QStringLiteral("clBlue"), QColor(0, 0, 255)},
+        {QStringLiteral("青色"), QStringLiteral("clTeal"), QColor(0, 128, 128)},
+        {QStringLiteral("蓝绿"), QStringLiteral("clAqua"), QColor(0, 255, 255)},
+        {QStringLiteral("绿色"), QStringLiteral("clGreen"), QColor(0, 128, 0)},
+        {QStringLiteral("鲜绿"), QStringLiteral("clLime"), QColor(0, 255, 0)},
+        {QStringLiteral("紫色"), QStringLiteral("clPurple"), QColor(128, 0, 128)},
+        {QStringLiteral("粉红"), QStringLiteral("clFuchsia"), QColor(255, 0, 255)},
+        {QStringLiteral("深红"), QStringLiteral("clMaroon"), QColor(128, 0, 0)},
+        {QStringLiteral("红色"), QStringLiteral("clRed"), QColor(255, 0, 0)},
+        {QStringLiteral("深黄"), QStringLiteral("clOlive"), QColor(128, 128, 0)},
+        {QStringLiteral("黄色"), QStringLiteral("clYellow"), QColor(255, 255, 0)},
+        {QStringLiteral("深灰"), QStringLiteral("clGray"), QColor(128, 128, 128)},
+        {QStringLiteral("白色"), QStringLiteral("clWhite"), QColor(255, 255, 255)},
+        {QStringLiteral("银色"), QStringLiteral("clSilver"), QColor(192, 192, 192)},
+    };
+    return colors;
+}
+
+QColor GoodsCatalog::flagColor(const QString &stored)
+{
+    const QString text = stored.trimmed();
+    for (const GoodsFlagColor &c : flagColors()) {
+        if (c.identifier.compare(text, Qt::CaseInsensitive) == 0)
+            return c.color;
+    }
+    bool ok = false;
+    qlonglong number = text.startsWith(QLatin1Char('$')) ? text.mid(1).toLongLong(&ok, 16) : text.toLongLong(&ok, 10);
+    if (!ok && text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        number = text.mid(2).toLongLong(&ok, 16);
+    if (ok && number >= 0 && number <= 0xFFFFFF)
+        return QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF));
+    return QColor(0, 255, 255);
+}

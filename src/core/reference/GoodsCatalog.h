@@ -1,0 +1,62 @@
+#pragma once
+#include "reports/BoundSql.h"
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Database;
+
+// One of the sixteen mark colours of the goods list: the menu text and the stored identifier.
+struct GoodsFlagColor
+{
+    QString text;
+    QString identifier;    // FlagColor, e.g. "clRed"
+    QColor color;
+};
+
+// What retiring a selection did.
+struct GoodsRetireResult
+{
+    QList<int> retired;
+    QStringList refusals;  // "商品" + name + "正在使用中，不能被删除;" per goods with stock
+};
+
+// The statements and commands of the goods list: listing by type, quick search, retiring,
+// moving to another type and the colour marks. Every value is bound.
+class GoodsCatalog
+{
+public:
+    explicit GoodsCatalog(Database &db) : m_db(db) {}
+
+    // The list's columns: HasPic (the thumbnail column), GoodsName, GoodCode, Spec, Model,
+    // GoodsUnitName, Color, ProducingArea, LowerStorage, TopStorage, StockPrice, Brand, UnitPrice,
+    // SalePrice, Manufacturer, GoodsTypeName, BarCode, Remark, then the hidden IsValid,
+    // GoodsUnitID, GoodsID, SalePrice1 … SalePrice5, AddDate, GoodsTypeID, ProviderID, Flag,
+    // FlagColor. Valid goods only, in key order.
+    static BoundSql listSql(const BoundSql &condition = {});
+    static QStringList hiddenFields();
+    // The valid goods of that type only (not its sub-types).
+    static BoundSql byType(int goodsTypeId);
+    // 快速检索: the key split at blanks; every word must occur in the name, the code, the pinyin
+    // initials or the bar code (case-blind, % and _ taken literally). Across all types. Empty key:
+    // every valid goods.
+    static BoundSql quickSearch(const QString &key);
+
+    // 删除: retires each goods without stock in any storage; the others are named in refusals.
+    // One transaction that holds the balances while it checks, so no posting slips in between.
+    GoodsRetireResult retire(const QList<int> &goodsIds);
+    // 将商品移动到: every goods of the list into the type. RuleError for an unknown type.
+    void moveToType(const QList<int> &goodsIds, int goodsTypeId);
+    // 标记该记录 / 取消标记.
+    void setFlag(const QList<int> &goodsIds, const QString &identifier);
+    void clearFlag(const QList<int> &goodsIds);
+
+    static const QList<GoodsFlagColor> &flagColors();
+    // The mark colour of a stored FlagColor: an identifier of the list, or a colour number (low
+    // byte red); any other text gives aqua.
+    static QColor flagColor(const QString &stored);
+
+private:
+    Database &m_db;
+};

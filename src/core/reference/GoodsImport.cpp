@@ -1,0 +1,174 @@
+#include "GoodsImport.h"
+#include "GoodsPictureStore.h"
+#include "GoodsPictures.h"
+#include "GoodsWorkbookPictures.h"
+#include "TextWidths.h"
+#include "data/Database.h"
+#include "data/TextHelpers.h"
+#include "data/WorkbookCells.h"
+#include "data/WorkbookImportRow.h"
+#include "data/WorkbookReader.h"
+#include <QHash>
+#include <QRegularExpression>
+
+namespace {
+constexpr int kProgressEvery = 200;
+
+// Finds a unit or type by name once per import, creating it when missing.
+class NameCache
+{
+public:
+    NameCache(Database &db, QString findSql, QString insertSql, QString key)
+        : m_db(db), m_find(std::move(findSql)), m_insert(std::move(insertSql)), m_key(std::move(key)) {}
+    int idOf(const QString &name, int &added)
+    {
+        if (const auto it = m_ids.constFind(name); it != m_ids.cend())
+            return *it;
+        QVariant id = m_db.scalar(m_find, {name});
+        if (!id.isValid()) {
+            id = m_db.insertReturningId(m_insert, m_key, {name});
+            ++added;
+        }
+        m_ids.insert(name, intValue(id));
+        return intValue(id);
+    }
+private:
+    Database &m_db;
+    QString m_find, m_insert, m_key;
+    QHash<QString, int> m_ids;
+};
+}
+
+const QList<ImportField> &GoodsImport::fields()
+{
+    static const QList<ImportField> table{
+        {1, QStringLiteral("GoodsName"), QStringLiteral("商品名称")},     {2, QStringLiteral("GoodCode"), QStringLiteral("商品编码")},
+        {3, QStringLiteral("Spec"), QStringLiteral("商品规格")},          {4, QStringLiteral("Model"), QStringLiteral("商品型号")},
+        {5, QStringLiteral("ProducingArea"), QStringLiteral("产地")},     {6, QStringLiteral("Manufacturer"), QStringLiteral("厂商")},
+        {7, QStringLiteral("Brand"), QStringLiteral("品牌")},             {8, QStringLiteral("UnitName"), QStringLiteral("单位")},
+        {9, QStringLiteral("Color"), QStringLiteral("颜色")},             {10, QStringLiteral("UnitPrice"), QStringLiteral("单价")},
+        {11, QStringLiteral("StockPrice"), QStringLiteral("参考进价")},   {12, QStringLiteral("SalePrice"), QStringLiteral("预设售价")},
+        {13, QStringLiteral("LowerStorage"), QStringLiteral("最低库存")}, {14, QStringLiteral("TopStorage"), QStringLiteral("最高库存")},
+        {15, QStringLiteral("BarCode"), QStringLiteral("条形码")},        {16, QStringLiteral("Remark"), QStringLiteral("备注")},
+        {17, QStringLiteral("GoodsTypeID"), QStringLiteral("商品分类")},  {18, QStringLiteral("Picture"), QStringLiteral("图片")},
+    };
+    return table;
+}
+
+double GoodsImport::unitPrice(const QVariant &cell)
+{
+    if (workbookCellIsEmpty(cell))
+        return 0;
+    if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Int || cell.typeId() == QMetaType::LongLong) {
+        const double value = cell.toDouble();
+        return value >= 0 && std::isfinite(value) ? value : 0;
+    }
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    const QString text = workbookCellText(cell).trimmed();
+    return decimal.match(text).hasMatch() ? text.toDouble() : 0;
+}
+
+GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &mapping, int goodsTypeId,
+                                   const ImportProgress &progress)
+{
+    static const QStringList textFields{QStringLiteral("GoodsName"), QStringLiteral("GoodCode"), QStringLiteral("Spec"),
+                                        QStringLiteral("Model"), QStringLiteral("ProducingArea"),
+                                        QStringLiteral("Manufacturer"), QStringLiteral("Brand"), QStringLiteral("Color"),
+                                        QStringLiteral("BarCode"), QStringLiteral("Remark")};
+    static const QStringList numberFields{QStringLiteral("StockPrice"), QStringLiteral("SalePrice"),
+                                          QStringLiteral("LowerStorage"), QStringLiteral("TopStorage")};
+    QStringList columns{QStringLiteral("GoodsTypeID"), QStringLiteral("IsValid"), QStringLiteral("HasSubUnit"),
+                        QStringLiteral("AddDate"), QStringLiteral("PY")};
+    QStringList mappedText, mappedNumbers;
+    for (const QString &f : textFields) {
+        if (mapping.columnFor(f) >= 0)
+            mappedText << f;
+    }
+    for (const QString &f : numberFields) {
+        if (mapping.columnFor(f) >= 0)
+            mappedNumbers << f;
+    }
+    columns << mappedText << mappedNumbers;
+    const int unitColumn = mapping.columnFor(kUnitField);
+    const int priceColumn = mapping.columnFor(QStringLiteral("UnitPrice"));
+    const int typeColumn = mapping.columnFor(kTypeField);
+    const bool withPictures = mapping.columnFor(kPictureField) >= 0;
+    if (unitColumn >= 0)
+        columns << QStringLiteral("GoodsUnitID");
+    if (priceColumn >= 0)
+        columns << QStringLiteral("UnitPrice");
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insertSql = QStringLiteral("INSERT INTO GoodsInfo (%1) VALUES (%2)")
+                                  .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+
+    GoodsImportResult result;
+    try {
+        Transaction tx(m_db);
+        if (!m_db.scalar(QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeID = ?"), {goodsTypeId}).isValid())
+            throw RuleError(QStringLiteral("商品分类不存在或已被删除。"));
+        // Units: the last of that name, as the unit list shows them; types: the first.
+        NameCache units(m_db, QStringLiteral("SELECT GoodsUnitID FROM GoodsUnit WHERE GoodsUnitName = ? ORDER BY GoodsUnitID DESC"),
+                        QStringLiteral("INSERT INTO GoodsUnit (GoodsUnitName) VALUES (?)"), QStringLiteral("GoodsUnitID"));
+        NameCache types(m_db, QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeName = ? ORDER BY GoodsTypeID"),
+                        QStringLiteral("INSERT INTO GoodsType (GoodsTypeName, ParentGoodsTypeID, IsValid) VALUES (?, 0, '1')"),
+                        QStringLiteral("GoodsTypeID"));
+        std::unique_ptr<GoodsWorkbookPictures> pictures;
+        if (withPictures)
+            pictures = std::make_unique<GoodsWorkbookPictures>(reader.path(), WorkbookReader::kDefaultMaxUnpackedBytes);
+        const QVariant now = Database::dateTimeParam(QDateTime::currentDateTime());
+        const WorkbookImportRow row(reader, mapping);
+        while (reader.next()) {
+            int typeId = goodsTypeId;
+            if (typeColumn >= 0) {
+                const QString typeName = row.text(QStringLiteral("GoodsTypeID"), textColumnWidth(QStringLiteral("GoodsType"), QStringLiteral("GoodsTypeName")));
+                if (!typeName.isEmpty())
+                    typeId = types.idOf(typeName, result.typesAdded);
+            }
+            const QString name = row.text(QStringLiteral("GoodsName"), textColumnWidth(QStringLiteral("GoodsInfo"), QStringLiteral("GoodsName")));
+            QVariantList values{typeId, 1, 0, now, PinyinInitials(name).left(20)};
+            for (const QString &f : std::as_const(mappedText))
+                values << row.text(f, textColumnWidth(QStringLiteral("GoodsInfo"), f));
+            for (const QString &f : std::as_const(mappedNumbers))
+                values << row.number(f);
+            if (unitColumn >= 0) {
+                const QString unit = row.text(QStringLiteral("UnitName"), textColumnWidth(QStringLiteral("GoodsUnit"), QStringLiteral("GoodsUnitName")));
+                values << (unit.isEmpty() ? QVariant() : QVariant(units.idOf(unit, result.unitsAdded)));
+            }
+            if (priceColumn >= 0)
+                values << unitPrice(reader.value(priceColumn));
+            const int goodsId = int(m_db.insertReturningId(insertSql, QStringLiteral("GoodsID"), values));
+            ++result.goodsAdded;
+            if (pictures) {
+                const QByteArray bytes = pictures->picture(reader.rowNumber() - 2);
+                if (!bytes.isEmpty()) {
+                    try {
+                        GoodsPicture picture = GoodsPictureStore::prepare(bytes, QStringLiteral("图片%1.jpg").arg(reader.rowNumber() - 1));
+                        picture.title = name;
+                        m_db.exec(QStringLiteral("INSERT INTO TBGoodsPicture (GoodsID, Title, FileName, FileExt, PicType, Picture) "
+                                                 "VALUES (?, ?, ?, ?, ?, ?)"),
+                                  {goodsId, picture.title.left(120), picture.fileName, picture.fileExt, picture.picType, picture.bytes});
+                        ++result.picturesAdded;
+                    } catch (const RuleError &) {
+                        ++result.picturesSkipped;   // a drawing format no picture reader knows
+                    }
+                }
+            }
+            if (result.goodsAdded % kProgressEvery == 0 && progress && !progress(reader.progressPermille(), 1000))
+                return GoodsImportResult{0, 0, 0, 0, 0, true};
+        }
+        if (result.picturesAdded > 0)
+            GoodsPictures::ConvertGoodsPictures(m_db);
+        tx.commit();
+    } catch (const WorkbookError &e) {
+        throw RuleError(importFailedMessage(e.message()));
+    } catch (const RuleError &e) {
+        throw RuleError(importFailedMessage(e.message()));
+    } catch (const DbError &e) {
+        throw DbError(importFailedMessage(e.message()), e.detail());
+    }
+    if (progress)
+        progress(1000, 1000);
+    return result;
+}

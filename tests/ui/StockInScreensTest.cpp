@@ -115,12 +115,14 @@ TEST_F(StockInScreensTest, PurchaseReceiptTypedPickedScannedSavedEditedAndDelete
     BillLineView *view = d->lineGrid()->view();
     d->lineModel()->appendLine(BillLine{});
     view->editCell(0, "GoodsName");
+    typeText(d->focusWidget(), QStringLiteral("螺丝"));
+    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    // The pop-up opens once the cell's editor has closed.
     onNextModal<GoodsPopupDialog>([](GoodsPopupDialog *popup) {
         EXPECT_EQ(popup->grid()->model()->rowCount(), 1);    // 螺丝 only: the retired one is not offered
         QTest::keyClick(popup->searchBox(), Qt::Key_Return);
     });
-    typeText(d->focusWidget(), QStringLiteral("螺丝"));
-    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
     QTest::keyClicks(d->focusWidget(), QStringLiteral("10"));
     QTest::keyClick(d->focusWidget(), Qt::Key_Return);
     ASSERT_EQ(d->lineModel()->rowCount(), 1);

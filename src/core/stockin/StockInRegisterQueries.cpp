@@ -48,9 +48,9 @@ BoundSql conditions(const StockInRegisterFilter &f)
 
 BoundSql StockInRegisterQueries::bills(const StockInRegisterFilter &filter)
 {
-    BoundSql sql{QStringLiteral("SELECT A.StockBillID, A.StockBillCode, E.StockTypeName, ") + kCName
+    BoundSql sql{QStringLiteral("SELECT A.StockBillCode, E.StockTypeName, ") + kCName
                      + QStringLiteral(" AS CName, A.StockDate, A.Manager, A.MakeBillMan, D.StorageName, A.ExamMan, A.ShouldPay, "
-                                      "A.RealPay, A.PaperCode, A.Remark, A.DeliverBillNo, A.BillCodeByYear, A.StockTypeID, "
+                                      "A.RealPay, A.PaperCode, A.Remark, A.DeliverBillNo, A.StockBillID, A.BillCodeByYear, A.StockTypeID, "
                                       "A.ProviderID, A.UserID, A.StorageID, B.CustomerName, C.UserName")
                      + billFrom(),
                  {}};

@@ -228,6 +228,8 @@ void BillEditorFrame::editLine()
 
 void BillEditorFrame::pickGoodsForLine(int row, const QString &text)
 {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
     std::optional<GoodsRow> goods;
     try {
         goods = GoodsPopupDialog::pick(m_ctx, text, objectName(), this);
@@ -249,7 +251,7 @@ void BillEditorFrame::pickGoodsForLine(int row, const QString &text)
     line.color = picked.color;
     line.unitPrice = picked.unitPrice;
     m_model->setLine(row, line);
-    m_grid->view()->goodsPicked(row);
+    m_grid->view()->editCell(row, QStringLiteral("Amount"));
 }
 
 void BillEditorFrame::scanBarCode()

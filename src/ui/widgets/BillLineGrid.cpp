@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,8 +69,14 @@ void BillLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         const QString text = edit->text();
         if (BillLineModel::isGoodsField(field) && m_goodsHandler) {
-            if (text != index.data(Qt::EditRole).toString())
-                m_goodsHandler(index.row(), text);
+            if (text != index.data(Qt::EditRole).toString() && !m_pickPending) {
+                m_pickPending = true;
+                const int row = index.row();
+                QTimer::singleShot(0, this, [this, row, text] {
+                    m_pickPending = false;
+                    m_goodsHandler(row, text);
+                });
+            }
             return;
         }
         model->setData(index, text);    // a refused number leaves the cell as it was
@@ -140,11 +147,9 @@ bool BillLineView::isLastEditableCell(const QModelIndex &index) const
 void BillLineView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const QModelIndex current = currentIndex();
-    if (m_pickedRow >= 0 && lineModel()) {
-        const int row = m_pickedRow;
-        m_pickedRow = -1;
+    if (m_delegate->goodsPickPending()) {
+        // The goods pop-up comes next and moves on to the quantity itself.
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        editCell(row, QStringLiteral("Amount"));
         return;
     }
     if (hint == QAbstractItemDelegate::EditNextItem && lineModel() && isLastEditableCell(current)) {
@@ -158,6 +163,16 @@ void BillLineView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
 
 void BillLineView::keyPressEvent(QKeyEvent *event)
 {
+    // Insert, or Enter/Down on an empty grid, starts a new line at its goods name.
+    const bool empty = model() && model()->rowCount() == 0;
+    const bool downOnLast = event->key() == Qt::Key_Down && currentIndex().row() == model()->rowCount() - 1;
+    if (lineModel() && !lineModel()->isReadOnly() && state() != EditingState
+        && (event->key() == Qt::Key_Insert || downOnLast
+            || (empty && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)))) {
+        const int row = lineModel()->appendLine(BillLine{});
+        editCell(row, QStringLiteral("GoodsName"));
+        return;
+    }
     // Enter on a cell that is not being edited opens it (or moves on from a read-only one).
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState && currentIndex().isValid()) {
         if (model()->flags(currentIndex()) & Qt::ItemIsEditable) {

@@ -16,7 +16,10 @@ public:
     // Storages offered in the "收入仓库" cell, in order.
     void setStorages(QList<std::pair<int, QString>> storages) { m_storages = std::move(storages); }
     // Called with the row and the typed text when a goods cell's text changed; it picks the goods.
+    // It runs once the cell's editor has closed, so the pop-up never competes with it.
     void setGoodsHandler(std::function<void(int row, const QString &text)> handler) { m_goodsHandler = std::move(handler); }
+    // A goods cell's text was committed and its pop-up is about to open.
+    bool goodsPickPending() const { return m_pickPending; }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -28,10 +31,12 @@ protected:
 private:
     QList<std::pair<int, QString>> m_storages;
     std::function<void(int, const QString &)> m_goodsHandler;
+    mutable bool m_pickPending = false;
 };
 
-// The line grid of a bill: Tab and Enter move through the editable cells; leaving the last cell
-// of the last line starts a new line; after a goods is picked the quantity cell opens.
+// The line grid of a bill: Tab and Enter move through the editable cells; Insert (or Down on the
+// last line, Enter on an empty grid) starts a line; leaving the last cell
+// of the last line starts a new line.
 class BillLineView : public QTableView
 {
     Q_OBJECT
@@ -43,8 +48,6 @@ public:
     void editCell(int row, const QString &field);
     // Writes the cell being edited into the model and closes its editor.
     void commitEditing();
-    // Set by the goods handler: the next close of a goods cell jumps to the quantity.
-    void goodsPicked(int row) { m_pickedRow = row; }
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -53,7 +56,6 @@ protected:
 private:
     bool isLastEditableCell(const QModelIndex &index) const;
     BillLineDelegate *m_delegate;
-    int m_pickedRow = -1;
 };
 
 // The grid with its footer ("合计：", the sums of 数量 and 总价).

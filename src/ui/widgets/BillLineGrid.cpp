@@ -133,15 +133,25 @@ void BillLineView::commitEditing()
     }
 }
 
-bool BillLineView::isLastEditableCell(const QModelIndex &index) const
+void BillLineView::editNextCell(const QModelIndex &from)
 {
-    if (!index.isValid() || index.row() != model()->rowCount() - 1)
-        return false;
-    for (int column = index.column() + 1; column < model()->columnCount(); ++column) {
-        if (!isColumnHidden(column) && (model()->flags(model()->index(index.row(), column)) & Qt::ItemIsEditable))
-            return false;
+    BillLineModel *m = lineModel();
+    if (!m || m->isReadOnly())
+        return;
+    // The next visible editable cell of this line, else of the next line; after the last line a
+    // new line starts.
+    for (int row = qMax(0, from.row()), column = from.column() + 1; row < m->rowCount(); ++row, column = 0) {
+        for (; column < m->columnCount(); ++column) {
+            const QModelIndex index = m->index(row, column);
+            if (!isColumnHidden(column) && (m->flags(index) & Qt::ItemIsEditable)) {
+                setCurrentIndex(index);
+                edit(index);
+                return;
+            }
+        }
     }
-    return true;
+    const int row = m->appendLine(BillLine{});
+    editCell(row, QStringLiteral("GoodsName"));
 }
 
 void BillLineView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
@@ -152,10 +162,9 @@ void BillLineView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         return;
     }
-    if (hint == QAbstractItemDelegate::EditNextItem && lineModel() && isLastEditableCell(current)) {
+    if (hint == QAbstractItemDelegate::EditNextItem && lineModel()) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        const int row = lineModel()->appendLine(BillLine{});
-        editCell(row, QStringLiteral("GoodsName"));
+        editNextCell(current);
         return;
     }
     QTableView::closeEditor(editor, hint);
@@ -175,13 +184,10 @@ void BillLineView::keyPressEvent(QKeyEvent *event)
     }
     // Enter on a cell that is not being edited opens it (or moves on from a read-only one).
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState && currentIndex().isValid()) {
-        if (model()->flags(currentIndex()) & Qt::ItemIsEditable) {
+        if (model()->flags(currentIndex()) & Qt::ItemIsEditable)
             edit(currentIndex());
-        } else {
-            const QModelIndex next = moveCursor(MoveNext, Qt::NoModifier);
-            if (next.isValid())
-                setCurrentIndex(next);
-        }
+        else
+            editNextCell(currentIndex());
         return;
     }
     QTableView::keyPressEvent(event);

@@ -54,7 +54,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool isLastEditableCell(const QModelIndex &index) const;
+    void editNextCell(const QModelIndex &from);
     BillLineDelegate *m_delegate;
 };
 

@@ -93,10 +93,7 @@ void RegisterFrame::setUp(const QString &keyField, const QString &periodKey, con
     for (int i = 0; i < kindNames.size(); ++i) {
         QAction *action = m_kindMenu->addAction(kindNames.at(i));
         action->setObjectName(QStringLiteral("N_AddKind%1").arg(i + 1));
-        connect(action, &QAction::triggered, this, [this, i] {
-            if (addBill(i + 1) > 0)
-                refresh();
-        });
+        connect(action, &QAction::triggered, this, [this, i] { addKind(i + 1); });
     }
     for (DataGrid *grid : {m_bills, m_lines}) {
         grid->setModel(new QueryModel(m_ctx.database()));
@@ -236,8 +233,16 @@ void RegisterFrame::showLines()
 
 void RegisterFrame::addDefault()
 {
-    if (addBill(defaultKind()) > 0)
-        refresh();
+    addKind(defaultKind());
+}
+
+void RegisterFrame::addKind(int kind)
+{
+    const int id = addBill(kind);
+    if (id <= 0)
+        return;
+    refresh();
+    selectBill(id);    // the new bill, when the period lists it
 }
 
 void RegisterFrame::editCurrent()

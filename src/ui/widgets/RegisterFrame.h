@@ -45,6 +45,8 @@ public:
     bool selectBill(int id);
 
     void addDefault();
+    // 添加 of a kind (1-based): runs the editor, then lists and selects the saved bill.
+    void addKind(int kind);
     void editCurrent();
     void deleteCurrent();
     // 导出 of the line tool bar.

@@ -1,13 +1,13 @@
 #include "StockInBillDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
+#include "widgets/GoodsListColumns.h"
 #include <QComboBox>
 #include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 namespace {
@@ -81,8 +81,7 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     m_shouldPay = lineEdit("Edt_ShouldPay", 0, this);
     m_shouldPay->setReadOnly(true);
     m_realPay = lineEdit("Edt_RealPay", 0, this);
-    m_realPay->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,%1})?").arg(ctx.decimals.money)), m_realPay));
+    m_realPay->setValidator(decimalValidator(ctx.decimals.money, m_realPay));
     m_manager = lineEdit("Edt_Manager", 50, this);
     m_makeBillMan = lineEdit("Edt_MakeBillMan", 50, this);
     m_examMan = lineEdit("Edt_ExamMan", 50, this);

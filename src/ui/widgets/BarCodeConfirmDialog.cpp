@@ -1,4 +1,5 @@
 #include "BarCodeConfirmDialog.h"
+#include "GoodsListColumns.h"
 #include "data/TextHelpers.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -6,7 +7,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace {
 QLineEdit *readOnly(const QString &text, QWidget *parent)
@@ -40,7 +40,7 @@ BarCodeConfirmDialog::BarCodeConfirmDialog(const GoodsRow &goods, int storageId,
     form->addRow(QStringLiteral("收入仓库"), m_storage);
     auto number = [this](double value, int places) {
         auto *edit = new QLineEdit(plainText(value, places), this);
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,%1})?").arg(places)), edit));
+        edit->setValidator(decimalValidator(places, edit));
         return edit;
     };
     m_price = number(m_line.unitPrice, decimals.price);

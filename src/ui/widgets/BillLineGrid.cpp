@@ -1,4 +1,5 @@
 #include "BillLineGrid.h"
+#include "GoodsListColumns.h"
 #include "data/TextHelpers.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -6,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,8 +38,7 @@ QWidget *BillLineDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     auto *edit = new QLineEdit(parent);
     const int decimals = model ? model->decimalsOf(field) : -1;
     if (decimals >= 0) {
-        const QString pattern = decimals > 0 ? QStringLiteral("\\d{0,12}(\\.\\d{0,%1})?").arg(decimals) : QStringLiteral("\\d{0,12}");
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
+        edit->setValidator(decimalValidator(decimals, edit));
         edit->setAlignment(Qt::AlignRight);
     }
     Q_UNUSED(option);

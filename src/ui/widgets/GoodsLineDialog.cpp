@@ -1,5 +1,6 @@
 #include "GoodsLineDialog.h"
 #include "BillLineModel.h"
+#include "GoodsListColumns.h"
 #include "data/TextHelpers.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,14 +9,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 
 namespace {
 QLineEdit *numberEdit(double value, int decimals, QWidget *parent)
 {
     auto *edit = new QLineEdit(plainText(value, decimals), parent);
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,12}(\\.\\d{0,%1})?").arg(qMax(decimals, 6))), edit));
+    edit->setValidator(decimalValidator(qMax(decimals, 6), edit));
     return edit;
 }
 }

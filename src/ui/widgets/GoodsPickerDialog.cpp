@@ -1,6 +1,7 @@
 #include "GoodsPickerDialog.h"
 #include "DataGrid.h"
 #include "GoodsLineDialog.h"
+#include "GoodsListColumns.h"
 #include "GridStyle.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
@@ -20,12 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QHash<QString, QString> kGoodsCaptions = {
-    {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
-    {"GoodsUnitName", "单位"}, {"Color", "颜色"}, {"ProducingArea", "产地"}, {"LowerStorage", "最低库存"},
-    {"StockPrice", "参考进价"}, {"Brand", "商品品牌"}, {"SalePrice", "预设售价"}, {"Manufacturer", "厂商"}, {"Remark", "备注"}};
-const QStringList kHidden = {"GoodsID", "BarCode", "UnitPrice", "HasSubUnit", "SubUnitID", "SubUnitRate", "KeepQualityTerm",
-                             "GoodsTypeID", "ProduceDate"};
 const QString kSystem = QStringLiteral("System");
 const QString kAutoSearch = QStringLiteral("StockAutoSearch");
 
@@ -71,8 +66,9 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QW
     m_goods = new DataGrid(goodsBox);
     m_goods->setObjectName(QStringLiteral("Grid_Goods"));
     auto *model = new QueryModel(ctx.database());
-    model->setCaptions(kGoodsCaptions);
-    model->setHiddenFields(kHidden);
+    setGoodsListColumns(*model);
+    model->setHiddenFields({"GoodsID", "BarCode", "UnitPrice", "HasSubUnit", "SubUnitID", "SubUnitRate", "KeepQualityTerm",
+                            "GoodsTypeID", "ProduceDate"});
     m_goods->setModel(model);
     ApplyGridStyle(*m_goods, ctx.decimals);
     m_goods->setLayoutFile(ctx.paths.LayoutDir, objectName());

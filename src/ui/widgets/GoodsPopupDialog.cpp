@@ -1,5 +1,6 @@
 #include "GoodsPopupDialog.h"
 #include "DataGrid.h"
+#include "GoodsListColumns.h"
 #include "GridStyle.h"
 #include "documents/GoodsLookup.h"
 #include <QKeyEvent>
@@ -9,19 +10,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-const QHash<QString, QString> &goodsCaptions()
-{
-    static const QHash<QString, QString> captions = {
-        {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
-        {"Color", "颜色"}, {"GoodsUnitName", "单位"}, {"BarCode", "条形码"}, {"ProduceDate", "生产日期"},
-        {"ProducingArea", "产地"}, {"LowerStorage", "最低库存"}, {"StockPrice", "参考进价"}, {"Brand", "商品品牌"},
-        {"SalePrice", "预设售价"}, {"Manufacturer", "厂商"}, {"Remark", "备注"}};
-    return captions;
-}
-const QStringList kHiddenGoodsFields = {"GoodsID", "UnitPrice", "HasSubUnit", "SubUnitID", "SubUnitRate", "KeepQualityTerm", "GoodsTypeID"};
-}
 
 GoodsPopupDialog::GoodsPopupDialog(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent)
     : QDialog(parent), m_ctx(ctx)
@@ -40,8 +28,7 @@ GoodsPopupDialog::GoodsPopupDialog(AppContext &ctx, const QString &text, const Q
     layout->addLayout(top);
     m_grid = new DataGrid(this);
     auto *model = new QueryModel(ctx.database());
-    model->setCaptions(goodsCaptions());
-    model->setHiddenFields(kHiddenGoodsFields);
+    setGoodsListColumns(*model);
     m_grid->setModel(model);
     ApplyGridStyle(*m_grid, ctx.decimals);
     m_grid->setLayoutFile(ctx.paths.LayoutDir, layoutForm, QStringLiteral("DetailCfg.Ini"));

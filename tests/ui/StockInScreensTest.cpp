@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 #include "stockin/StockInBillDialog.h"
 #include "stockin/StockInRegisterWindow.h"
+#include "stockin/StockTypeNamesDialog.h"
 #include "widgets/BarCodeConfirmDialog.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GoodsLineDialog.h"
@@ -318,6 +319,14 @@ TEST_F(StockInScreensTest, RegisterPeriodsSearchAndAddByKind)
     reg.findChild<QLineEdit *>("Edt_GoodsName")->setText(QStringLiteral("螺丝"));
     QTest::keyClick(reg.findChild<QLineEdit *>("Edt_GoodsName"), Qt::Key_Return);
     EXPECT_EQ(reg.billGrid()->model()->rowCount(), 1);
+    {
+        StockTypeNamesDialog names(ctx);
+        names.grid()->view()->selectRow(2);
+        names.rename(QStringLiteral("完工入库"));
+        EXPECT_EQ(names.grid()->model()->value(2, "StockTypeName").toString(), QStringLiteral("完工入库"));
+    }
+    reg.refresh();
+    EXPECT_EQ(reg.billGrid()->currentValue("StockTypeName").toString(), QStringLiteral("完工入库"));
     reg.choosePeriod(5);
     EXPECT_EQ(ini().ReadIni("System", "DepostingListIndex"), QStringLiteral("5"));
     EXPECT_EQ(reg.period().end.dayOfWeek(), 7);

@@ -1,5 +1,6 @@
 #include "StockInRegisterWindow.h"
 #include "StockInBillDialog.h"
+#include "StockTypeNamesDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "engine/StockLedger.h"
@@ -66,6 +67,12 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
 
     setUp(QStringLiteral("StockBillID"), QStringLiteral("DepostingListIndex"), kKindNames, QStringLiteral("入库明细"),
           lineExportColumns(true), QStringLiteral("入库明细"));
+    connect(addKindMenuAction(QStringLiteral("入库类别名称维护"), "N_StockTypeNames"), &QAction::triggered, this, [this] {
+        StockTypeNamesDialog dialog(this->ctx(), this);
+        dialog.setPrompter(prompter());
+        dialog.exec();
+        refresh();    // the kind names of the list
+    });
     QueryModel *bills = billGrid()->model();
     bills->setCaptions(kBillCaptions);
     bills->setHiddenFields(kBillHidden);

@@ -105,6 +105,14 @@ void RegisterFrame::setUp(const QString &keyField, const QString &periodKey, con
     m_lines->setLayoutFile(m_ctx.paths.LayoutDir, objectName(), QStringLiteral("DetailCfg.Ini"));
 }
 
+QAction *RegisterFrame::addKindMenuAction(const QString &text, const char *objectName)
+{
+    m_kindMenu->addSeparator();
+    QAction *action = m_kindMenu->addAction(text);
+    action->setObjectName(QLatin1String(objectName));
+    return action;
+}
+
 QAction *RegisterFrame::addToolAction(const QString &text, const char *objectName)
 {
     auto *action = new QAction(text, m_toolBar);

@@ -68,6 +68,8 @@ protected:
     void setUp(const QString &keyField, const QString &periodKey, const QStringList &kindNames,
                const QString &lineCaption, const QList<ExportColumn> &lineExportColumns, const QString &lineExportName);
     QGridLayout *searchPanel() const { return m_panel; }
+    // Adds an entry after the kinds of the 添加 menu.
+    QAction *addKindMenuAction(const QString &text, const char *objectName);
     // Adds a tool-bar action before 退出.
     QAction *addToolAction(const QString &text, const char *objectName);
     void setStatusText(const QString &text);

@@ -4,6 +4,8 @@
 #include "data/WorkbookMapping.h"
 #include "data/WorkbookReader.h"
 #include "reports/XlsxExport.h"
+#include <QColor>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -240,4 +242,43 @@ TEST(FieldMapping, PreselectsByExactCaption)
     EXPECT_EQ(mapping.fieldNumber(3), 0);
     EXPECT_TRUE(mapping.anyMapped());
     EXPECT_FALSE(FieldMapping::byCaption({"甲"}, fields).anyMapped());
+}
+
+// Pictures come in the order the drawing lists them, whatever the names of their files; a sheet
+// without a drawing and the other formats have none.
+TEST(WorkbookReader, PicturesOfTheWorksheetInTheirOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pictures.xlsx");
+    const QByteArray first = "\x89PNG first", second = "\xFF\xD8 second";
+    const QByteArray workbook = R"(<workbook xmlns:r="urn:r"><sheets><sheet name="s" r:id="rS"/></sheets></workbook>)";
+    const QByteArray workbookRels = R"(<Relationships><Relationship Id="rS" Type="x/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)";
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c t="inlineStr"><is><t>商品名称</t></is></c></row></sheetData><drawing r:id="d"/></worksheet>)";
+    const QByteArray sheetRels = R"(<Relationships><Relationship Id="d" Type="x/drawing" Target="../drawings/drawing1.xml"/></Relationships>)";
+    const QByteArray drawing = R"(<xdr:wsDr xmlns:xdr="urn:xdr" xmlns:a="urn:a" xmlns:r="urn:r">
+<xdr:twoCellAnchor><xdr:pic><xdr:blipFill><a:blip r:embed="img2"/></xdr:blipFill></xdr:pic></xdr:twoCellAnchor>
+<xdr:twoCellAnchor><xdr:pic><xdr:blipFill><a:blip r:embed="img1"/></xdr:blipFill></xdr:pic></xdr:twoCellAnchor></xdr:wsDr>)";
+    const QByteArray drawingRels = R"(<Relationships><Relationship Id="img1" Type="x/image" Target="../media/image1.jpeg"/>
+<Relationship Id="img2" Type="x/image" Target="../media/image2.png"/></Relationships>)";
+    ASSERT_TRUE(writeZipPackage(path, {{"xl/workbook.xml", workbook}, {"xl/_rels/workbook.xml.rels", workbookRels},
+                                       {"xl/worksheets/sheet1.xml", sheet}, {"xl/worksheets/_rels/sheet1.xml.rels", sheetRels},
+                                       {"xl/drawings/drawing1.xml", drawing}, {"xl/drawings/_rels/drawing1.xml.rels", drawingRels},
+                                       {"xl/media/image1.jpeg", second}, {"xl/media/image2.png", first}}));
+    WorkbookReader reader(path);
+    EXPECT_EQ(reader.captions(), QStringList{"商品名称"});
+    EXPECT_EQ(reader.pictures(), (QList<QByteArray>{first, second}));
+    EXPECT_FALSE(reader.next());
+    EXPECT_TRUE(WorkbookReader(workbookFixture("partners.xlsx")).pictures().isEmpty());
+
+    // Saved by a spreadsheet program: 甲 with a red picture, 乙 with a blue one.
+    WorkbookReader saved(workbookFixture("pictures.xlsx"));
+    ASSERT_TRUE(saved.next());
+    const QList<QByteArray> images = saved.pictures();
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_EQ(QImage::fromData(images[0]).pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(QImage::fromData(images[1]).pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(saved.value(0), QVariant(QStringLiteral("甲")));    // the rows stream on meanwhile
+    ASSERT_TRUE(saved.next());
+    EXPECT_EQ(saved.value(0), QVariant(QStringLiteral("乙")));
+    EXPECT_TRUE(WorkbookReader(workbookFixture("partners.xls")).pictures().isEmpty());
 }

@@ -145,6 +145,11 @@ int WorkbookReader::progressPermille() const
     return m_source->progressPermille();
 }
 
+QList<QByteArray> WorkbookReader::pictures()
+{
+    return m_source->pictures();
+}
+
 QList<QVariantList> WorkbookReader::readAll()
 {
     QList<QVariantList> rows;

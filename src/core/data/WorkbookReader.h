@@ -7,6 +7,12 @@
 
 // Reads the first worksheet of a workbook file, row by row, for every import of the program.
 //
+// An import goes: WorkbookReader(path) → FieldMapping::byCaption(reader.captions(), its field
+// table) (WorkbookMapping.h) → the mapping dialog MapFieldDialog (src/ui/widgets) or the mapping
+// as it is (tessary-admin) → one transaction over reader.next(), reading the mapped cells through
+// WorkbookImportRow (checked, with the row and column in its messages), progress from
+// progressPermille(). PartnerImport (src/core/reference) is the example.
+//
 // Formats, told apart by the file's first bytes (not its name):
 //   .xlsx/.xlsm (a zip package)  — shared strings, inline strings, numbers, booleans, formula
 //                                   results; numbers whose cell style is a date format come out
@@ -64,6 +70,11 @@ public:
 
     // Every remaining row at once (tests, small files).
     QList<QVariantList> readAll();
+
+    // The pictures placed on the worksheet (.xlsx only; none for .xls and .csv), as the bytes of
+    // their image files (PNG, JPEG …), in the order the sheet lists them, which is the order they
+    // were placed in, not where they sit. May be called at any time. Throws WorkbookError.
+    QList<QByteArray> pictures();
 
 private:
     QString m_path;

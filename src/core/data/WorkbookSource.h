@@ -15,6 +15,8 @@ public:
     // WorkbookError.
     virtual bool readRow(int &rowNumber, QVariantList &cells, int maxColumns) = 0;
     virtual int progressPermille() const = 0;
+    // The pictures on the worksheet in the order it lists them; none where the format has none.
+    virtual QList<QByteArray> pictures() { return {}; }
 };
 
 std::unique_ptr<WorkbookSource> openXlsxSource(const QString &path, qint64 maxUnpackedBytes);

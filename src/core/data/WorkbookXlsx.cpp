@@ -64,10 +64,11 @@ int columnOf(QStringView ref)
 class XlsxSource : public WorkbookSource
 {
 public:
-    XlsxSource(const QString &path, qint64 maxUnpackedBytes) : m_path(path), m_zip(path, maxUnpackedBytes)
+    XlsxSource(const QString &path, qint64 maxUnpackedBytes)
+        : m_path(path), m_maxUnpackedBytes(maxUnpackedBytes), m_zip(path, maxUnpackedBytes)
     {
         QString workbookPart = QStringLiteral("xl/workbook.xml");
-        for (const Relationship &rel : relationships(QStringLiteral("_rels/.rels"), QString())) {
+        for (const Relationship &rel : relationships(m_zip, QStringLiteral("_rels/.rels"), QString())) {
             if (rel.type == QLatin1String("officeDocument")) {
                 workbookPart = rel.target;
                 break;
@@ -76,8 +77,9 @@ public:
         if (!m_zip.contains(workbookPart))
             throw WorkbookError(WorkbookMessages::notWorkbook(path));
 
-        const QList<Relationship> rels = relationships(relationshipsOf(workbookPart), workbookPart);
+        const QList<Relationship> rels = relationships(m_zip, relationshipsOf(workbookPart), workbookPart);
         const QString sheetPart = firstWorksheet(workbookPart, rels);
+        m_sheetPart = sheetPart;
         for (const Relationship &rel : rels) {
             if (rel.type == QLatin1String("sharedStrings"))
                 readSharedStrings(rel.target);
@@ -90,6 +92,34 @@ public:
     }
 
     QString sheetName() const override { return m_sheetName; }
+
+    // Through a second handle on the package, so the worksheet streams on undisturbed.
+    QList<QByteArray> pictures() override
+    {
+        WorkbookZip zip(m_path, m_maxUnpackedBytes);
+        QList<QByteArray> images;
+        for (const Relationship &drawing : relationships(zip, relationshipsOf(m_sheetPart), m_sheetPart)) {
+            if (drawing.type != QLatin1String("drawing"))
+                continue;
+            QHash<QString, QString> imageParts;
+            for (const Relationship &rel : relationships(zip, relationshipsOf(drawing.target), drawing.target)) {
+                if (rel.type == QLatin1String("image"))
+                    imageParts.insert(rel.id, rel.target);
+            }
+            QStringList order;    // the pictures' anchors in the order the drawing lists them
+            parsePart(zip, drawing.target, [&](QXmlStreamReader &xml) {
+                if (!xml.isStartElement() || !is(xml, QLatin1StringView("blip")))
+                    return;
+                for (const QXmlStreamAttribute &a : xml.attributes()) {
+                    if (a.name() == QLatin1String("embed") && imageParts.contains(a.value().toString()))
+                        order << imageParts.value(a.value().toString());
+                }
+            });
+            for (const QString &part : std::as_const(order))
+                images << zip.readPart(part);
+        }
+        return images;
+    }
 
     int progressPermille() const override
     {
@@ -167,9 +197,9 @@ private:
 
     // A whole XML part, token by token; damaged XML throws.
     template <typename Visit>
-    void parsePart(const QString &part, Visit visit)
+    void parsePart(WorkbookZip &zip, const QString &part, Visit visit)
     {
-        QXmlStreamReader xml(m_zip.readPart(part));
+        QXmlStreamReader xml(zip.readPart(part));
         while (!xml.atEnd()) {
             xml.readNext();
             visit(xml);
@@ -178,12 +208,12 @@ private:
             damaged();
     }
 
-    QList<Relationship> relationships(const QString &relsPart, const QString &fromPart)
+    QList<Relationship> relationships(WorkbookZip &zip, const QString &relsPart, const QString &fromPart)
     {
         QList<Relationship> rels;
-        if (!m_zip.contains(relsPart))
+        if (!zip.contains(relsPart))
             return rels;
-        parsePart(relsPart, [&](QXmlStreamReader &xml) {
+        parsePart(zip, relsPart, [&](QXmlStreamReader &xml) {
             if (xml.isStartElement() && is(xml, QLatin1StringView("Relationship"))) {
                 const QString type = attribute(xml, QLatin1StringView("Type"));
                 rels.append({attribute(xml, QLatin1StringView("Id")), type.mid(type.lastIndexOf(u'/') + 1),
@@ -197,7 +227,7 @@ private:
     QString firstWorksheet(const QString &workbookPart, const QList<Relationship> &rels)
     {
         QString found;
-        parsePart(workbookPart, [&](QXmlStreamReader &xml) {
+        parsePart(m_zip, workbookPart, [&](QXmlStreamReader &xml) {
             if (!xml.isStartElement())
                 return;
             if (is(xml, QLatin1StringView("workbookPr"))) {
@@ -225,7 +255,7 @@ private:
         QString current;
         bool inText = false;
         int phonetic = 0;
-        parsePart(part, [&](QXmlStreamReader &xml) {
+        parsePart(m_zip, part, [&](QXmlStreamReader &xml) {
             if (xml.isStartElement()) {
                 if (is(xml, QLatin1StringView("si")))
                     current.clear();
@@ -253,7 +283,7 @@ private:
         QHash<int, QString> codes;
         QList<int> styleFormats;
         bool inCellXfs = false;
-        parsePart(part, [&](QXmlStreamReader &xml) {
+        parsePart(m_zip, part, [&](QXmlStreamReader &xml) {
             if (xml.isStartElement()) {
                 if (is(xml, QLatin1StringView("numFmt")))
                     codes.insert(attribute(xml, QLatin1StringView("numFmtId")).toInt(),
@@ -329,7 +359,9 @@ private:
     }
 
     QString m_path;
+    qint64 m_maxUnpackedBytes;
     WorkbookZip m_zip;
+    QString m_sheetPart;
     QString m_sheetName;
     QStringList m_shared;
     QList<bool> m_dateStyles;

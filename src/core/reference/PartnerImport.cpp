@@ -60,10 +60,9 @@ PartnerImportResult PartnerImport::run(WorkbookReader &reader, const FieldMappin
         }
         insert.finish();
         tx.commit();
-    } catch (const RuleError &e) {
-        throw RuleError(importFailedMessage(e.message()));
-    } catch (const WorkbookError &e) {
-        throw RuleError(importFailedMessage(e.message()));
+    } catch (const DbError &e) {
+        // A bad cell, damage found further in the file, a failed statement: all rolled back.
+        throw RuleError(importFailedMessage(e.message()), e.detail());
     }
     if (progress)
         progress(1000, 1000);

@@ -6,6 +6,7 @@
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "reference/GoodsScreens.h"
+#include "reference/PartnerScreens.h"
 #include "stockin/StockInWiring.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
@@ -26,5 +27,6 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     });
     AttachClassifierScreens(main, ctx);
     AttachGoodsScreens(main, ctx);
+    AttachPartnerScreens(main, ctx);
     AttachStockInScreens(main, ctx);
 }

@@ -60,7 +60,10 @@ MapFieldDialog::MapFieldDialog(const FieldMapping &mapping, const MapFieldOption
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     header->setSectionResizeMode(kFieldColumn, QHeaderView::Stretch);
-    m_table->setMinimumSize(460, 260);
+    // Room for every column of an ordinary workbook without scrolling (a long list scrolls).
+    const int visibleRows = qBound(4, m_mapping.columnCount(), 14);
+    m_table->setMinimumSize(480, m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth()
+                                     + visibleRows * m_table->verticalHeader()->defaultSectionSize());
     layout->addWidget(m_table, 1);
 
     m_extra = new QVBoxLayout;

@@ -2,6 +2,7 @@
 #include "StockInRegisterWindow.h"
 #include "app/MainWindow.h"
 #include "reference/GoodsEntry.h"
+#include "reference/SelectPartner.h"
 #include "reference/SelectDepartment.h"
 
 namespace {
@@ -19,8 +20,17 @@ StockInHooks stockInHooks(MainWindow &main, AppContext &ctx)
     hooks.quickAddGoods = [&main, &ctx](QWidget *parent, int goodsTypeId) {
         return CreateGoodsItem(ctx, parent, goodsTypeId, main.prompter()) > 0;
     };
-    // The partner window in selection mode is wired here once it exists; until then the
-    // counterpart field of the partner kinds takes typed names and its drop-down list.
+    // Suppliers for purchases, customers for sales returns; borrowing and lending also list
+    // related companies, which the partner window shows as its third kind.
+    hooks.selectPartner = [&main, &ctx](QWidget *parent, int stockTypeId) -> std::optional<PickedCounterpart> {
+        const PartnerKind kind = stockTypeId == 1 ? PartnerKind::Supplier
+                                 : stockTypeId == 2 ? PartnerKind::Customer
+                                                    : PartnerKind::Related;
+        const PartnerChoice choice = SelectPartner(ctx, kind, parent, main.prompter());
+        if (!choice.chosen())
+            return std::nullopt;
+        return PickedCounterpart{choice.customerId, choice.customerName};
+    };
     return hooks;
 }
 

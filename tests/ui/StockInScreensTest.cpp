@@ -260,8 +260,14 @@ TEST_F(StockInScreensTest, SentBillsAreReadOnlyAndUnsavedChangesAreAskedAbout)
     ASSERT_TRUE(d->save());
     EXPECT_EQ(db().scalar("SELECT ProviderName FROM StockBill").toString(), QStringLiteral("临时供货商"));
     const int id = d->savedBillId();
+    // A change after the save: one question, and Yes closes without storing it.
+    QTest::keyClicks(d->findChild<QLineEdit *>("Edt_Remark"), "draft");
+    shown.clear();
+    answers = {true};
     d->close();
     EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(textValue(db().scalar("SELECT Remark FROM StockBill")).isEmpty());
 
     db().exec("UPDATE StockBill SET IsSent = 1");
     StockInBillDialog sent(ctx, StockInHooks{});

@@ -292,20 +292,19 @@ bool BillEditorFrame::confirmDiscard()
 
 void BillEditorFrame::reject()
 {
-    if (m_closing)
+    // A close of the window asked already (closeEvent).
+    if (!m_closing && !confirmDiscard())
         return;
-    if (!confirmDiscard())
-        return;
-    m_closing = true;
     QDialog::reject();
-    m_closing = false;
 }
 
 void BillEditorFrame::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing && !confirmDiscard()) {
+    if (!confirmDiscard()) {
         event->ignore();
         return;
     }
+    m_closing = true;
     QDialog::closeEvent(event);
+    m_closing = false;
 }

@@ -208,8 +208,6 @@ TEST_F(StockInBillTest, AFailingSaveLeavesTheStoredBillAsItWas)
 
 TEST_F(StockInBillTest, TwoConnectionsSavingAtOnceGetDistinctNumbers)
 {
-    if (!TestDatabase::isPostgres())
-        GTEST_SKIP() << "concurrent workstations run on PostgreSQL";
     constexpr int kThreads = 4, kBills = 5;
     QMutex mutex;
     QStringList codes, errors;

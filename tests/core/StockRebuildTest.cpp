@@ -1,6 +1,7 @@
 #include "StockFixture.h"
 #include "TestDatabase.h"
 #include "data/DatabaseStartup.h"
+#include "data/Schema.h"
 #include "engine/StockLedger.h"
 #include "engine/StockRebuild.h"
 #include <QRandomGenerator>
@@ -137,4 +138,29 @@ TEST_F(StockRebuildTest, UpgradeTasksRunOnce)
     EXPECT_DOUBLE_EQ(fx->amount(g, 1), 3);
 }
 
+}
+
+// A database of the first schema version: balances without their inbound sums, no unique yearly
+// bill numbers. Start-up brings it up to date and fills the sums from the ledger.
+TEST_F(StockRebuildTest, UpgradeFromFirstVersionFillsInboundSumsOfBalances)
+{
+    const int g = fx->goods("升级");
+    ledger->PostStockIn(fx->stockIn(1, {{g, 1, 4, 10}, {g, 2, 6, 20}}));
+    const QStringList before = fx->balanceDump();
+    db().execRaw("DROP INDEX UX_StockBill_Year");
+    db().execRaw("ALTER TABLE GoodsStock DROP COLUMN ReceiptAmount");
+    db().execRaw("ALTER TABLE GoodsStock DROP COLUMN ReceiptValue");
+    db().exec("UPDATE SchemaVersion SET Version = 1");
+    db().exec("INSERT INTO DBUpdateLog (LogCode, LogTitle) VALUES ('2011053101', 'x')");
+    db().exec("INSERT INTO DBUpdateLog (LogCode, LogTitle) VALUES ('2019012501', 'x')");
+
+    DatabaseStartup::InitializeDatabase(db(), fx->session);
+
+    EXPECT_EQ(Schema::version(db()), 2);
+    EXPECT_EQ(fx->balanceDump(), before);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(ReceiptAmount) FROM GoodsStock WHERE GoodsID = ?", {g}).toDouble(), 10.0);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(ReceiptValue) FROM GoodsStock WHERE GoodsID = ?", {g}).toDouble(), 160.0);
+    db().exec("UPDATE StockBill SET BillCodeByYear = 'N-1'");
+    const int second = fx->stockIn(1, {{g, 1, 1, 1}});
+    EXPECT_THROW(db().exec("UPDATE StockBill SET BillCodeByYear = 'N-1' WHERE StockBillID = ?", {second}), DbError);
 }

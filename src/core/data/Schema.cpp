@@ -155,9 +155,33 @@ struct UpgradeStep
     std::function<void(Database &)> apply;
 };
 
+bool columnExists(Database &db, const QString &table, const QString &column)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+    return q.record().indexOf(column) >= 0;
+}
+
+void addDoubleColumn(Database &db, const QString &table, const QString &column)
+{
+    if (!columnExists(db, table, column))
+        db.execRaw(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+                       .arg(table, column, db.dialect().columnType(SqlDialect::ColumnType::Double)));
+}
+
+// Version 2: balances carry their inbound quantity and value; yearly bill numbers are unique.
+void upgradeToVersion2(Database &db)
+{
+    addDoubleColumn(db, QStringLiteral("GoodsStock"), QStringLiteral("ReceiptAmount"));
+    addDoubleColumn(db, QStringLiteral("GoodsStock"), QStringLiteral("ReceiptValue"));
+    db.execRaw(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_StockBill_Year ON StockBill (BillCodeByYear)"));
+    // The new columns are filled by the start-up task that recomputes and checks every balance:
+    // forgetting that it ran makes it run once more, right after this upgrade.
+    db.exec(QStringLiteral("DELETE FROM DBUpdateLog WHERE LogCode = ?"), {QStringLiteral("2019012501")});
+}
+
 const QList<UpgradeStep> &upgradeSteps()
 {
-    static const QList<UpgradeStep> steps = {};
+    static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}};
     return steps;
 }
 }

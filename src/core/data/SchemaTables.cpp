@@ -148,6 +148,7 @@ const QList<IndexLayout> &Schema::indexes()
         {"IX_StockCheck_Date", "StockCheck", "CheckDate", false},
         {"IX_GoodsMove_Date", "GoodsMove", "MoveDate", false},
         {"UX_StockBill_Code", "StockBill", "StockBillCode", true},
+        {"UX_StockBill_Year", "StockBill", "BillCodeByYear", true},
         {"UX_ShipmentBill_Code", "ShipmentBill", "ShipmentBillCode", true},
         {"UX_StockCheck_Code", "StockCheck", "CheckCode", true},
         {"UX_GoodsMove_Code", "GoodsMove", "MoveCode", true},

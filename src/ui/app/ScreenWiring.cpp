@@ -7,6 +7,7 @@
 #include "inventory/GoodsStockWindow.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
+#include "stockin/StockInWiring.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
 {
@@ -24,7 +25,8 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
         window->setPrompter(main.prompter());
         return window;
     });
+    AttachClassifierScreens(main, ctx);
     AttachGoodsScreens(main, ctx);
     AttachPartnerScreens(main, ctx);
-    AttachClassifierScreens(main, ctx);
+    AttachStockInScreens(main, ctx);
 }

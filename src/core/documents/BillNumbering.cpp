@@ -1,0 +1,58 @@
+#include "BillNumbering.h"
+#include "data/Database.h"
+
+namespace {
+constexpr int kDigits = 6;
+
+QString sequenceText(int value)
+{
+    return QStringLiteral("%1").arg(value, kDigits, 10, QLatin1Char('0'));
+}
+}
+
+BillNumbering::BillNumbering(Database &db, BillNumberColumns columns) : m_db(db), m_columns(std::move(columns)) {}
+
+QString BillNumbering::dayPrefix(const QString &prefix, const QDate &day)
+{
+    return prefix + day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-');
+}
+
+void BillNumbering::lockNumbers() const
+{
+    if (m_db.dialect().isPostgres())
+        m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("BillNumbers.") + m_columns.table});
+}
+
+QString BillNumbering::nextDayCode(const QString &prefix, const QDate &day) const
+{
+    const QString full = dayPrefix(prefix, day);
+    return full + sequenceText(highestSequence(m_columns.codeColumn, full) + 1);
+}
+
+QString BillNumbering::nextYearCode(int year) const
+{
+    const QString prefix = QString::number(year) + QLatin1Char('-');
+    return prefix + sequenceText(highestSequence(m_columns.yearColumn, prefix) + 1);
+}
+
+int BillNumbering::highestSequence(const QString &column, const QString &prefix) const
+{
+    // The range lets the unique index find the day's (year's) numbers; LIKE and the length keep
+    // only exact "prefix + six digits" values.
+    const QString sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %1 BETWEEN ? AND ? AND %1 LIKE ?%3 AND LENGTH(%1) = ?")
+                            .arg(column, m_columns.table, Database::likeEscape());
+    const QVariant max = m_db.scalar(sql, {prefix + QString(kDigits, QLatin1Char('0')), prefix + QString(kDigits, QLatin1Char('9')),
+                                           Database::likeStartsWith(prefix), int(prefix.size() + kDigits)});
+    if (max.isNull())
+        return 0;
+    bool ok = false;
+    const int value = max.toString().mid(prefix.size()).toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool isUniqueViolation(const DbError &error)
+{
+    // PostgreSQL: SQLSTATE 23505 (the driver appends the code); SQLite: "UNIQUE constraint failed".
+    const QString &text = error.message();
+    return text.contains(QLatin1String("(23505)")) || text.contains(QLatin1String("UNIQUE constraint failed"), Qt::CaseInsensitive);
+}

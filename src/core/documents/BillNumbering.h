@@ -1,0 +1,45 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+class Database;
+class DbError;
+
+// Where a document kind keeps its numbers: the daily code column and, for bills counted per year
+// too, the yearly column ("yyyy-000001").
+struct BillNumberColumns
+{
+    QString table;
+    QString codeColumn;
+    QString yearColumn;    // empty: the kind has no yearly number
+};
+
+// Next free bill numbers, read from what is stored now. Call it inside the saving transaction;
+// the unique indexes on both columns turn a race between two workstations into a clash that the
+// save retries (see runNumberedSave).
+class BillNumbering
+{
+public:
+    BillNumbering(Database &db, BillNumberColumns columns);
+
+    // prefix + "yyyyMMdd" + "-" + six-digit sequence of that day ("RK-01-" → "RK-01-20250301-000001").
+    QString nextDayCode(const QString &prefix, const QDate &day) const;
+    // "yyyy-" + six-digit sequence over the yearly numbers of that year already given.
+    QString nextYearCode(int year) const;
+
+    static QString dayPrefix(const QString &prefix, const QDate &day);
+
+    // On PostgreSQL, makes other workstations that number bills of this table wait until this
+    // transaction ends, so they read the numbers it takes (SQLite writers are serial already).
+    // Call it first in the saving transaction.
+    void lockNumbers() const;
+
+private:
+    // Highest sequence among the values of column that are prefix + six digits; 0 when none.
+    int highestSequence(const QString &column, const QString &prefix) const;
+    Database &m_db;
+    BillNumberColumns m_columns;
+};
+
+// True when a statement failed on a unique index (a number another workstation took first).
+bool isUniqueViolation(const DbError &error);

@@ -1,0 +1,38 @@
+#include "StockInValidator.h"
+
+BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &rules)
+{
+    BillProblems problems;
+    auto add = [&](const char *field, const QString &message, int line = -1) {
+        problems.append({QString::fromLatin1(field), message, line});
+    };
+    if (bill.providerId == 0 && bill.providerName.trimmed().isEmpty())
+        add("ProviderID", QStringLiteral("请选择") + StockInKinds::counterpartLabel(bill.stockTypeId));
+    const bool several = bill.storageId == StockInKinds::SeveralStorages;
+    if (bill.storageId == 0 || (!several && !rules.allowedStorages.contains(bill.storageId)))
+        add("StorageID", QStringLiteral("请选择收货仓库"));
+    if (!bill.stockDate.isValid())
+        add("StockDate", QStringLiteral("请选择收货日期"));
+    else if (rules.billStartDate && rules.billStartDate->isValid() && bill.stockDate < *rules.billStartDate)
+        add("StockDate", QStringLiteral("收货日期不能早于") + rules.billStartDate->toString(QStringLiteral("yyyy-MM-dd")));
+    if (several) {
+        for (int i = 0; i < bill.lines.size(); ++i) {
+            if (!rules.allowedStorages.contains(bill.lines.at(i).storageId)) {
+                add("StorageID", QStringLiteral("有商品没有选择收入仓库,请选择!"), i);
+                break;
+            }
+        }
+    }
+    if (bill.lines.isEmpty())
+        add("Lines", QStringLiteral("请输入入库商品"));
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        const BillLine &line = bill.lines.at(i);
+        if (line.goodsId == 0)
+            add("GoodsName", QStringLiteral("第%1行没有选择商品,请选择!").arg(i + 1), i);
+        if (!(line.amount > 0) || !fitsDecimals(line.amount, rules.amountDecimals))
+            add("Amount", QStringLiteral("第%1行的数量必须大于0,最多%2位小数!").arg(i + 1).arg(rules.amountDecimals), i);
+        if (line.unitPrice < 0 || !fitsDecimals(line.unitPrice, rules.priceDecimals))
+            add("UnitPrice", QStringLiteral("第%1行的单价不能小于0,最多%2位小数!").arg(i + 1).arg(rules.priceDecimals), i);
+    }
+    return problems;
+}

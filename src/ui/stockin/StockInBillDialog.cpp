@@ -1,0 +1,291 @@
+#include "StockInBillDialog.h"
+#include "app/AppContext.h"
+#include "data/TextHelpers.h"
+#include "widgets/GoodsListColumns.h"
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+QList<BillColumn> lineColumns()
+{
+    return {{"RecID", "序号", false}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+            {"Model", "商品型号"}, {"GoodsUnitName", "单位", false}, {"ProduceDate", "生产日期"},
+            {"PeriodOfValidity", "有效期止"}, {"StorageID", "收入仓库"}, {"Amount", "数量"}, {"UnitPrice", "单价"},
+            {"TotalPrice", "总价", false}, {"Color", "颜色", false}, {"StockAmount", "已有库存", false},
+            {"ProducingArea", "产地"}, {"BarCode", "条形码"}, {"Remark", "备注"}};
+}
+
+QLineEdit *lineEdit(const char *name, int maxLength, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+}
+
+StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidget *parent)
+    : BillEditorFrame(ctx, lineColumns(), parent), m_hooks(std::move(hooks))
+{
+    setObjectName(QStringLiteral("TFm_DepostingBill"));
+    setWindowTitle(QStringLiteral("入库单"));
+    QGridLayout *h = headerLayout();
+    auto label = [this](const QString &text) { return new QLabel(text, this); };
+
+    m_code = lineEdit("Edt_StockBillCode", 30, this);
+    m_code->setReadOnly(true);
+    m_paperCode = lineEdit("Edt_PaperCode", 50, this);
+    m_date = new QDateEdit(this);
+    m_date->setObjectName(QStringLiteral("Date_StockDate"));
+    m_date->setDisplayFormat(kDateFormat);
+    m_date->setCalendarPopup(true);
+    h->addWidget(label(QStringLiteral("入库单号")), 0, 0);
+    h->addWidget(m_code, 0, 1);
+    h->addWidget(label(QStringLiteral("原始单号")), 0, 2);
+    h->addWidget(m_paperCode, 0, 3);
+    h->addWidget(label(QStringLiteral("收货日期")), 0, 4);
+    h->addWidget(m_date, 0, 5);
+
+    m_providerLabel = label(QString());
+    m_provider = lineEdit("Edt_Provider", 120, this);
+    m_provider->setToolTip(QStringLiteral("从弹出窗口中选择"));
+    m_providerButton = new QToolButton(this);
+    m_providerButton->setObjectName(QStringLiteral("Btn_Provider"));
+    m_providerButton->setText(QStringLiteral("…"));
+    m_providerButton->setToolTip(QStringLiteral("从弹出窗口中选择"));
+    auto *providerBox = new QHBoxLayout;
+    providerBox->setSpacing(0);
+    providerBox->addWidget(m_provider, 1);
+    providerBox->addWidget(m_providerButton);
+    m_deliverBillNo = lineEdit("Edt_DeliverBillNo", 50, this);
+    m_storage = new QComboBox(this);
+    m_storage->setObjectName(QStringLiteral("Cmb_Storage"));
+    h->addWidget(m_providerLabel, 1, 0);
+    h->addLayout(providerBox, 1, 1);
+    h->addWidget(label(QStringLiteral("送货单号")), 1, 2);
+    h->addWidget(m_deliverBillNo, 1, 3);
+    h->addWidget(label(QStringLiteral("收货仓库")), 1, 4);
+    h->addWidget(m_storage, 1, 5);
+    for (int column : {1, 3, 5})
+        h->setColumnStretch(column, 1);
+
+    QGridLayout *f = footerLayout();
+    m_shouldPay = lineEdit("Edt_ShouldPay", 0, this);
+    m_shouldPay->setReadOnly(true);
+    m_realPay = lineEdit("Edt_RealPay", 0, this);
+    m_realPay->setValidator(decimalValidator(ctx.decimals.money, m_realPay));
+    m_manager = lineEdit("Edt_Manager", 50, this);
+    m_makeBillMan = lineEdit("Edt_MakeBillMan", 50, this);
+    m_examMan = lineEdit("Edt_ExamMan", 50, this);
+    m_remark = lineEdit("Edt_Remark", 255, this);
+    const std::pair<const char *, QLineEdit *> footer[] = {{"应付", m_shouldPay}, {"实付", m_realPay}, {"经办人", m_manager},
+                                                           {"制单人", m_makeBillMan}, {"审核人", m_examMan}};
+    int column = 0;
+    for (const auto &[text, edit] : footer) {
+        f->addWidget(label(QString::fromUtf8(text)), 0, column++);
+        f->addWidget(edit, 0, column++);
+    }
+    f->addWidget(label(QStringLiteral("备注")), 1, 0);
+    f->addWidget(m_remark, 1, 1, 1, column - 1);
+
+    for (QWidget *w : std::initializer_list<QWidget *>{m_paperCode, m_date, m_provider, m_providerButton, m_deliverBillNo,
+                                                       m_storage, m_realPay, m_manager, m_makeBillMan, m_examMan})
+        addEditable(w);
+    // The remark stays open on a final bill, so it counts as a change without being disabled.
+    connect(m_remark, &QLineEdit::textEdited, this, [this] { setDirty(true); });
+    connect(m_storage, &QComboBox::currentIndexChanged, this, &StockInBillDialog::storageChanged);
+    connect(m_providerButton, &QToolButton::clicked, this, &StockInBillDialog::chooseCounterpart);
+    connect(m_provider, &QLineEdit::textEdited, this, &StockInBillDialog::counterpartTyped);
+    connect(lineModel(), &BillLineModel::linesEdited, this, &StockInBillDialog::updateShouldPay);
+    connect(lineModel(), &QAbstractItemModel::modelReset, this, &StockInBillDialog::updateShouldPay);
+    lineGrid()->setColumnVisible(QStringLiteral("Model"), false);
+}
+
+StockInBillService StockInBillDialog::service() const
+{
+    return StockInBillService(ctx().database(), ctx().session, &ctx().notifier);
+}
+
+void StockInBillDialog::prepare(int stockTypeId)
+{
+    setTitle(StockInKinds::title(stockTypeId));
+    m_providerLabel->setText(StockInKinds::counterpartLabel(stockTypeId));
+    const bool department = StockInKinds::counterpartIsDepartment(stockTypeId);
+    m_providerButton->setVisible(bool(department ? m_hooks.selectDepartment : m_hooks.selectPartner));
+    setQuickAddGoods(m_hooks.quickAddGoods);
+
+    Database &db = ctx().database();
+    m_counterparts = StockInLists::counterparts(db, stockTypeId);
+    QStringList names;
+    for (const auto &entry : std::as_const(m_counterparts))
+        names << entry.second;
+    auto *completer = new QCompleter(names, m_provider);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    m_provider->setCompleter(completer);
+    connect(completer, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
+        counterpartTyped(text);
+    });
+
+    // A user with one storage never sees "多个仓库".
+    const KeyedNames storages = StockInLists::storages(db, service().allowedStorages());
+    setLineStorages(storages);
+    const QSignalBlocker block(m_storage);
+    m_storage->clear();
+    for (const auto &[id, name] : storages)
+        m_storage->addItem(name, id);
+    if (storages.size() > 1)
+        m_storage->addItem(QStringLiteral("多个仓库"), StockInKinds::SeveralStorages);
+}
+
+void StockInBillDialog::openNew(int stockTypeId)
+{
+    prepare(stockTypeId);
+    showBill(service().newBill(stockTypeId, QDate::currentDate()));
+}
+
+void StockInBillDialog::openExisting(int stockBillId)
+{
+    const StockInBill bill = service().load(stockBillId);
+    prepare(bill.stockTypeId);
+    showBill(bill);
+}
+
+void StockInBillDialog::showBill(const StockInBill &bill)
+{
+    m_bill = bill;
+    m_code->setText(bill.code);
+    m_paperCode->setText(bill.paperCode);
+    m_date->setDate(bill.stockDate.isValid() ? bill.stockDate : QDate::currentDate());
+    m_provider->setText(bill.providerName);
+    m_deliverBillNo->setText(bill.deliverBillNo);
+    {
+        const QSignalBlocker block(m_storage);
+        int index = m_storage->findData(bill.storageId);
+        if (index < 0 && bill.storageId != 0) {
+            // A storage the user may not use stays visible on an old bill.
+            const KeyedNames names = StockInLists::storages(ctx().database(), {bill.storageId});
+            m_storage->addItem(names.isEmpty() ? QString::number(bill.storageId) : names.first().second, bill.storageId);
+            index = m_storage->count() - 1;
+        }
+        m_storage->setCurrentIndex(index);
+    }
+    m_realPay->setText(plainText(bill.realPay, ctx().decimals.money));
+    m_manager->setText(bill.manager);
+    m_makeBillMan->setText(bill.makeBillMan);
+    m_examMan->setText(bill.examMan);
+    m_remark->setText(bill.remark);
+    lineModel()->setLines(bill.lines);
+    storageChanged();
+    setReadOnly(bill.id != 0 && bill.isReadOnly());
+    setDirty(false);
+}
+
+StockInBill StockInBillDialog::collect() const
+{
+    StockInBill bill = m_bill;
+    bill.paperCode = m_paperCode->text();
+    bill.stockDate = m_date->date();
+    bill.providerName = m_provider->text().trimmed();
+    bill.deliverBillNo = m_deliverBillNo->text();
+    bill.storageId = m_storage->currentIndex() >= 0 ? m_storage->currentData().toInt() : 0;
+    bill.realPay = m_realPay->text().toDouble();
+    bill.manager = m_manager->text();
+    bill.makeBillMan = m_makeBillMan->text();
+    bill.examMan = m_examMan->text();
+    bill.remark = m_remark->text();
+    bill.lines = lineModel()->lines();
+    bill.shouldPay = bill.linesTotal();
+    return bill;
+}
+
+void StockInBillDialog::setCounterpart(int id, const QString &name)
+{
+    m_bill.providerId = id;
+    m_bill.providerName = name;
+    m_provider->setText(name);
+    setDirty(true);
+}
+
+void StockInBillDialog::counterpartTyped(const QString &text)
+{
+    // A typed name that is on the list takes its key; other text is kept as the name alone.
+    m_bill.providerId = 0;
+    for (const auto &[id, name] : std::as_const(m_counterparts)) {
+        if (name == text.trimmed()) {
+            m_bill.providerId = id;
+            break;
+        }
+    }
+    m_bill.providerName = text.trimmed();
+    setDirty(true);
+}
+
+void StockInBillDialog::chooseCounterpart()
+{
+    const bool department = StockInKinds::counterpartIsDepartment(m_bill.stockTypeId);
+    const CounterpartPicker &picker = department ? m_hooks.selectDepartment : m_hooks.selectPartner;
+    if (!picker)
+        return;
+    const std::optional<PickedCounterpart> picked = picker(this, m_bill.stockTypeId);
+    if (!picked)
+        return;
+    m_counterparts = StockInLists::counterparts(ctx().database(), m_bill.stockTypeId);
+    setCounterpart(picked->id, picked->name);
+}
+
+void StockInBillDialog::storageChanged()
+{
+    lineGrid()->setColumnVisible(QStringLiteral("StorageID"), headerStorageId() == StockInKinds::SeveralStorages);
+}
+
+void StockInBillDialog::updateShouldPay()
+{
+    m_shouldPay->setText(formatNumber(lineModel()->sum(QStringLiteral("TotalPrice")), ctx().decimals.money));
+}
+
+int StockInBillDialog::headerStorageId() const
+{
+    return m_storage->currentIndex() >= 0 ? m_storage->currentData().toInt() : 0;
+}
+
+BillProblems StockInBillDialog::validateBill()
+{
+    return validateStockInBill(collect(), service().rules(ctx().ini(), ctx().decimals));
+}
+
+int StockInBillDialog::storeBill()
+{
+    StockInBillService s = service();
+    const StockInBill stored = s.save(collect(), s.rules(ctx().ini(), ctx().decimals), QDate::currentDate());
+    m_savedId = stored.id;
+    showBill(stored);
+    return stored.id;
+}
+
+void StockInBillDialog::reloadBill()
+{
+    if (m_bill.id != 0)
+        showBill(service().load(m_bill.id));
+}
+
+QWidget *StockInBillDialog::widgetForField(const QString &field)
+{
+    if (field == QLatin1String("ProviderID"))
+        return m_provider;
+    if (field == QLatin1String("StorageID"))
+        return m_storage;    // line storages come with a line index; the frame focuses the cell
+    if (field == QLatin1String("StockDate"))
+        return m_date;
+    if (field == QLatin1String("Lines"))
+        return lineGrid()->view();
+    return nullptr;
+}

@@ -1,0 +1,85 @@
+#include "BarCodeConfirmDialog.h"
+#include "GoodsListColumns.h"
+#include "data/TextHelpers.h"
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QLineEdit *readOnly(const QString &text, QWidget *parent)
+{
+    auto *edit = new QLineEdit(text, parent);
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    return edit;
+}
+}
+
+BarCodeConfirmDialog::BarCodeConfirmDialog(const GoodsRow &goods, int storageId, const QList<std::pair<int, QString>> &storages,
+                                           const DecimalSettings &decimals, QWidget *parent)
+    : QDialog(parent), m_line(goods.toLine()), m_decimals(decimals)
+{
+    setObjectName(QStringLiteral("TFm_SelGoodsByBarCode2"));
+    setWindowTitle(QStringLiteral("确认商品"));
+    m_line.unitPrice = goods.stockPrice;
+    auto *form = new QFormLayout(this);
+    form->addRow(QStringLiteral("商品名称"), readOnly(goods.goodsName, this));
+    form->addRow(QStringLiteral("商品编码"), readOnly(goods.goodCode, this));
+    form->addRow(QStringLiteral("商品规格"), readOnly(goods.spec, this));
+    form->addRow(QStringLiteral("商品型号"), readOnly(goods.model, this));
+    form->addRow(QStringLiteral("条形码"), readOnly(goods.barCode, this));
+    form->addRow(QStringLiteral("商品单位"), readOnly(goods.unitName, this));
+    m_storage = new QComboBox(this);
+    m_storage->setObjectName(QStringLiteral("Cmb_Storage"));
+    for (const auto &[id, name] : storages)
+        m_storage->addItem(name, id);
+    m_storage->setCurrentIndex(qMax(0, m_storage->findData(storageId)));
+    form->addRow(QStringLiteral("收入仓库"), m_storage);
+    auto number = [this](double value, int places) {
+        auto *edit = new QLineEdit(plainText(value, places), this);
+        edit->setValidator(decimalValidator(places, edit));
+        return edit;
+    };
+    m_price = number(m_line.unitPrice, decimals.price);
+    m_price->setObjectName(QStringLiteral("Edt_Price"));
+    m_amount = number(1, decimals.amount);
+    m_amount->setObjectName(QStringLiteral("Edt_Amount"));
+    m_remark = new QLineEdit(this);
+    m_remark->setMaxLength(250);
+    form->addRow(QStringLiteral("单价"), m_price);
+    form->addRow(QStringLiteral("数量"), m_amount);
+    form->addRow(QStringLiteral("备注"), m_remark);
+    auto *buttons = new QDialogButtonBox(this);
+    auto *ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("Btn_OK"));
+    ok->setDefault(true);
+    buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &BarCodeConfirmDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_amount, &QLineEdit::returnPressed, this, &BarCodeConfirmDialog::accept);
+    m_amount->setFocus();
+    m_amount->selectAll();
+}
+
+void BarCodeConfirmDialog::accept()
+{
+    const double amount = m_amount->text().toDouble();
+    if (!(amount > 0)) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("数量必须大于0!"));
+        m_amount->setFocus();
+        return;
+    }
+    if (m_storage->currentIndex() < 0) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("请选择收入仓库"));
+        return;
+    }
+    m_line.amount = amount;
+    m_line.unitPrice = m_price->text().toDouble();
+    m_line.storageId = m_storage->currentData().toInt();
+    m_line.remark = m_remark->text();
+    QDialog::accept();
+}

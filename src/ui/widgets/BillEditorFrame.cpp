@@ -1,0 +1,310 @@
+#include "BillEditorFrame.h"
+#include "BarCodeConfirmDialog.h"
+#include "GoodsLineDialog.h"
+#include "GoodsPopupDialog.h"
+#include "app/AppContext.h"
+#include "documents/GoodsLookup.h"
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+}
+
+BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+{
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    auto *layout = new QVBoxLayout(this);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("Lbl_Title"));
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    layout->addWidget(m_title);
+    m_header = new QGridLayout;
+    layout->addLayout(m_header);
+
+    auto *lineBar = new QHBoxLayout;
+    auto *pick = button(QStringLiteral("选择(&T)"), "SB_Select", this);
+    auto *remove = button(QStringLiteral("删除(&D)"), "SB_Delete", this);
+    auto *edit = button(QStringLiteral("修改(&E)"), "SB_Edit", this);
+    m_lineButtons = {pick, remove, edit};
+    lineBar->addWidget(pick);
+    lineBar->addWidget(remove);
+    lineBar->addWidget(edit);
+    lineBar->addSpacing(20);
+    lineBar->addWidget(new QLabel(QStringLiteral("条形码"), this));
+    m_barCode = new QLineEdit(this);
+    m_barCode->setObjectName(QStringLiteral("Edt_BarCode"));
+    m_barCode->setMaximumWidth(220);
+    lineBar->addWidget(m_barCode);
+    auto *hint = new QLabel(QStringLiteral("(输入条形码可快速入库)"), this);
+    hint->setStyleSheet(QStringLiteral("color: blue;"));
+    lineBar->addWidget(hint);
+    lineBar->addStretch();
+    layout->addLayout(lineBar);
+
+    m_model = new BillLineModel(std::move(columns), ctx.decimals, this);
+    m_model->setShelfLife([this](int goodsId) {
+        const std::optional<GoodsRow> goods = GoodsLookup(m_ctx.database()).byId(goodsId);
+        return goods ? goods->keepQualityTerm : 0;
+    });
+    m_model->setStockTotal([this](int goodsId) { return GoodsLookup(m_ctx.database()).stockTotal(goodsId); });
+    m_grid = new BillLineGrid(m_model, this);
+    m_grid->view()->delegate()->setGoodsHandler([this](int row, const QString &text) { pickGoodsForLine(row, text); });
+    layout->addWidget(m_grid, 1);
+
+    m_footer = new QGridLayout;
+    layout->addLayout(m_footer);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    m_save = button(QStringLiteral("保存(&S)"), "SB_Save", this);
+    auto *close = button(QStringLiteral("关闭(&C)"), "SB_Close", this);
+    bottom->addWidget(m_save);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+    resize(1000, 640);
+
+    connect(pick, &QPushButton::clicked, this, &BillEditorFrame::pickGoods);
+    connect(remove, &QPushButton::clicked, this, &BillEditorFrame::deleteLine);
+    connect(edit, &QPushButton::clicked, this, &BillEditorFrame::editLine);
+    connect(m_barCode, &QLineEdit::returnPressed, this, &BillEditorFrame::scanBarCode);
+    connect(m_save, &QPushButton::clicked, this, &BillEditorFrame::save);
+    connect(close, &QPushButton::clicked, this, &BillEditorFrame::reject);
+    connect(m_model, &BillLineModel::linesEdited, this, [this] { m_dirty = true; });
+}
+
+void BillEditorFrame::setTitle(const QString &title)
+{
+    m_title->setText(title);
+}
+
+void BillEditorFrame::addEditable(QWidget *widget)
+{
+    m_editables.append(widget);
+    auto dirty = [this] { m_dirty = true; };
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        connect(edit, &QLineEdit::textEdited, this, dirty);
+    else if (auto *combo = qobject_cast<QComboBox *>(widget))
+        connect(combo, &QComboBox::activated, this, dirty);
+    else if (auto *date = qobject_cast<QDateEdit *>(widget))
+        connect(date, &QDateEdit::userDateChanged, this, dirty);
+}
+
+void BillEditorFrame::setLineStorages(QList<std::pair<int, QString>> storages)
+{
+    QHash<int, QString> names;
+    for (const auto &[id, name] : storages)
+        names.insert(id, name);
+    m_model->setStorageNames(names);
+    m_grid->view()->delegate()->setStorages(storages);
+    m_storages = std::move(storages);
+}
+
+void BillEditorFrame::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    for (QWidget *w : std::as_const(m_editables))
+        w->setEnabled(!readOnly);
+    for (QWidget *w : std::as_const(m_lineButtons))
+        w->setEnabled(!readOnly);
+    m_barCode->setEnabled(!readOnly);
+    m_model->setReadOnly(readOnly);
+}
+
+void BillEditorFrame::dropBlankLines()
+{
+    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
+        const BillLine line = m_model->line(row);
+        if (line.goodsId == 0 && line.goodsName.trimmed().isEmpty())
+            m_model->removeLine(row);
+    }
+}
+
+void BillEditorFrame::showProblem(const BillProblem &problem)
+{
+    m_prompter.information(this, problem.message);
+    if (problem.line >= 0) {
+        const int column = m_model->columnOf(problem.field);
+        m_grid->view()->setCurrentIndex(m_model->index(problem.line, qMax(0, column)));
+        m_grid->view()->setFocus();
+    } else if (QWidget *widget = widgetForField(problem.field)) {
+        widget->setFocus();
+    }
+}
+
+bool BillEditorFrame::save()
+{
+    // Moving the focus commits the cell being edited.
+    m_grid->view()->commitEditing();
+    m_save->setFocus();
+    if (!m_readOnly) {
+        dropBlankLines();
+        const BillProblems problems = validateBill();
+        if (!problems.isEmpty()) {
+            showProblem(problems.first());
+            return false;
+        }
+    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    int id = 0;
+    try {
+        id = storeBill();
+        QGuiApplication::restoreOverrideCursor();
+    } catch (const BillValidationError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        showProblem(e.problems().first());
+        return false;
+    } catch (const ConcurrentChangeError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        m_prompter.information(this, e.message());
+        if (e.deleted()) {
+            m_dirty = false;
+            QDialog::reject();
+        } else {
+            reloadBill();
+            m_dirty = false;
+        }
+        return false;
+    } catch (const DbError &e) {
+        QGuiApplication::restoreOverrideCursor();
+        m_prompter.error(this, e.message());
+        return false;
+    }
+    m_dirty = false;
+    emit saved(id);
+    m_prompter.information(this, QStringLiteral("保存成功"));
+    return true;
+}
+
+void BillEditorFrame::pickGoods()
+{
+    if (m_readOnly)
+        return;
+    GoodsPickerDialog picker(m_ctx, m_quickAdd, this);
+    if (picker.exec() != QDialog::Accepted)
+        return;
+    for (const BillLine &line : picker.chosenLines())
+        m_model->appendLine(line);
+}
+
+void BillEditorFrame::deleteLine()
+{
+    const int row = m_grid->currentRow();
+    if (m_readOnly || row < 0 || m_model->rowCount() == 0)
+        return;
+    if (m_prompter.question(this, QStringLiteral("您确认删除吗?")))
+        m_model->removeLine(row);
+}
+
+void BillEditorFrame::editLine()
+{
+    const int row = m_grid->currentRow();
+    if (m_readOnly || row < 0)
+        return;
+    const BillLine line = m_model->line(row);
+    GoodsLineDialog dialog(GoodsLineDialog::Mode::Edit, line, GoodsLookup(m_ctx.database()).stockTotal(line.goodsId), nullptr,
+                           {}, m_ctx.decimals, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_model->setLine(row, dialog.line());
+}
+
+void BillEditorFrame::pickGoodsForLine(int row, const QString &text)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    std::optional<GoodsRow> goods;
+    try {
+        goods = GoodsPopupDialog::pick(m_ctx, text, objectName(), this);
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+    }
+    if (!goods)
+        return;
+    BillLine line = m_model->line(row);
+    const BillLine picked = goods->toLine();
+    line.goodsId = picked.goodsId;
+    line.goodsName = picked.goodsName;
+    line.goodCode = picked.goodCode;
+    line.spec = picked.spec;
+    line.model = picked.model;
+    line.unitName = picked.unitName;
+    line.barCode = picked.barCode;
+    line.producingArea = picked.producingArea;
+    line.color = picked.color;
+    line.unitPrice = picked.unitPrice;
+    m_model->setLine(row, line);
+    m_grid->view()->editCell(row, QStringLiteral("Amount"));
+}
+
+void BillEditorFrame::scanBarCode()
+{
+    const QString code = m_barCode->text();
+    if (m_readOnly || code.trimmed().isEmpty())
+        return;
+    std::optional<GoodsRow> goods;
+    try {
+        goods = GoodsLookup(m_ctx.database()).byBarCode(code);
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+    }
+    if (goods) {
+        const int header = headerStorageId();
+        BarCodeConfirmDialog dialog(*goods, header > 0 ? header : 0, m_storages, m_ctx.decimals, this);
+        if (dialog.exec() == QDialog::Accepted)
+            addScannedLine(dialog.line());
+    }
+    // The next scan overwrites the code.
+    m_barCode->setFocus();
+    m_barCode->selectAll();
+}
+
+int BillEditorFrame::addScannedLine(const BillLine &line)
+{
+    const int row = m_model->mergeLine(line);
+    m_grid->view()->setCurrentIndex(m_model->index(row, 0));
+    return row;
+}
+
+bool BillEditorFrame::confirmDiscard()
+{
+    if (!m_dirty || m_readOnly)
+        return true;
+    return m_prompter.question(this, QStringLiteral("单据已修改但尚未保存,确定放弃修改并关闭吗?"));
+}
+
+void BillEditorFrame::reject()
+{
+    // A close of the window asked already (closeEvent).
+    if (!m_closing && !confirmDiscard())
+        return;
+    QDialog::reject();
+}
+
+void BillEditorFrame::closeEvent(QCloseEvent *event)
+{
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    QDialog::closeEvent(event);
+    m_closing = false;
+}

@@ -1,0 +1,106 @@
+#pragma once
+#include "BillLineGrid.h"
+#include "GoodsPickerDialog.h"
+#include "Prompter.h"
+#include "documents/BillProblem.h"
+#include <QDialog>
+
+class AppContext;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The frame every bill editor shares: title, header fields (added by the bill kind), the line
+// buttons 选择/删除/修改 with the bar-code field, the line grid, the footer fields, 保存/打印/关闭.
+// It holds every edit until 保存; the save pipeline commits the cell being edited, drops blank
+// lines, validates (the first problem is shown and its field focused), stores through the kind's
+// service in one transaction, says "保存成功" and reads the bill back. A bill changed elsewhere is
+// reported and read again. Closing with unsaved changes asks first. Read-only bills keep only the
+// widgets the kind leaves enabled.
+class BillEditorFrame : public QDialog
+{
+    Q_OBJECT
+public:
+    BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWidget *parent = nullptr);
+
+    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
+    const Prompter &prompter() const { return m_prompter; }
+    // Quick creation of goods offered by the goods picker (hidden when not set).
+    void setQuickAddGoods(QuickAddGoods quickAdd) { m_quickAdd = std::move(quickAdd); }
+
+    BillLineGrid *lineGrid() const { return m_grid; }
+    BillLineModel *lineModel() const { return m_model; }
+    QLineEdit *barCodeEdit() const { return m_barCode; }
+
+    // 保存: true when the bill was stored.
+    bool save();
+    bool isDirty() const { return m_dirty; }
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Line commands.
+    void pickGoods();
+    void deleteLine();
+    void editLine();
+    // Looks the bar-code field's text up and, after the confirmation, adds or increases a line.
+    void scanBarCode();
+    // Adds (or increases, same goods and storage) a scanned line without asking.
+    int addScannedLine(const BillLine &line);
+
+signals:
+    // After each successful save, with the bill's key.
+    void saved(int id);
+
+protected:
+    // ---- what each bill kind supplies
+    virtual BillProblems validateBill() = 0;
+    // Stores the bill (throws BillValidationError, ConcurrentChangeError, DbError) and shows the
+    // stored bill; returns its key.
+    virtual int storeBill() = 0;
+    // Reads the stored bill again (after a change elsewhere).
+    virtual void reloadBill() = 0;
+    // The widget of a header field named in a problem; nullptr for line fields.
+    virtual QWidget *widgetForField(const QString &field) = 0;
+    // The storage new scanned lines take (the header's; -99 for several).
+    virtual int headerStorageId() const = 0;
+
+    // ---- for the kind's constructor
+    void setTitle(const QString &title);
+    QGridLayout *headerLayout() const { return m_header; }
+    QGridLayout *footerLayout() const { return m_footer; }
+    // A header widget that read-only bills disable and whose edits count as unsaved changes.
+    void addEditable(QWidget *widget);
+    // Storages of the line cells and of the bar-code confirmation (the user's allowed ones).
+    void setLineStorages(QList<std::pair<int, QString>> storages);
+    const QList<std::pair<int, QString>> &lineStorages() const { return m_storages; }
+    void setReadOnly(bool readOnly);
+    void setDirty(bool dirty) { m_dirty = dirty; }
+    // Fills a line's goods from the pop-up of a goods cell.
+    void pickGoodsForLine(int row, const QString &text);
+    AppContext &ctx() const { return m_ctx; }
+
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void showProblem(const BillProblem &problem);
+    void dropBlankLines();
+    bool confirmDiscard();
+
+    AppContext &m_ctx;
+    Prompter m_prompter = Prompter::messageBoxes();
+    QuickAddGoods m_quickAdd;
+    QLabel *m_title;
+    QGridLayout *m_header;
+    QGridLayout *m_footer;
+    BillLineModel *m_model;
+    BillLineGrid *m_grid;
+    QLineEdit *m_barCode;
+    QList<QWidget *> m_lineButtons;
+    QPushButton *m_save;
+    QList<QWidget *> m_editables;
+    QList<std::pair<int, QString>> m_storages;
+    bool m_dirty = false;
+    bool m_readOnly = false;
+    bool m_closing = false;
+};

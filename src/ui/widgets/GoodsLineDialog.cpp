@@ -1,0 +1,102 @@
+#include "GoodsLineDialog.h"
+#include "BillLineModel.h"
+#include "GoodsListColumns.h"
+#include "data/TextHelpers.h"
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+QLineEdit *numberEdit(double value, int decimals, QWidget *parent)
+{
+    auto *edit = new QLineEdit(plainText(value, decimals), parent);
+    edit->setValidator(decimalValidator(qMax(decimals, 6), edit));
+    return edit;
+}
+}
+
+GoodsLineDialog::GoodsLineDialog(Mode mode, const BillLine &line, double stockTotal, const GoodsRow *goods,
+                                 const QString &subUnitName, const DecimalSettings &decimals, QWidget *parent)
+    : QDialog(parent), m_line(line), m_decimals(decimals)
+{
+    const bool confirm = mode == Mode::Confirm;
+    setObjectName(confirm ? QStringLiteral("TFm_ConfirmSelGoods") : QStringLiteral("TFm_EditDepostingBillGoods"));
+    setWindowTitle(confirm ? QStringLiteral("商品进货--选择商品") : QStringLiteral("进货单编辑"));
+    auto *form = new QFormLayout(this);
+    form->addRow(QStringLiteral("商品名称:"), new QLabel(line.goodsName, this));
+    form->addRow(QStringLiteral("商品编码:"), new QLabel(line.goodCode, this));
+    form->addRow(confirm ? QStringLiteral("商品规格:") : QStringLiteral("规格:"), new QLabel(line.spec, this));
+    form->addRow(confirm ? QStringLiteral("商品型号:") : QStringLiteral("型号:"), new QLabel(line.model, this));
+    form->addRow(QStringLiteral("当前库存:"), new QLabel(plainText(stockTotal), this));
+    m_unit = new QComboBox(this);
+    m_unit->setObjectName(QStringLiteral("Cmb_Unit"));
+    m_unit->addItem(line.unitName);
+    // Only a goods just added with a usable second unit may be counted in it.
+    if (confirm && goods && goods->hasSubUnit && goods->subUnitRate > 0) {
+        m_unit->addItem(subUnitName);
+        m_rate = goods->subUnitRate;
+    }
+    m_unit->setEnabled(m_unit->count() > 1);
+    form->addRow(QStringLiteral("单位:"), m_unit);
+    m_price = numberEdit(line.unitPrice, decimals.price, this);
+    m_price->setObjectName(QStringLiteral("Edt_Price"));
+    m_amount = numberEdit(line.amount, decimals.amount, this);
+    m_amount->setObjectName(QStringLiteral("Edt_Amount"));
+    m_remark = new QLineEdit(line.remark, this);
+    m_remark->setObjectName(QStringLiteral("Edt_Remark"));
+    m_remark->setMaxLength(250);
+    form->addRow(QStringLiteral("进价:"), m_price);
+    form->addRow(QStringLiteral("数量:"), m_amount);
+    form->addRow(QStringLiteral("备注:"), m_remark);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("Btn_OK"));
+    buttons->addButton(QStringLiteral("取消(&C)"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("Btn_Cancel"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &GoodsLineDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_unit, &QComboBox::currentIndexChanged, this, &GoodsLineDialog::unitChanged);
+    m_amount->setFocus();
+    m_amount->selectAll();
+}
+
+void GoodsLineDialog::unitChanged(int index)
+{
+    if (m_rate <= 0 || index == m_unitIndex)
+        return;
+    // The price follows the unit: per second unit it is the base price divided by the rate.
+    const double price = m_price->text().toDouble();
+    m_price->setText(plainText(index == 1 ? price / m_rate : price * m_rate));
+    m_unitIndex = index;
+}
+
+void GoodsLineDialog::accept()
+{
+    const bool subUnit = m_unitIndex == 1 && m_rate > 0;
+    double amount = m_amount->text().toDouble();
+    double price = m_price->text().toDouble();
+    if (subUnit) {
+        amount /= m_rate;
+        price *= m_rate;
+    }
+    // Base-unit figures must fit the configured decimals.
+    const double roundedAmount = QString::number(amount, 'f', m_decimals.amount).toDouble();
+    const double roundedPrice = QString::number(price, 'f', m_decimals.price).toDouble();
+    if (!(amount > 0) || !fitsDecimals(m_amount->text().toDouble(), subUnit ? 6 : m_decimals.amount)) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("数量必须大于0,最多%1位小数!").arg(m_decimals.amount));
+        m_amount->setFocus();
+        return;
+    }
+    if (price < 0 || (!subUnit && !fitsDecimals(price, m_decimals.price))) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("单价不能小于0,最多%1位小数!").arg(m_decimals.price));
+        m_price->setFocus();
+        return;
+    }
+    m_line.amount = subUnit ? roundedAmount : amount;
+    m_line.unitPrice = subUnit ? roundedPrice : price;
+    m_line.remark = m_remark->text();
+    QDialog::accept();
+}

@@ -1,0 +1,18 @@
+#include "GoodsListColumns.h"
+#include "data/QueryModel.h"
+#include <QRegularExpressionValidator>
+
+void setGoodsListColumns(QueryModel &model)
+{
+    model.setCaptions({{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
+                       {"GoodsUnitName", "单位"}, {"Color", "颜色"}, {"ProducingArea", "产地"}, {"LowerStorage", "最低库存"},
+                       {"StockPrice", "参考进价"}, {"Brand", "商品品牌"}, {"SalePrice", "预设售价"}, {"Manufacturer", "厂商"},
+                       {"Remark", "备注"}, {"BarCode", "条形码"}, {"ProduceDate", "生产日期"}});
+    model.setHiddenFields({"GoodsID", "UnitPrice", "HasSubUnit", "SubUnitID", "SubUnitRate", "KeepQualityTerm", "GoodsTypeID"});
+}
+
+QValidator *decimalValidator(int decimals, QObject *parent)
+{
+    const QString pattern = decimals > 0 ? QStringLiteral("\\d{0,12}(\\.\\d{0,%1})?").arg(decimals) : QStringLiteral("\\d{0,12}");
+    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}

@@ -1,0 +1,265 @@
+#include "GoodsPickerDialog.h"
+#include "DataGrid.h"
+#include "GoodsLineDialog.h"
+#include "GoodsListColumns.h"
+#include "GridStyle.h"
+#include "app/AppContext.h"
+#include "data/TextHelpers.h"
+#include "documents/GoodsLookup.h"
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSystem = QStringLiteral("System");
+const QString kAutoSearch = QStringLiteral("StockAutoSearch");
+
+QPushButton *button(const QString &text, const char *name, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+}
+
+GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_quickAdd(std::move(quickAdd))
+{
+    setObjectName(QStringLiteral("TFm_SelectGoods"));
+    setWindowTitle(QStringLiteral("选择商品"));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *keyRow = new QHBoxLayout;
+    keyRow->addWidget(new QLabel(QStringLiteral("关键字"), this));
+    m_key = new QLineEdit(this);
+    m_key->setObjectName(QStringLiteral("Edt_Key"));
+    keyRow->addWidget(m_key, 1);
+    auto *searchButton = button(QStringLiteral("检索"), "Btn_Search", this);
+    keyRow->addWidget(searchButton);
+    auto *addGoods = button(QStringLiteral("添加新商品"), "Btn_AddGoods", this);
+    addGoods->setVisible(bool(m_quickAdd));
+    keyRow->addWidget(addGoods);
+    m_auto = new QCheckBox(QStringLiteral("自动检索"), this);
+    m_auto->setObjectName(QStringLiteral("Chk_AutoSearch"));
+    m_auto->setToolTip(QStringLiteral("选中后，当输入框内容改变时，自动检索商品"));
+    m_auto->setChecked(ctx.ini().ReadIni(kSystem, kAutoSearch, QStringLiteral("0")) == QLatin1String("1"));
+    keyRow->addWidget(m_auto);
+    layout->addLayout(keyRow);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    m_types = new QTreeWidget(splitter);
+    m_types->setObjectName(QStringLiteral("Tree_GoodsType"));
+    m_types->setHeaderLabel(QStringLiteral("商品分类"));
+    auto *goodsBox = new QGroupBox(QStringLiteral("商品列表(双击选择添加商品)"), splitter);
+    auto *goodsLayout = new QVBoxLayout(goodsBox);
+    m_goods = new DataGrid(goodsBox);
+    m_goods->setObjectName(QStringLiteral("Grid_Goods"));
+    auto *model = new QueryModel(ctx.database());
+    setGoodsListColumns(*model);
+    model->setHiddenFields({"GoodsID", "BarCode", "UnitPrice", "HasSubUnit", "SubUnitID", "SubUnitRate", "KeepQualityTerm",
+                            "GoodsTypeID", "ProduceDate"});
+    m_goods->setModel(model);
+    ApplyGridStyle(*m_goods, ctx.decimals);
+    m_goods->setLayoutFile(ctx.paths.LayoutDir, objectName());
+    goodsLayout->addWidget(m_goods);
+    splitter->setStretchFactor(1, 1);
+    layout->addWidget(splitter, 3);
+
+    auto *chosenBox = new QGroupBox(QStringLiteral("所选列表"), this);
+    auto *chosenLayout = new QVBoxLayout(chosenBox);
+    auto *chosenButtons = new QHBoxLayout;
+    auto *edit = button(QStringLiteral("修改(&E)"), "Btn_Edit", chosenBox);
+    auto *remove = button(QStringLiteral("删除(&D)"), "Btn_Delete", chosenBox);
+    chosenButtons->addWidget(edit);
+    chosenButtons->addWidget(remove);
+    chosenButtons->addStretch();
+    chosenLayout->addLayout(chosenButtons);
+    m_chosenTable = new QTableWidget(0, 8, chosenBox);
+    m_chosenTable->setObjectName(QStringLiteral("Grid_Chosen"));
+    m_chosenTable->setHorizontalHeaderLabels({QStringLiteral("商品名称"), QStringLiteral("商品编码"), QStringLiteral("商品规格"),
+                                              QStringLiteral("商品型号"), QStringLiteral("单位"), QStringLiteral("数量"),
+                                              QStringLiteral("单价"), QStringLiteral("总价")});
+    m_chosenTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_chosenTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_chosenTable->verticalHeader()->setVisible(false);
+    chosenLayout->addWidget(m_chosenTable);
+    layout->addWidget(chosenBox, 2);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    auto *ok = button(QStringLiteral("确定(&O)"), "Btn_OK", this);
+    auto *cancel = button(QStringLiteral("取消(&C)"), "Btn_Cancel", this);
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+    layout->addLayout(bottom);
+    resize(980, 640);
+
+    connect(searchButton, &QPushButton::clicked, this, &GoodsPickerDialog::search);
+    connect(m_key, &QLineEdit::returnPressed, this, &GoodsPickerDialog::search);
+    connect(m_key, &QLineEdit::textChanged, this, [this] {
+        if (m_auto->isChecked())
+            search();
+    });
+    connect(m_auto, &QCheckBox::toggled, this, [this](bool on) {
+        m_ctx.ini().WriteIni(kSystem, kAutoSearch, on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(m_types, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item)
+            showType(item->data(0, Qt::UserRole).toInt());
+    });
+    connect(m_goods, &DataGrid::rowActivated, this, &GoodsPickerDialog::addCurrent);
+    connect(addGoods, &QPushButton::clicked, this, &GoodsPickerDialog::quickAdd);
+    connect(edit, &QPushButton::clicked, this, &GoodsPickerDialog::editChosen);
+    connect(remove, &QPushButton::clicked, this, &GoodsPickerDialog::deleteChosen);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    loadTypes();
+    search();
+    m_key->installEventFilter(this);
+    m_key->setFocus();
+}
+
+bool GoodsPickerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Down in the key box goes on to the goods list, where Enter takes the current goods.
+    if (watched == m_key && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        m_goods->view()->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void GoodsPickerDialog::loadTypes()
+{
+    m_types->clear();
+    QHash<int, QTreeWidgetItem *> items;
+    QList<std::pair<int, int>> parents;
+    QSqlQuery q = m_ctx.database().exec(QStringLiteral("SELECT GoodsTypeID, GoodsTypeName, ParentGoodsTypeID FROM GoodsType "
+                                                       "ORDER BY SortNum, GoodsTypeID"));
+    while (q.next()) {
+        auto *item = new QTreeWidgetItem({textValue(q.value(1))});
+        item->setData(0, Qt::UserRole, q.value(0).toInt());
+        items.insert(q.value(0).toInt(), item);
+        parents.append({q.value(0).toInt(), intValue(q.value(2))});
+    }
+    for (const auto &[id, parent] : parents) {
+        QTreeWidgetItem *parentItem = parent != id ? items.value(parent) : nullptr;
+        if (parentItem)
+            parentItem->addChild(items.value(id));
+        else
+            m_types->addTopLevelItem(items.value(id));
+    }
+    m_types->expandToDepth(0);
+}
+
+void GoodsPickerDialog::runQuery(const BoundSql &sql)
+{
+    try {
+        m_goods->model()->setQuery(sql.sql, sql.params);
+        if (m_goods->model()->rowCount() > 0)
+            m_goods->view()->selectRow(0);
+    } catch (const DbError &e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+    }
+}
+
+void GoodsPickerDialog::search()
+{
+    runQuery(GoodsLookup(m_ctx.database()).searchWords(m_key->text()));
+}
+
+void GoodsPickerDialog::showType(int goodsTypeId)
+{
+    runQuery(GoodsLookup(m_ctx.database()).ofType(goodsTypeId));
+}
+
+bool GoodsPickerDialog::confirm(BillLine &line, const GoodsRow *justAdded)
+{
+    GoodsLookup lookup(m_ctx.database());
+    const QString subUnit = justAdded && justAdded->hasSubUnit ? lookup.unitName(justAdded->subUnitId) : QString();
+    GoodsLineDialog dialog(GoodsLineDialog::Mode::Confirm, line, lookup.stockTotal(line.goodsId), justAdded, subUnit,
+                           m_ctx.decimals, this);
+    if (m_confirmHook)
+        m_confirmHook(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    line = dialog.line();
+    return true;
+}
+
+void GoodsPickerDialog::addCurrent()
+{
+    const int goodsId = m_goods->currentValue(QStringLiteral("GoodsID")).toInt();
+    if (goodsId == 0)
+        return;
+    const std::optional<GoodsRow> goods = GoodsLookup(m_ctx.database()).byId(goodsId);
+    if (!goods)
+        return;
+    BillLine line = goods->toLine();
+    if (!confirm(line, &*goods))
+        return;
+    m_chosen.append(line);
+    fillChosen();
+    m_chosenTable->selectRow(int(m_chosen.size()) - 1);
+}
+
+void GoodsPickerDialog::editChosen()
+{
+    const int row = m_chosenTable->currentRow();
+    if (row < 0 || row >= m_chosen.size())
+        return;
+    BillLine line = m_chosen.at(row);
+    if (confirm(line, nullptr)) {
+        m_chosen[row] = line;
+        fillChosen();
+    }
+}
+
+void GoodsPickerDialog::deleteChosen()
+{
+    const int row = m_chosenTable->currentRow();
+    if (row < 0 || row >= m_chosen.size())
+        return;
+    m_chosen.removeAt(row);
+    fillChosen();
+}
+
+void GoodsPickerDialog::quickAdd()
+{
+    if (!m_quickAdd)
+        return;
+    if (!GoodsLookup(m_ctx.database()).hasGoodsTypes()) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("请先到商品管理处添加商品分类!"));
+        return;
+    }
+    QTreeWidgetItem *item = m_types->currentItem();
+    const int typeId = item ? item->data(0, Qt::UserRole).toInt() : 0;
+    if (m_quickAdd(this, typeId))
+        typeId ? showType(typeId) : search();
+}
+
+void GoodsPickerDialog::fillChosen()
+{
+    m_chosenTable->setRowCount(int(m_chosen.size()));
+    for (int row = 0; row < m_chosen.size(); ++row) {
+        const BillLine &l = m_chosen.at(row);
+        const QStringList cells = {l.goodsName, l.goodCode, l.spec, l.model, l.unitName,
+                                   formatNumber(l.amount, m_ctx.decimals.amount), formatNumber(l.unitPrice, m_ctx.decimals.price),
+                                   l.totalPrice() != 0 ? formatNumber(l.totalPrice(), m_ctx.decimals.money) : QString()};
+        for (int column = 0; column < cells.size(); ++column)
+            m_chosenTable->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+    }
+}

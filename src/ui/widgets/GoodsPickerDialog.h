@@ -1,0 +1,62 @@
+#pragma once
+#include "documents/BillLine.h"
+#include "reports/BoundSql.h"
+#include <QDialog>
+#include <functional>
+
+class AppContext;
+class DataGrid;
+class QCheckBox;
+class QLineEdit;
+class QTableWidget;
+class QTreeWidget;
+
+// Opens the goods editor for a quick new goods of a type; true when one was created.
+using QuickAddGoods = std::function<bool(QWidget *parent, int goodsTypeId)>;
+
+// 选择商品 (TFm_SelectGoods): the goods-type tree, a key search (every word must match name,
+// code, spec, model or pinyin initials; 自动检索 searches as the key changes and is remembered),
+// the goods list, and the list of chosen goods, each confirmed with its quantity and price.
+// 确定 hands the chosen lines to the bill.
+class GoodsPickerDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent = nullptr);
+
+    QList<BillLine> chosenLines() const { return m_chosen; }
+    DataGrid *goodsGrid() const { return m_goods; }
+    QLineEdit *keyBox() const { return m_key; }
+    QCheckBox *autoSearch() const { return m_auto; }
+    QTreeWidget *typeTree() const { return m_types; }
+    QTableWidget *chosenTable() const { return m_chosenTable; }
+
+    void search();
+    void showType(int goodsTypeId);
+    // Appends the current goods and opens its confirmation; cancelling it removes it again.
+    void addCurrent();
+    void editChosen();
+    void deleteChosen();
+    void quickAdd();
+    // Called with the confirmation dialog before it runs (tests answer it).
+    void setConfirmHook(std::function<void(QDialog *)> hook) { m_confirmHook = std::move(hook); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool confirm(BillLine &line, const GoodsRow *justAdded);
+    void loadTypes();
+    void fillChosen();
+    void runQuery(const BoundSql &sql);
+
+    AppContext &m_ctx;
+    QuickAddGoods m_quickAdd;
+    QLineEdit *m_key;
+    QCheckBox *m_auto;
+    QTreeWidget *m_types;
+    DataGrid *m_goods;
+    QTableWidget *m_chosenTable;
+    QList<BillLine> m_chosen;
+    std::function<void(QDialog *)> m_confirmHook;
+};

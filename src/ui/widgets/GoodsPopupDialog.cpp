@@ -1,0 +1,92 @@
+#include "GoodsPopupDialog.h"
+#include "DataGrid.h"
+#include "GoodsListColumns.h"
+#include "GridStyle.h"
+#include "documents/GoodsLookup.h"
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+GoodsPopupDialog::GoodsPopupDialog(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("GoodsPopup"));
+    setWindowTitle(QStringLiteral("选择商品"));
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("检索"), this));
+    m_search = new QLineEdit(text, this);
+    m_search->setObjectName(QStringLiteral("Edt_Search"));
+    top->addWidget(m_search, 1);
+    auto *close = new QPushButton(QStringLiteral("关闭"), this);
+    close->setAutoDefault(false);
+    top->addWidget(close);
+    layout->addLayout(top);
+    m_grid = new DataGrid(this);
+    auto *model = new QueryModel(ctx.database());
+    setGoodsListColumns(*model);
+    m_grid->setModel(model);
+    ApplyGridStyle(*m_grid, ctx.decimals);
+    m_grid->setLayoutFile(ctx.paths.LayoutDir, layoutForm, QStringLiteral("DetailCfg.Ini"));
+    layout->addWidget(m_grid, 1);
+    resize(760, 360);
+
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_search, &QLineEdit::textChanged, this, &GoodsPopupDialog::search);
+    connect(m_grid, &DataGrid::rowActivated, this, &GoodsPopupDialog::choose);
+    m_search->installEventFilter(this);
+    search();
+}
+
+void GoodsPopupDialog::search()
+{
+    try {
+        const BoundSql sql = GoodsLookup(m_ctx.database()).searchWords(m_search->text());
+        m_grid->model()->setQuery(sql.sql, sql.params);
+        if (m_grid->model()->rowCount() > 0)
+            m_grid->view()->selectRow(0);
+    } catch (const DbError &e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+    }
+}
+
+void GoodsPopupDialog::choose()
+{
+    const int goodsId = m_grid->currentValue(QStringLiteral("GoodsID")).toInt();
+    if (goodsId == 0)
+        return;
+    m_chosen = GoodsLookup(m_ctx.database()).byId(goodsId);
+    if (m_chosen)
+        accept();
+}
+
+bool GoodsPopupDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Up and Down in the box move through the list, Enter takes the current goods.
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            choose();
+            return true;
+        }
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+            const int row = qBound(0, m_grid->currentRow() + (key->key() == Qt::Key_Down ? 1 : -1),
+                                   qMax(0, m_grid->model()->rowCount() - 1));
+            m_grid->view()->selectRow(row);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<GoodsRow> GoodsPopupDialog::pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent)
+{
+    GoodsPopupDialog dialog(ctx, text, layoutForm, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
+}

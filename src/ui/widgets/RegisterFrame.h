@@ -1,0 +1,104 @@
+#pragma once
+#include "Prompter.h"
+#include "documents/RegisterPeriod.h"
+#include "reports/BoundSql.h"
+#include "reports/TableExport.h"
+#include <QWidget>
+
+class AppContext;
+class DataGrid;
+class QAction;
+class QGridLayout;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+// The frame every document register shares: a tool bar (添加 with a menu of kinds, 删除, 修改,
+// the kind's exports, 退出), a search panel (fields added by the kind, 检索 with the period
+// menu and a custom range, the period remembered in the settings file), the bill list, under a
+// splitter the selected bill's lines with their own 导出, and a status bar. The kind supplies
+// the statements and the add/edit/delete commands.
+class RegisterFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    RegisterFrame(AppContext &ctx, QWidget *parent = nullptr);
+    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
+    const Prompter &prompter() const { return m_prompter; }
+
+    DataGrid *billGrid() const { return m_bills; }
+    DataGrid *lineGrid() const { return m_lines; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    DateRange period() const { return m_period; }
+
+    // The period by number (1 … 7): stored, applied, searched.
+    void choosePeriod(int index);
+    // 显示特定时间段记录 with a range already chosen.
+    void chooseRange(const DateRange &range);
+    // 检索: the last ten years up to tomorrow with the panel's texts.
+    void searchAll();
+    // Runs the list statement again and keeps the selected bill when it is still listed.
+    void refresh();
+    int currentBillId() const;
+    bool selectBill(int id);
+
+    void addDefault();
+    // 添加 of a kind (1-based): runs the editor, then lists and selects the saved bill.
+    void addKind(int kind);
+    void editCurrent();
+    void deleteCurrent();
+    // 导出 of the line tool bar.
+    void exportLines();
+
+protected:
+    // ---- what each register supplies
+    virtual BoundSql billsStatement() const = 0;
+    virtual BoundSql linesStatement(int billId) const = 0;
+    // Runs the editor for a new bill of the kind (1-based); the key of a saved bill, else 0.
+    virtual int addBill(int kind) = 0;
+    virtual void editBill(int billId) = 0;
+    // Asks and deletes; true when it deleted.
+    virtual bool deleteBill(int billId) = 0;
+    virtual int defaultKind() const = 0;
+
+    // ---- for the register's constructor
+    // keyField: the bill key column; layout files are objectName() + MainCfg/DetailCfg.Ini.
+    void setUp(const QString &keyField, const QString &periodKey, const QStringList &kindNames,
+               const QString &lineCaption, const QList<ExportColumn> &lineExportColumns, const QString &lineExportName);
+    QGridLayout *searchPanel() const { return m_panel; }
+    // Adds an entry after the kinds of the 添加 menu.
+    QAction *addKindMenuAction(const QString &text, const char *objectName);
+    // Adds a tool-bar action before 退出.
+    QAction *addToolAction(const QString &text, const char *objectName);
+    void setStatusText(const QString &text);
+    // The export wizard over the rows of a statement, numbered in a first field "序号".
+    void exportRows(const QList<ExportColumn> &columns, const BoundSql &sql, const QString &defaultFileName,
+                    const QString &title = {});
+    // Applies the stored period (called by the register once its fields exist).
+    void applyStoredPeriod();
+    AppContext &ctx() const { return m_ctx; }
+
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void search();
+    void showLines();
+    void buildPeriodMenu(QToolButton *button);
+
+    AppContext &m_ctx;
+    Prompter m_prompter = Prompter::messageBoxes();
+    QString m_keyField;
+    QString m_periodKey;
+    DateRange m_period;
+    QToolBar *m_toolBar;
+    QAction *m_exit;
+    QMenu *m_kindMenu;
+    QGridLayout *m_panel;
+    DataGrid *m_bills;
+    DataGrid *m_lines;
+    QLabel *m_lineCaption;
+    QString m_lineExportName;
+    QStatusBar *m_status;
+};

@@ -162,6 +162,7 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
 int ShipmentBillService::insertHeader(const ShipmentBill &bill, const QDate &today)
 {
     const BillNumbering numbers(m_db, kNumbers);
+    numbers.lockNumbers();
     const QString code = numbers.nextDayCode(ShipmentKinds::codePrefix(bill.shipmentTypeId), today);
     const QString yearCode = numbers.nextYearCode(today.year());
     return int(m_db.insertReturningId(

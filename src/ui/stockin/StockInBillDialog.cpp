@@ -20,16 +20,6 @@ QList<BillColumn> lineColumns()
             {"TotalPrice", "总价", false}, {"Color", "颜色", false}, {"StockAmount", "已有库存", false},
             {"ProducingArea", "产地"}, {"BarCode", "条形码"}, {"Remark", "备注"}};
 }
-
-QLineEdit *lineEdit(const char *name, int maxLength, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 }
 
 StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidget *parent)
@@ -40,13 +30,10 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     QGridLayout *h = headerLayout();
     auto label = [this](const QString &text) { return new QLabel(text, this); };
 
-    m_code = lineEdit("Edt_StockBillCode", 30, this);
+    m_code = makeLineEdit("Edt_StockBillCode", 30);
     m_code->setReadOnly(true);
-    m_paperCode = lineEdit("Edt_PaperCode", 50, this);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("Date_StockDate"));
-    m_date->setDisplayFormat(kDateFormat);
-    m_date->setCalendarPopup(true);
+    m_paperCode = makeLineEdit("Edt_PaperCode", 50);
+    m_date = makeDateEdit("Date_StockDate");
     h->addWidget(label(QStringLiteral("入库单号")), 0, 0);
     h->addWidget(m_code, 0, 1);
     h->addWidget(label(QStringLiteral("原始单号")), 0, 2);
@@ -58,7 +45,7 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     m_provider = new CounterpartField(this);
     m_provider->edit()->setObjectName(QStringLiteral("Edt_Provider"));
     m_provider->button()->setObjectName(QStringLiteral("Btn_Provider"));
-    m_deliverBillNo = lineEdit("Edt_DeliverBillNo", 50, this);
+    m_deliverBillNo = makeLineEdit("Edt_DeliverBillNo", 50);
     m_storage = new QComboBox(this);
     m_storage->setObjectName(QStringLiteral("Cmb_Storage"));
     h->addWidget(m_providerLabel, 1, 0);
@@ -70,24 +57,17 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     for (int column : {1, 3, 5})
         h->setColumnStretch(column, 1);
 
-    QGridLayout *f = footerLayout();
-    m_shouldPay = lineEdit("Edt_ShouldPay", 0, this);
+    m_shouldPay = makeLineEdit("Edt_ShouldPay", 0);
     m_shouldPay->setReadOnly(true);
-    m_realPay = lineEdit("Edt_RealPay", 0, this);
+    m_realPay = makeLineEdit("Edt_RealPay", 0);
     m_realPay->setValidator(decimalValidator(ctx.decimals.money, m_realPay));
-    m_manager = lineEdit("Edt_Manager", 50, this);
-    m_makeBillMan = lineEdit("Edt_MakeBillMan", 50, this);
-    m_examMan = lineEdit("Edt_ExamMan", 50, this);
-    m_remark = lineEdit("Edt_Remark", 255, this);
-    const std::pair<const char *, QLineEdit *> footer[] = {{"应付", m_shouldPay}, {"实付", m_realPay}, {"经办人", m_manager},
-                                                           {"制单人", m_makeBillMan}, {"审核人", m_examMan}};
-    int column = 0;
-    for (const auto &[text, edit] : footer) {
-        f->addWidget(label(QString::fromUtf8(text)), 0, column++);
-        f->addWidget(edit, 0, column++);
-    }
-    f->addWidget(label(QStringLiteral("备注")), 1, 0);
-    f->addWidget(m_remark, 1, 1, 1, column - 1);
+    m_manager = makeLineEdit("Edt_Manager", 50);
+    m_makeBillMan = makeLineEdit("Edt_MakeBillMan", 50);
+    m_examMan = makeLineEdit("Edt_ExamMan", 50);
+    m_remark = makeLineEdit("Edt_Remark", 255);
+    setFooterFields({{QStringLiteral("应付"), m_shouldPay}, {QStringLiteral("实付"), m_realPay}, {QStringLiteral("经办人"), m_manager},
+                     {QStringLiteral("制单人"), m_makeBillMan}, {QStringLiteral("审核人"), m_examMan}},
+                    m_remark);
 
     for (QWidget *w : std::initializer_list<QWidget *>{m_paperCode, m_date, m_provider->edit(), m_provider->button(), m_deliverBillNo,
                                                        m_storage, m_realPay, m_manager, m_makeBillMan, m_examMan})
@@ -119,13 +99,7 @@ void StockInBillDialog::prepare(int stockTypeId)
     m_providerLabel->setText(StockInKinds::counterpartLabel(stockTypeId));
     const bool department = StockInKinds::counterpartIsDepartment(stockTypeId);
     const CounterpartPicker picker = department ? m_hooks.selectDepartment : m_hooks.selectPartner;
-    m_provider->setPicker(picker ? CounterpartField::Picker([this, picker, stockTypeId]() -> std::optional<CounterpartField::Choice> {
-        const std::optional<PickedCounterpart> picked = picker(this, stockTypeId);
-        if (!picked)
-            return std::nullopt;
-        return CounterpartField::Choice{picked->id, picked->name};
-    })
-                                 : CounterpartField::Picker());
+    m_provider->setPicker(fieldPicker(picker, this, stockTypeId));
     setQuickAddGoods(m_hooks.quickAddGoods);
 
     Database &db = ctx().database();

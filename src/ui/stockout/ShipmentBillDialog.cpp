@@ -29,16 +29,6 @@ QList<BillColumn> lineColumns()
             {"BarCode", "条形码"}, {"Color", "颜色", false}, {"ProducingArea", "产地"}, {"Remark", "备注"},
             {"SubUnitName", "打印单位", false}};
 }
-
-QLineEdit *lineEdit(const char *name, int maxLength, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 }
 
 ShipmentBillDialog::ShipmentBillDialog(AppContext &ctx, ShipmentHooks hooks, QWidget *parent)
@@ -51,20 +41,17 @@ ShipmentBillDialog::ShipmentBillDialog(AppContext &ctx, ShipmentHooks hooks, QWi
     QGridLayout *h = headerLayout();
     auto label = [this](const QString &text) { return new QLabel(text, this); };
 
-    m_code = lineEdit("Edt_ShipmentBillCode", 50, this);
+    m_code = makeLineEdit("Edt_ShipmentBillCode", 50);
     m_code->setReadOnly(true);
-    m_paperCode = lineEdit("Edt_PaperCode", 50, this);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("Date_ShipmentDate"));
-    m_date->setDisplayFormat(kDateFormat);
-    m_date->setCalendarPopup(true);
+    m_paperCode = makeLineEdit("Edt_PaperCode", 50);
+    m_date = makeDateEdit("Date_ShipmentDate");
     m_customerLabel = label(QStringLiteral("客户"));
     m_customer = new CounterpartField(this);
     m_customer->edit()->setObjectName(QStringLiteral("Edt_CustomerName"));
     m_customer->button()->setObjectName(QStringLiteral("Btn_Customer"));
-    m_address = lineEdit("Edt_DeliverAddress", 180, this);
-    m_deliverCorp = lineEdit("Edt_DeliverCorp", 120, this);
-    m_invoiceNo = lineEdit("Edt_InvoiceNo", 50, this);
+    m_address = makeLineEdit("Edt_DeliverAddress", 180);
+    m_deliverCorp = makeLineEdit("Edt_DeliverCorp", 120);
+    m_invoiceNo = makeLineEdit("Edt_InvoiceNo", 50);
     const std::pair<QWidget *, QWidget *> header[] = {
         {label(QStringLiteral("出库单号")), m_code}, {label(QStringLiteral("原始单号")), m_paperCode},
         {label(QStringLiteral("出货日期")), m_date}, {m_customerLabel, m_customer},
@@ -79,25 +66,18 @@ ShipmentBillDialog::ShipmentBillDialog(AppContext &ctx, ShipmentHooks hooks, QWi
     for (int column : {1, 3, 5})
         h->setColumnStretch(column, 1);
 
-    QGridLayout *f = footerLayout();
-    m_shouldReceive = lineEdit("Edt_ShouldReceive", 0, this);
+    m_shouldReceive = makeLineEdit("Edt_ShouldReceive", 0);
     m_shouldReceive->setReadOnly(true);
-    m_realReceive = lineEdit("Edt_RealReceive", 0, this);
+    m_realReceive = makeLineEdit("Edt_RealReceive", 0);
     m_realReceive->setValidator(decimalValidator(ctx.decimals.money, m_realReceive));
-    m_manager = lineEdit("Edt_Manager", 20, this);
-    m_makeBillMan = lineEdit("Edt_MakeBillMan", 20, this);
+    m_manager = makeLineEdit("Edt_Manager", 20);
+    m_makeBillMan = makeLineEdit("Edt_MakeBillMan", 20);
     m_makeBillMan->setReadOnly(true);
-    m_examMan = lineEdit("Edt_ExamMan", 50, this);
-    m_remark = lineEdit("Edt_Remark", 255, this);
-    const std::pair<const char *, QLineEdit *> footer[] = {{"应收", m_shouldReceive}, {"实收", m_realReceive}, {"经办人", m_manager},
-                                                           {"制单人", m_makeBillMan}, {"审核人", m_examMan}};
-    int column = 0;
-    for (const auto &[text, edit] : footer) {
-        f->addWidget(label(QString::fromUtf8(text)), 0, column++);
-        f->addWidget(edit, 0, column++);
-    }
-    f->addWidget(label(QStringLiteral("备注")), 1, 0);
-    f->addWidget(m_remark, 1, 1, 1, column - 1);
+    m_examMan = makeLineEdit("Edt_ExamMan", 50);
+    m_remark = makeLineEdit("Edt_Remark", 255);
+    setFooterFields({{QStringLiteral("应收"), m_shouldReceive}, {QStringLiteral("实收"), m_realReceive},
+                     {QStringLiteral("经办人"), m_manager}, {QStringLiteral("制单人"), m_makeBillMan}, {QStringLiteral("审核人"), m_examMan}},
+                    m_remark);
 
     for (QWidget *w : std::initializer_list<QWidget *>{m_paperCode, m_date, m_customer->edit(), m_customer->button(), m_address,
                                                        m_deliverCorp, m_invoiceNo, m_realReceive, m_manager, m_examMan})
@@ -161,11 +141,7 @@ void ShipmentBillDialog::prepare(int shipmentTypeId)
     m_customerLabel->setText(ShipmentKinds::counterpartLabel(shipmentTypeId));
     const bool department = ShipmentKinds::counterpartIsDepartment(shipmentTypeId);
     const CounterpartPicker picker = department ? m_hooks.selectDepartment : m_hooks.selectPartner;
-    m_customer->setPicker(picker ? CounterpartField::Picker([this, picker, shipmentTypeId]() -> std::optional<CounterpartField::Choice> {
-        const std::optional<PickedCounterpart> picked = picker(this, shipmentTypeId);
-        return picked ? std::optional(CounterpartField::Choice{picked->id, picked->name}) : std::nullopt;
-    })
-                                 : CounterpartField::Picker());
+    m_customer->setPicker(fieldPicker(picker, this, shipmentTypeId));
     setQuickAddGoods(m_hooks.quickAddGoods);
     Database &db = ctx().database();
     m_customer->setChoices(ShipmentLists::counterparts(db, shipmentTypeId));

@@ -3,6 +3,7 @@
 #include "GoodsLineDialog.h"
 #include "GoodsPopupDialog.h"
 #include "app/AppContext.h"
+#include "data/TextHelpers.h"
 #include "documents/GoodsLookup.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -96,6 +97,35 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
 void BillEditorFrame::setTitle(const QString &title)
 {
     m_title->setText(title);
+}
+
+QLineEdit *BillEditorFrame::makeLineEdit(const char *name, int maxLength)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QDateEdit *BillEditorFrame::makeDateEdit(const char *name)
+{
+    auto *date = new QDateEdit(this);
+    date->setObjectName(QLatin1String(name));
+    date->setDisplayFormat(kDateFormat);
+    date->setCalendarPopup(true);
+    return date;
+}
+
+void BillEditorFrame::setFooterFields(const QList<std::pair<QString, QLineEdit *>> &fields, QLineEdit *remark)
+{
+    int column = 0;
+    for (const auto &[text, edit] : fields) {
+        m_footer->addWidget(new QLabel(text, this), 0, column++);
+        m_footer->addWidget(edit, 0, column++);
+    }
+    m_footer->addWidget(new QLabel(QStringLiteral("备注"), this), 1, 0);
+    m_footer->addWidget(remark, 1, 1, 1, column - 1);
 }
 
 void BillEditorFrame::setBarCodeHint(const QString &hint)

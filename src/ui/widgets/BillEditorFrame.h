@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class AppContext;
+class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -72,6 +73,11 @@ protected:
     void setTitle(const QString &title);
     QGridLayout *headerLayout() const { return m_header; }
     QGridLayout *footerLayout() const { return m_footer; }
+    // A text box by object name with a maximum length (0: none).
+    QLineEdit *makeLineEdit(const char *name, int maxLength);
+    QDateEdit *makeDateEdit(const char *name);
+    // The footer: the captioned fields in one row, 备注 across it below.
+    void setFooterFields(const QList<std::pair<QString, QLineEdit *>> &fields, QLineEdit *remark);
     // A header widget that read-only bills disable and whose edits count as unsaved changes.
     void addEditable(QWidget *widget);
     // Storages of the line cells and of the bar-code confirmation (the user's allowed ones).

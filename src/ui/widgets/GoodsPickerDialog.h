@@ -63,6 +63,7 @@ protected:
     // Runs a confirmation dialog through the test hook.
     int runConfirmation(QDialog &dialog);
     AppContext &ctx() const { return m_ctx; }
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void loadTypes();

@@ -61,6 +61,15 @@ void BillStore::lockUnchanged(int billId, const QByteArray &version) const
         throw ConcurrentChangeError(m_tables.changedMessage, false);
 }
 
+bool BillStore::storeSentRemark(int billId, const QByteArray &version, bool sent, const QString &remark) const
+{
+    lockUnchanged(billId, version);
+    if (!sent)
+        return false;
+    m_db.exec(QStringLiteral("UPDATE %1 SET Remark = ? WHERE %2 = ?").arg(m_tables.header, m_tables.key), {textParam(remark), billId});
+    return true;
+}
+
 QList<BillLine> BillStore::loadLines(int billId, const std::function<void(BillLine &, const QSqlRecord &)> &extra) const
 {
     QStringList lineColumns;

@@ -31,6 +31,9 @@ public:
     // Inside the saving transaction: locks the header row and throws ConcurrentChangeError when
     // the bill vanished or differs from version.
     void lockUnchanged(int billId, const QByteArray &version) const;
+    // lockUnchanged; a final bill (sent) then keeps its lines and stock and only its remark is
+    // stored: true when that was the whole save.
+    bool storeSentRemark(int billId, const QByteArray &version, bool sent, const QString &remark) const;
     // The stored lines in order with their goods columns; extra reads the kind's own columns
     // (record fields are the line columns of the tables, the goods columns unaliased).
     QList<BillLine> loadLines(int billId, const std::function<void(BillLine &, const QSqlRecord &)> &extra) const;

@@ -122,12 +122,8 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
         if (billId == 0) {
             billId = insertHeader(bill, today);
         } else {
-            BillStore(m_db, tables()).lockUnchanged(billId, bill.storedVersion);
-            if (sentBill) {
-                // A final bill keeps its lines and stock; only its remark may change.
-                m_db.exec(QStringLiteral("UPDATE StockBill SET Remark = ? WHERE StockBillID = ?"), {textParam(bill.remark), billId});
+            if (BillStore(m_db, tables()).storeSentRemark(billId, bill.storedVersion, sentBill, bill.remark))
                 return billId;
-            }
             updateHeader(bill);
         }
         writeLines(billId, bill);
@@ -141,10 +137,7 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
 
 int StockInBillService::insertHeader(const StockInBill &bill, const QDate &today)
 {
-    const BillNumbering numbers(m_db, kNumbers);
-    numbers.lockNumbers();
-    const QString code = numbers.nextDayCode(StockInKinds::codePrefix(bill.stockTypeId), today);
-    const QString yearCode = numbers.nextYearCode(today.year());
+    const auto [code, yearCode] = BillNumbering(m_db, kNumbers).take(StockInKinds::codePrefix(bill.stockTypeId), today);
     return int(m_db.insertReturningId(
         QStringLiteral("INSERT INTO StockBill (StockBillCode, BillCodeByYear, StockTypeID, PaperCode, DeliverBillNo, StockDate, "
                        "ProviderID, ProviderName, StorageID, ShouldPay, RealPay, Manager, MakeBillMan, ExamMan, Remark, UserID, "

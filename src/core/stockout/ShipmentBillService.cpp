@@ -127,12 +127,8 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
     const int id = runNumberedSave(m_db, [&] {
         int billId = bill.id;
         if (billId != 0) {
-            store.lockUnchanged(billId, bill.storedVersion);
-            if (sentBill) {
-                // A final bill keeps its lines and stock; only its remark may change.
-                m_db.exec(QStringLiteral("UPDATE ShipmentBill SET Remark = ? WHERE ShipmentBillID = ?"), {textParam(bill.remark), billId});
+            if (store.storeSentRemark(billId, bill.storedVersion, sentBill, bill.remark))
                 return billId;
-            }
         }
         // Under the engine's write lock: no other save can issue the same stock meanwhile.
         const QList<StockShortage> open = notAgreed(shortages(bill, rules), agreed);
@@ -161,10 +157,7 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
 
 int ShipmentBillService::insertHeader(const ShipmentBill &bill, const QDate &today)
 {
-    const BillNumbering numbers(m_db, kNumbers);
-    numbers.lockNumbers();
-    const QString code = numbers.nextDayCode(ShipmentKinds::codePrefix(bill.shipmentTypeId), today);
-    const QString yearCode = numbers.nextYearCode(today.year());
+    const auto [code, yearCode] = BillNumbering(m_db, kNumbers).take(ShipmentKinds::codePrefix(bill.shipmentTypeId), today);
     return int(m_db.insertReturningId(
         QStringLiteral("INSERT INTO ShipmentBill (ShipmentBillCode, BillCodeByYear, ShipmentTypeID, PaperCode, ShipmentDate, CustomerID, "
                        "CustomerName, DeliverAddress, DeliverCorp, InvoiceNo, ShouldReceive, RealReceive, Manager, ExamMan, Remark, "

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "stockin/StockInBillService.h"
+#include "stockin/StockTypeNamesDialog.h"
 #include "stockout/FormulaPicker.h"
 #include "stockout/GoodsUnitPicker.h"
 #include "stockout/ShipmentBillDialog.h"
@@ -259,6 +260,18 @@ TEST_F(ShipmentScreensTest, RegisterAddsASaleByDefaultAndAZeroStockPairAsks)
     reg.findChild<QLineEdit *>("Edt_GoodsName")->setText(QStringLiteral("螺丝"));
     reg.searchAll();
     EXPECT_EQ(reg.billGrid()->model()->rowCount(), 0);
+
+    // 出库类别名称维护 renames a kind; the list shows the new name.
+    {
+        const StockInRegisterQueries::KindTable kinds{"ShipmentType", "ShipmentTypeID", "ShipmentTypeName"};
+        StockTypeNamesDialog names(ctx, kinds, "TFm_ShipmentType", QStringLiteral("出库类别名称"));
+        EXPECT_EQ(names.windowTitle(), QStringLiteral("出库类别名称维护"));
+        names.grid()->view()->selectRow(1);
+        names.rename(QStringLiteral("门市销售"));
+    }
+    reg.findChild<QLineEdit *>("Edt_GoodsName")->clear();
+    reg.searchAll();
+    EXPECT_EQ(reg.billGrid()->currentValue("ShipmentTypeName").toString(), QStringLiteral("门市销售"));
 
     // A kind from an old settings file outside 1-5 is a sales delivery too.
     ini().WriteIni("System", "ShipmentType", "8");

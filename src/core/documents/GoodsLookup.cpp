@@ -4,11 +4,10 @@
 
 QString GoodsLookup::selectList(const QString &columns, const QString &joins)
 {
-    return QStringLiteral("SELECT A.GoodsID, A.GoodsName, A.GoodCode, A.Spec, A.Model, B.GoodsUnitName, A.Color, "
+    return QStringLiteral("SELECT A.GoodsID") + columns + QStringLiteral(", A.GoodsName, A.GoodCode, A.Spec, A.Model, B.GoodsUnitName, A.Color, "
                           "A.ProducingArea, A.LowerStorage, A.StockPrice, A.Brand, A.SalePrice, A.Manufacturer, A.Remark, "
                           "A.BarCode, A.UnitPrice, A.HasSubUnit, A.SubUnitID, A.SubUnitRate, A.KeepQualityTerm, "
-                          "A.GoodsTypeID, A.ProduceDate")
-           + columns + QStringLiteral(" FROM (GoodsInfo A LEFT JOIN GoodsUnit B ON A.GoodsUnitID = B.GoodsUnitID)") + joins
+                          "A.GoodsTypeID, A.ProduceDate FROM (GoodsInfo A LEFT JOIN GoodsUnit B ON A.GoodsUnitID = B.GoodsUnitID)") + joins
            + QStringLiteral(" WHERE A.IsValid = 1");
 }
 

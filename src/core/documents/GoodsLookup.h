@@ -30,7 +30,7 @@ public:
     bool hasGoodsTypes() const;
 
     // The select list the statements share (alias A for GoodsInfo, B for GoodsUnit); columns
-    // (", C.Amount") and joins (" JOIN GoodsStock C ON …") add to it.
+    // (", C.Amount", listed after GoodsID) and joins (" JOIN GoodsStock C ON …") add to it.
     static QString selectList(const QString &columns = {}, const QString &joins = {});
 
 private:

@@ -64,12 +64,12 @@ BoundSql StockInRegisterQueries::detailExport(const StockInRegisterFilter &filte
     return sql.append(QStringLiteral(" ORDER BY A.StockBillID DESC, L.DetailID"));
 }
 
-BoundSql StockInRegisterQueries::kindNames()
+BoundSql StockInRegisterQueries::kindNames(const KindTable &kinds)
 {
-    return {QStringLiteral("SELECT StockTypeID, StockTypeName FROM StockType"), {}};
+    return {QStringLiteral("SELECT %1, %2 FROM %3").arg(kinds.idField, kinds.nameField, kinds.table), {}};
 }
 
-void StockInRegisterQueries::renameKind(Database &db, int stockTypeId, const QString &name)
+void StockInRegisterQueries::renameKind(Database &db, int kindId, const QString &name, const KindTable &kinds)
 {
-    db.exec(QStringLiteral("UPDATE StockType SET StockTypeName = ? WHERE StockTypeID = ?"), {name, stockTypeId});
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(kinds.table, kinds.nameField, kinds.idField), {name, kindId});
 }

@@ -9,13 +9,13 @@ QString ShipmentGoods::scopeColumns(const ShipmentGoodsScope &scope, QString &jo
         // Our own key, never user input.
         const int first = scope.storages.isEmpty() ? 0 : scope.storages.first();
         joins = QStringLiteral(" LEFT JOIN StorageInfo S ON S.StorageID = %1").arg(first);
-        return QStringLiteral(", 0 AS Amount, %1 AS StorageID, S.StorageName").arg(first);
+        return QStringLiteral(", S.StorageName, 0 AS Amount, %1 AS StorageID").arg(first);
     }
     const QString list = placeholderList(scope.storages, params);
     joins = QStringLiteral(" JOIN GoodsStock C ON C.GoodsID = A.GoodsID AND C.StorageID IN (%1)").arg(list)
             + (scope.positiveOnly ? QStringLiteral(" AND C.Amount > 0") : QString())
             + QStringLiteral(" LEFT JOIN StorageInfo S ON S.StorageID = C.StorageID");
-    return QStringLiteral(", C.Amount, C.StorageID, S.StorageName");
+    return QStringLiteral(", S.StorageName, C.Amount, C.StorageID");
 }
 
 BoundSql ShipmentGoods::search(const QString &key, const ShipmentGoodsScope &scope) const

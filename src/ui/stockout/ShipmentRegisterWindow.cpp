@@ -1,6 +1,7 @@
 #include "ShipmentRegisterWindow.h"
 #include "ShipmentBillDialog.h"
 #include "app/AppContext.h"
+#include "stockin/StockTypeNamesDialog.h"
 #include "data/TextHelpers.h"
 #include "engine/StockLedger.h"
 #include "widgets/DataGrid.h"
@@ -59,6 +60,14 @@ ShipmentRegisterWindow::ShipmentRegisterWindow(AppContext &ctx, ShipmentHooks ho
     lineExport.insert(3, ExportColumn{"BarCode", "条形码"});
     setUp(QStringLiteral("ShipmentBillID"), QStringLiteral("ShipmentListIndex"), kKindNames, QStringLiteral("出库明细"), lineExport,
           QStringLiteral("出库明细"));
+    connect(addKindMenuAction(QStringLiteral("出库类别名称维护"), "N_ShipmentTypeNames"), &QAction::triggered, this, [this] {
+        const StockInRegisterQueries::KindTable kinds{QStringLiteral("ShipmentType"), QStringLiteral("ShipmentTypeID"),
+                                                      QStringLiteral("ShipmentTypeName")};
+        StockTypeNamesDialog names(this->ctx(), kinds, QStringLiteral("TFm_ShipmentType"), QStringLiteral("出库类别名称"), this);
+        names.setPrompter(prompter());
+        names.exec();
+        refresh();    // the kind names of the list
+    });
     QueryModel *bills = billGrid()->model();
     bills->setCaptions(kBillCaptions);
     bills->setHiddenFields({"BillCodeByYear", "ShipmentTypeID", "UserID", "StorageID"});

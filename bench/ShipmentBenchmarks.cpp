@@ -1,6 +1,5 @@
 #include "BenchDatabase.h"
 #include "access/Session.h"
-#include "data/QueryModel.h"
 #include "data/StorageAccess.h"
 #include "stockout/ShipmentBillService.h"
 #include "stockout/ShipmentGoods.h"
@@ -11,31 +10,13 @@
 // 100-line bill with the stock limit checked, and the picker's list of stock per storage.
 namespace {
 
-const Session &clerk()
-{
-    static const Session session = [] {
-        Session s;
-        s.LoggedIn = true;
-        s.UserID = 1;
-        s.UserName = QStringLiteral("系统管理员");
-        return s;
-    }();
-    return session;
-}
-
 // The register opening on the demo's last full year, newest bill first, first block fetched.
 void BM_ShipmentRegisterYear(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
     ShipmentRegisterFilter filter;
     filter.period = RegisterPeriod::range(7, QDate(2025, 6, 30));
-    const BoundSql sql = ShipmentRegisterQueries::bills(filter);
-    for (auto _ : state) {
-        QueryModel model(db);
-        model.setSort(QStringLiteral("ShipmentBillID"), Qt::DescendingOrder);
-        model.setQuery(sql.sql, sql.params);
-        benchmark::DoNotOptimize(model.rowCount());
-    }
+    timeListQuery(state, db, ShipmentRegisterQueries::bills(filter), QStringLiteral("ShipmentBillID"));
 }
 BENCHMARK(BM_ShipmentRegisterYear)->Unit(benchmark::kMillisecond);
 
@@ -44,12 +25,7 @@ void BM_ShipmentBillLines(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
     const int billId = db.scalar(QStringLiteral("SELECT MAX(ShipmentBillID) FROM ShipmentBill")).toInt();
-    const BoundSql sql = ShipmentRegisterQueries::lines(billId);
-    for (auto _ : state) {
-        QueryModel model(db);
-        model.setQuery(sql.sql, sql.params);
-        benchmark::DoNotOptimize(model.rowCount());
-    }
+    timeListQuery(state, db, ShipmentRegisterQueries::lines(billId));
 }
 BENCHMARK(BM_ShipmentBillLines)->Unit(benchmark::kMillisecond);
 
@@ -59,9 +35,9 @@ BENCHMARK(BM_ShipmentBillLines)->Unit(benchmark::kMillisecond);
 void BM_ShipmentSave100Lines(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
-    ShipmentBillService service(db, clerk());
+    ShipmentBillService service(db, benchAdministrator());
     ShipmentRules rules;
-    rules.allowedStorages = StorageAccess(db).allowedStorageIds(clerk());
+    rules.allowedStorages = StorageAccess(db).allowedStorageIds(benchAdministrator());
     rules.stockLimit = true;
     QSqlQuery q = db.exec(QStringLiteral("SELECT GoodsID FROM GoodsInfo ORDER BY GoodsID"));
     QList<int> goods;
@@ -92,13 +68,8 @@ BENCHMARK(BM_ShipmentSave100Lines)->Unit(benchmark::kMillisecond);
 void BM_ShipmentPickerInStock(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
-    const ShipmentGoodsScope scope{true, state.range(0) == 1, StorageAccess(db).allowedStorageIds(clerk())};
-    const BoundSql sql = ShipmentGoods(db).search(QStringLiteral("铝合金"), scope);
-    for (auto _ : state) {
-        QueryModel model(db);
-        model.setQuery(sql.sql, sql.params);
-        benchmark::DoNotOptimize(model.rowCount());
-    }
+    const ShipmentGoodsScope scope{true, state.range(0) == 1, StorageAccess(db).allowedStorageIds(benchAdministrator())};
+    timeListQuery(state, db, ShipmentGoods(db).search(QStringLiteral("铝合金"), scope));
 }
 BENCHMARK(BM_ShipmentPickerInStock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

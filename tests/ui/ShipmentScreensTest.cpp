@@ -13,7 +13,6 @@
 #include "widgets/GoodsPopupDialog.h"
 #include <QApplication>
 #include <QComboBox>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,13 +22,6 @@
 #include <QToolButton>
 
 namespace {
-
-void typeText(QWidget *widget, const QString &text)
-{
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(widget, &event);
-}
 
 // Two storages; 螺丝 (bar code 690001, unit 个) with 10 in 总仓 and 5 in 分仓; 螺母 counted in
 // boxes of 12 pieces (sale price 24) with 3 boxes in 总仓; a customer with an address; a formula
@@ -112,7 +104,7 @@ TEST_F(ShipmentScreensTest, SaleFromTwoStoragesPickedScannedFromFormulaAskedEdit
     EXPECT_EQ(d->findChild<QLineEdit *>("Edt_MakeBillMan")->text(), QStringLiteral("管理员"));
 
     QTest::mouseClick(d->findChild<QPushButton *>("SB_Save"), Qt::LeftButton);
-    typeText(d->counterpart()->edit(), QStringLiteral("华东五金"));
+    commitText(d->counterpart()->edit(), QStringLiteral("华东五金"));
     emit d->counterpart()->edit()->editingFinished();
     EXPECT_EQ(d->addressEdit()->text(), QStringLiteral("上海路1号"));
     QTest::mouseClick(d->findChild<QPushButton *>("SB_Save"), Qt::LeftButton);
@@ -235,7 +227,7 @@ TEST_F(ShipmentScreensTest, RegisterAddsASaleByDefaultAndAZeroStockPairAsks)
     reg.setEditorHook([&](ShipmentBillDialog *dialog) {
         kindSeen = dialog->bill().shipmentTypeId;
         QTimer::singleShot(0, [this, dialog] {
-            typeText(dialog->counterpart()->edit(), QStringLiteral("门市散客"));
+            commitText(dialog->counterpart()->edit(), QStringLiteral("门市散客"));
             BillLine line;
             line.goodsId = 2;
             line.goodsName = QStringLiteral("螺母");

@@ -1,6 +1,8 @@
 #include "StockLimit.h"
 #include "data/Database.h"
 #include "data/TextHelpers.h"
+#include "reports/BoundSql.h"
+#include <QHash>
 
 QString StockShortage::question() const
 {
@@ -20,19 +22,42 @@ QList<StockShortage> findShortages(Database &db, const ShipmentBill &bill)
             it = pairs.insert(pairs.end(), StockShortage{line.goodsId, line.storageId, line.goodsName, 0, 0});
         it->required += line.amount;
     }
+    if (pairs.isEmpty())
+        return {};
+    // Three statements for the whole bill: the balances of its goods, what it issued when last
+    // saved, the storage names.
+    QList<int> goodsIds;
+    for (const StockShortage &pair : std::as_const(pairs)) {
+        if (!goodsIds.contains(pair.goodsId))
+            goodsIds << pair.goodsId;
+    }
+    QHash<std::pair<int, int>, double> available;
+    QVariantList params;
+    const QString list = placeholderList(goodsIds, params);
+    QSqlQuery stock = db.exec(QStringLiteral("SELECT GoodsID, StorageID, SUM(Amount) FROM GoodsStock WHERE GoodsID IN (%1) "
+                                             "GROUP BY GoodsID, StorageID").arg(list),
+                              params);
+    while (stock.next())
+        available[{stock.value(0).toInt(), stock.value(1).toInt()}] += doubleValue(stock.value(2));
+    if (bill.id != 0) {
+        QSqlQuery issued = db.exec(QStringLiteral("SELECT GoodsID, StorageID, SUM(Amount) FROM ShipmentDetail WHERE ShipmentBillID = ? "
+                                                  "GROUP BY GoodsID, StorageID"),
+                                   {bill.id});
+        while (issued.next())
+            available[{intValue(issued.value(0)), intValue(issued.value(1))}] += doubleValue(issued.value(2));
+    }
+    QHash<int, QString> storageNames;
+    QSqlQuery storages = db.exec(QStringLiteral("SELECT StorageID, StorageName FROM StorageInfo"));
+    while (storages.next())
+        storageNames.insert(storages.value(0).toInt(), textValue(storages.value(1)));
+
     QList<StockShortage> shortages;
     for (StockShortage &pair : pairs) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT (SELECT COALESCE(SUM(Amount), 0) FROM GoodsStock WHERE GoodsID = ? AND StorageID = ?) "
-                                             "+ (SELECT COALESCE(SUM(Amount), 0) FROM ShipmentDetail WHERE ShipmentBillID = ? "
-                                             "AND GoodsID = ? AND StorageID = ?), "
-                                             "(SELECT StorageName FROM StorageInfo WHERE StorageID = ?)"),
-                              {pair.goodsId, pair.storageId, bill.id, pair.goodsId, pair.storageId, pair.storageId});
-        q.next();
-        pair.available = doubleValue(q.value(0));
-        const QString storage = textValue(q.value(1));
+        pair.available = available.value({pair.goodsId, pair.storageId});
+        const QString storage = storageNames.value(pair.storageId);
         if (!storage.isEmpty())
             pair.goodsName += QStringLiteral("(") + storage + QStringLiteral(")");
-        // Rounded so that 0.1 + 0.2 of a bill does not exceed 0.3 in stock.
+        // A tolerance so that 0.1 + 0.2 issued does not exceed 0.3 in stock.
         if (pair.required - pair.available > 1e-9)
             shortages.append(pair);
     }

@@ -12,6 +12,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GoodsListColumns.h"
 #include "widgets/GoodsPopupDialog.h"
+#include "widgets/ShortStockDelegate.h"
 #include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -328,6 +329,7 @@ void ShipmentBillDialog::pickGoodsForLine(int row, const QString &text)
                            [&db, stock](const QString &key) { return ShipmentGoods(db).search(key, stock); });
     popup.grid()->model()->setCaption(QStringLiteral("StorageName"), QStringLiteral("所在仓库"));
     popup.grid()->model()->setCaption(QStringLiteral("Amount"), QStringLiteral("库存数量"));
+    popup.grid()->view()->setItemDelegate(new ShortStockDelegate(QStringLiteral("Amount"), popup.grid()->view()));
     if (runDialog(popup) != QDialog::Accepted || !popup.chosen())
         return;
     setLineGoods(row, ShipmentGoods(db).lineFor(*popup.chosen(), popup.chosenStorage()));

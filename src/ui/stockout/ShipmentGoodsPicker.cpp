@@ -4,6 +4,7 @@
 #include "documents/GoodsLookup.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GoodsLineDialog.h"
+#include "widgets/ShortStockDelegate.h"
 
 bool confirmIssue(AppContext &ctx, BillLine &line, const GoodsRow *justAdded, bool stockLimit, const Prompter &prompter,
                   QWidget *parent, const std::function<int(QDialog &)> &run)
@@ -36,6 +37,7 @@ ShipmentGoodsPicker::ShipmentGoodsPicker(AppContext &ctx, const ShipmentGoodsSco
     model->setCaption(QStringLiteral("Amount"), QStringLiteral("库存数量"));
     model->setHiddenFields({"GoodsID", "BarCode", "UnitPrice", "HasSubUnit", "SubUnitID", "SubUnitRate", "KeepQualityTerm",
                             "GoodsTypeID", "ProduceDate", "StorageID", "StockPrice", "LowerStorage"});
+    goodsGrid()->view()->setItemDelegate(new ShortStockDelegate(QStringLiteral("Amount"), goodsGrid()->view()));
     setChosenStorageNames(storages);
     search();
 }

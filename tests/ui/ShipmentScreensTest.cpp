@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "documents/GoodsLookup.h"
 #include "stockin/StockInBillService.h"
 #include "stockin/StockTypeNamesDialog.h"
 #include "stockout/FormulaPicker.h"
@@ -313,6 +314,24 @@ TEST_F(ShipmentScreensTest, PrintUnitAndAllGoodsPicker)
     d->pickPrintUnit();
     EXPECT_EQ(d->lineModel()->line(0).extra.value("SubUnitName").toString(), QStringLiteral("个"));
     EXPECT_DOUBLE_EQ(d->lineModel()->line(0).amount, 1);
+}
+
+}
+
+namespace {
+
+TEST_F(ShipmentScreensTest, ASecondUnitWithoutRateCannotBeChosen)
+{
+    db().exec("UPDATE GoodsInfo SET HasSubUnit = 1, SubUnitID = 1, SubUnitRate = 0 WHERE GoodsID = 1");
+    const std::optional<GoodsRow> goods = GoodsLookup(db()).byId(1);
+    ASSERT_TRUE(goods);
+    BillLine line = ShipmentGoods(db()).lineFor(*goods, 1);
+    int units = -1;
+    confirmIssue(ctx, line, &*goods, false, recordingPrompter(), nullptr, [&](QDialog &dialog) {
+        units = static_cast<GoodsLineDialog &>(dialog).unitBox()->count();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_EQ(units, 1);
 }
 
 }

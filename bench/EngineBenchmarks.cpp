@@ -8,18 +8,6 @@ namespace {
 
 constexpr int BillLines = 100;
 
-const Session &admin()
-{
-    static const Session session = [] {
-        Session s;
-        s.LoggedIn = true;
-        s.UserID = 1;
-        s.UserName = QStringLiteral("系统管理员");
-        return s;
-    }();
-    return session;
-}
-
 // A purchase receipt with 100 lines of goods spread over the catalogue, into the first storage;
 // its header stays, its lines are written again before each posting.
 class HundredLineBill
@@ -32,7 +20,7 @@ public:
         // A run stopped half-way leaves its bill behind: unpost and remove it first.
         const QVariant old = m_db.scalar(QStringLiteral("SELECT StockBillID FROM StockBill WHERE StockBillCode = ?"), {code});
         if (old.isValid()) {
-            StockLedger(m_db, admin()).UpdateStockInBalances(old.toInt(), true);
+            StockLedger(m_db, benchAdministrator()).UpdateStockInBalances(old.toInt(), true);
             m_db.exec(QStringLiteral("DELETE FROM StockBill WHERE StockBillID = ?"), {old});
         }
         m_billId = int(m_db.insertReturningId(
@@ -81,7 +69,7 @@ HundredLineBill &bill()
 // register's balance recomputation with the goods total check.
 void BM_PostStockIn100Lines(benchmark::State &state)
 {
-    StockLedger ledger(BenchDatabase::instance(), admin());
+    StockLedger ledger(BenchDatabase::instance(), benchAdministrator());
     for (auto _ : state) {
         state.PauseTiming();
         bill().writeLines(int(state.range(0)));
@@ -98,7 +86,7 @@ BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 // Deleting that bill: its ledger rows and lines go, its balances are recomputed.
 void BM_UnpostStockIn100Lines(benchmark::State &state)
 {
-    StockLedger ledger(BenchDatabase::instance(), admin());
+    StockLedger ledger(BenchDatabase::instance(), benchAdministrator());
     for (auto _ : state) {
         state.PauseTiming();
         bill().writeLines(int(state.range(0)));
@@ -114,7 +102,7 @@ BENCHMARK(BM_UnpostStockIn100Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 void BM_RecalcStockFromHistory(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
-    StockLedger ledger(db, admin());
+    StockLedger ledger(db, benchAdministrator());
     const int goods = BenchDatabase::busiestGoods();
     const int storage = db.scalar(QStringLiteral("SELECT StorageID FROM StockHistory WHERE GoodsID = ? "
                                                  "GROUP BY StorageID ORDER BY COUNT(*) DESC, StorageID"),
@@ -128,7 +116,7 @@ BENCHMARK(BM_RecalcStockFromHistory)->Unit(benchmark::kMillisecond);
 // The busiest goods's document total against its balances (no drift, so no rebuild).
 void BM_CheckGoodsTotal(benchmark::State &state)
 {
-    StockLedger ledger(BenchDatabase::instance(), admin());
+    StockLedger ledger(BenchDatabase::instance(), benchAdministrator());
     const int goods = BenchDatabase::busiestGoods();
     bool rebuilt = false;
     for (auto _ : state)
@@ -140,7 +128,7 @@ BENCHMARK(BM_CheckGoodsTotal)->Unit(benchmark::kMillisecond);
 // Empties the ledger and rebuilds it and every balance from all documents.
 void BM_FullRebuild(benchmark::State &state)
 {
-    StockRebuild rebuild(BenchDatabase::instance(), admin());
+    StockRebuild rebuild(BenchDatabase::instance(), benchAdministrator());
     int rows = 0;
     for (auto _ : state)
         rows = rebuild.RebuildLedgerAndBalances();

@@ -1,5 +1,9 @@
 #include "BenchDatabase.h"
+#include "access/Session.h"
+#include "data/QueryModel.h"
 #include "data/Schema.h"
+#include "reports/BoundSql.h"
+#include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -82,4 +86,27 @@ double residentMegabytes(const char *field)
             return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     }
     return 0;
+}
+
+const Session &benchAdministrator()
+{
+    static const Session session = [] {
+        Session s;
+        s.LoggedIn = true;
+        s.UserID = 1;
+        s.UserName = QStringLiteral("系统管理员");
+        return s;
+    }();
+    return session;
+}
+
+void timeListQuery(benchmark::State &state, Database &db, const BoundSql &sql, const QString &sortField)
+{
+    for (auto _ : state) {
+        QueryModel model(db);
+        if (!sortField.isEmpty())
+            model.setSort(sortField, Qt::DescendingOrder);
+        model.setQuery(sql.sql, sql.params);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
 }

@@ -18,3 +18,13 @@ public:
 
 // Resident memory of this process in megabytes (VmRSS, or VmHWM for the peak).
 double residentMegabytes(const char *field = "VmRSS:");
+
+struct BoundSql;
+struct Session;
+namespace benchmark { class State; }
+
+// The logged-in administrator the benchmarks save documents as.
+const Session &benchAdministrator();
+// Times a list statement the way a screen opens it: a grid model, sorted by sortField descending
+// when given, first block fetched.
+void timeListQuery(benchmark::State &state, Database &db, const BoundSql &sql, const QString &sortField = {});

@@ -11,18 +11,6 @@ namespace {
 
 constexpr int BillLines = 100;
 
-const Session &admin()
-{
-    static const Session session = [] {
-        Session s;
-        s.LoggedIn = true;
-        s.UserID = 1;
-        s.UserName = QStringLiteral("系统管理员");
-        return s;
-    }();
-    return session;
-}
-
 // A purchase receipt with 100 lines of goods spread over the catalogue, into the first storage;
 // its header stays, its lines are written again before each posting.
 class HundredLineBill
@@ -35,7 +23,7 @@ public:
         // A run stopped half-way leaves its bill behind: unpost and remove it first.
         const QVariant old = m_db.scalar(QStringLiteral("SELECT StockBillID FROM StockBill WHERE StockBillCode = ?"), {code});
         if (old.isValid()) {
-            StockLedger(m_db, admin()).UpdateStockInBalances(old.toInt(), true);
+            StockLedger(m_db, benchAdministrator()).UpdateStockInBalances(old.toInt(), true);
             m_db.exec(QStringLiteral("DELETE FROM StockBill WHERE StockBillID = ?"), {old});
         }
         m_billId = int(m_db.insertReturningId(
@@ -189,7 +177,7 @@ void againstPostingFloor(benchmark::State &state, Before before, Measured measur
         const Stopwatch watch;
         measured();
         ratio.measured(state, lapOf(watch));
-        StockLedger(db, admin()).UpdateStockInBalances(bill().id(), true);
+        StockLedger(db, benchAdministrator()).UpdateStockInBalances(bill().id(), true);
     }
     ratio.report(state);
 }
@@ -198,7 +186,7 @@ void againstPostingFloor(benchmark::State &state, Before before, Measured measur
 // the balances of its pairs and goods, one transaction), against the floor.
 void BM_PostStockIn100Lines(benchmark::State &state)
 {
-    StockLedger ledger(BenchDatabase::instance(), admin());
+    StockLedger ledger(BenchDatabase::instance(), benchAdministrator());
     againstPostingFloor(state, [] {}, [&] { ledger.PostStockIn(bill().id()); });
 }
 BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -207,7 +195,7 @@ BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchma
 // bill's pairs again and the goods total check against the documents), against the same floor.
 void BM_RegisterRecompute100Lines(benchmark::State &state)
 {
-    StockLedger ledger(BenchDatabase::instance(), admin());
+    StockLedger ledger(BenchDatabase::instance(), benchAdministrator());
     againstPostingFloor(state, [&] { ledger.PostStockIn(bill().id()); },
                         [&] { ledger.UpdateStockInBalances(bill().id(), false); });
 }
@@ -216,7 +204,7 @@ BENCHMARK(BM_RegisterRecompute100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(b
 // Deleting that bill: its ledger rows and lines go, its balances are recomputed.
 void BM_UnpostStockIn100Lines(benchmark::State &state)
 {
-    StockLedger ledger(BenchDatabase::instance(), admin());
+    StockLedger ledger(BenchDatabase::instance(), benchAdministrator());
     for (auto _ : state) {
         state.PauseTiming();
         bill().writeLines(int(state.range(0)));
@@ -232,7 +220,7 @@ BENCHMARK(BM_UnpostStockIn100Lines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecon
 void BM_RecalcStockFromHistory(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
-    StockLedger ledger(db, admin());
+    StockLedger ledger(db, benchAdministrator());
     const int goods = BenchDatabase::busiestGoods();
     const int storage = db.scalar(QStringLiteral("SELECT StorageID FROM StockHistory WHERE GoodsID = ? "
                                                  "GROUP BY StorageID ORDER BY COUNT(*) DESC, StorageID"),
@@ -246,7 +234,7 @@ BENCHMARK(BM_RecalcStockFromHistory)->Unit(benchmark::kMillisecond);
 // The busiest goods's document total against its balances (no drift, so no rebuild).
 void BM_CheckGoodsTotal(benchmark::State &state)
 {
-    StockLedger ledger(BenchDatabase::instance(), admin());
+    StockLedger ledger(BenchDatabase::instance(), benchAdministrator());
     const int goods = BenchDatabase::busiestGoods();
     bool rebuilt = false;
     for (auto _ : state)
@@ -276,7 +264,7 @@ Lap rebuildFloor(Database &db)
 void BM_FullRebuild(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
-    StockRebuild rebuild(db, admin());
+    StockRebuild rebuild(db, benchAdministrator());
     FloorRatio ratio;
     int rows = 0;
     for (auto _ : state) {

@@ -10,18 +10,6 @@
 // 100-line bill, the goods picker's search and a scanned code.
 namespace {
 
-const Session &administrator()
-{
-    static const Session session = [] {
-        Session s;
-        s.LoggedIn = true;
-        s.UserID = 1;
-        s.UserName = QStringLiteral("系统管理员");
-        return s;
-    }();
-    return session;
-}
-
 // The demo's bills end in 2025: its last full year stands for 本年.
 StockInRegisterFilter lastYear()
 {
@@ -63,7 +51,7 @@ BENCHMARK(BM_StockInBillLines)->Unit(benchmark::kMillisecond);
 void BM_StockInSave100Lines(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
-    StockInBillService service(db, administrator());
+    StockInBillService service(db, benchAdministrator());
     const QList<int> storages = service.allowedStorages();
     QSqlQuery q = db.exec(QStringLiteral("SELECT GoodsID FROM GoodsInfo ORDER BY GoodsID"));
     QList<int> goods;

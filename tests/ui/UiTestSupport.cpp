@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include <QApplication>
+#include <QInputMethodEvent>
 #include "data/Schema.h"
 
 void UiTest::SetUp()
@@ -41,4 +43,11 @@ Prompter UiTest::recordingPrompter()
         return answers.isEmpty() ? false : answers.takeFirst();
     };
     return p;
+}
+
+void commitText(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(widget, &event);
 }

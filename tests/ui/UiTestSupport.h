@@ -7,6 +7,11 @@
 
 // A data folder of its own with a fresh SQLite database (full schema) opened in an AppContext,
 // and a prompter that records messages and answers questions from a list.
+class QWidget;
+
+// Types text into a widget the way an input method commits Chinese (QTest::keyClicks takes ASCII).
+void commitText(QWidget *widget, const QString &text);
+
 class UiTest : public ::testing::Test
 {
 protected:

@@ -23,6 +23,12 @@ void BillNumbering::lockNumbers() const
         m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("BillNumbers.") + m_columns.table});
 }
 
+std::pair<QString, QString> BillNumbering::take(const QString &prefix, const QDate &day) const
+{
+    lockNumbers();
+    return {nextDayCode(prefix, day), nextYearCode(day.year())};
+}
+
 QString BillNumbering::nextDayCode(const QString &prefix, const QDate &day) const
 {
     const QString full = dayPrefix(prefix, day);

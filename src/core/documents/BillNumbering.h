@@ -33,6 +33,8 @@ public:
     // transaction ends, so they read the numbers it takes (SQLite writers are serial already).
     // Call it first in the saving transaction.
     void lockNumbers() const;
+    // lockNumbers, then the next daily code with prefix and the next yearly number of day.
+    std::pair<QString, QString> take(const QString &prefix, const QDate &day) const;
 
 private:
     // Highest sequence among the values of column that are prefix + six digits; 0 when none.

@@ -2,18 +2,18 @@
 #include "data/Database.h"
 #include <QHash>
 
-QString GoodsLookup::selectList()
+QString GoodsLookup::selectList(const QString &columns, const QString &joins)
 {
-    return QStringLiteral("SELECT A.GoodsID, A.GoodsName, A.GoodCode, A.Spec, A.Model, B.GoodsUnitName, A.Color, "
+    return QStringLiteral("SELECT A.GoodsID") + columns + QStringLiteral(", A.GoodsName, A.GoodCode, A.Spec, A.Model, B.GoodsUnitName, A.Color, "
                           "A.ProducingArea, A.LowerStorage, A.StockPrice, A.Brand, A.SalePrice, A.Manufacturer, A.Remark, "
                           "A.BarCode, A.UnitPrice, A.HasSubUnit, A.SubUnitID, A.SubUnitRate, A.KeepQualityTerm, "
-                          "A.GoodsTypeID, A.ProduceDate "
-                          "FROM GoodsInfo A LEFT JOIN GoodsUnit B ON A.GoodsUnitID = B.GoodsUnitID WHERE A.IsValid = 1");
+                          "A.GoodsTypeID, A.ProduceDate FROM (GoodsInfo A LEFT JOIN GoodsUnit B ON A.GoodsUnitID = B.GoodsUnitID)") + joins
+           + QStringLiteral(" WHERE A.IsValid = 1");
 }
 
-BoundSql GoodsLookup::searchWords(const QString &text) const
+BoundSql GoodsLookup::searchWords(const QString &text, const QString &columns, const QString &joins) const
 {
-    BoundSql sql{selectList(), {}};
+    BoundSql sql{selectList(columns, joins), {}};
     const QStringList words = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     // Letters match in either case on both engines (pinyin initials are stored in capitals).
     const QString like = QStringLiteral(") LIKE UPPER(?)") + Database::likeEscape();
@@ -27,9 +27,9 @@ BoundSql GoodsLookup::searchWords(const QString &text) const
     return sql;
 }
 
-BoundSql GoodsLookup::ofType(int goodsTypeId) const
+BoundSql GoodsLookup::ofType(int goodsTypeId, const QString &columns, const QString &joins) const
 {
-    BoundSql sql{selectList(), {}};
+    BoundSql sql{selectList(columns, joins), {}};
     QVariantList params;
     const QString list = placeholderList(typeWithDescendants(goodsTypeId), params);
     sql.append(QStringLiteral(" AND A.GoodsTypeID IN (%1)").arg(list), params);

@@ -15,9 +15,10 @@ public:
 
     // Statement of the picker lists: GoodsInfo columns plus GoodsUnitName.
     // Every blank-separated word must occur in the name, code, spec, model or pinyin initials.
-    BoundSql searchWords(const QString &text) const;
+    // columns and joins extend the select list (see selectList).
+    BoundSql searchWords(const QString &text, const QString &columns = {}, const QString &joins = {}) const;
     // The goods of a type and of all its sub-types.
-    BoundSql ofType(int goodsTypeId) const;
+    BoundSql ofType(int goodsTypeId, const QString &columns = {}, const QString &joins = {}) const;
     // Exact bar code or goods code; the first such goods.
     std::optional<GoodsRow> byBarCode(const QString &code) const;
     std::optional<GoodsRow> byId(int goodsId) const;
@@ -28,8 +29,9 @@ public:
     QList<int> typeWithDescendants(int goodsTypeId) const;
     bool hasGoodsTypes() const;
 
-    // The select list the statements share (alias A for GoodsInfo, B for GoodsUnit).
-    static QString selectList();
+    // The select list the statements share (alias A for GoodsInfo, B for GoodsUnit); columns
+    // (", C.Amount", listed after GoodsID) and joins (" JOIN GoodsStock C ON …") add to it.
+    static QString selectList(const QString &columns = {}, const QString &joins = {});
 
 private:
     QList<GoodsRow> rows(const QString &where, const QVariantList &params, bool firstOnly) const;

@@ -4,11 +4,10 @@
 #include "data/StorageAccess.h"
 #include "data/TextHelpers.h"
 #include "documents/BillNumbering.h"
+#include "documents/BillStore.h"
 #include "documents/NumberedSave.h"
 #include "engine/StockDocuments.h"
 #include "engine/StockLedger.h"
-#include <QCryptographicHash>
-#include <QSet>
 #include <QSqlRecord>
 
 namespace {
@@ -18,23 +17,11 @@ const BillNumberColumns kNumbers{QStringLiteral("StockBill"), QStringLiteral("St
 const QString kHeaderColumns = QStringLiteral(
     "StockBillID, StockBillCode, BillCodeByYear, StockTypeID, PaperCode, DeliverBillNo, StockDate, ProviderID, "
     "ProviderName, StorageID, ShouldPay, RealPay, Manager, MakeBillMan, ExamMan, Remark, UserID, AddDate, IsSent");
-const QString kLineColumns = QStringLiteral(
-    "A.DetailID, A.GoodsID, A.StorageID, A.Amount, A.UnitPrice, A.ProduceDate, A.PeriodOfValidity, A.BatchNo, A.Remark, "
-    "B.GoodsName, B.GoodCode, B.Spec, B.Model, U.GoodsUnitName, B.Color, B.ProducingArea, B.BarCode");
-
-QDate dateOf(const QVariant &value)
+BillTables tables()
 {
-    return Database::toDateTime(value).date();
-}
-
-QVariant dateParam(const QDate &date)
-{
-    return date.isValid() ? Database::dateTimeParam(QDateTime(date, QTime(0, 0))) : QVariant();
-}
-
-QVariant textParam(const QString &text)
-{
-    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
+    return {QStringLiteral("StockBill"), QStringLiteral("StockBillID"), QStringLiteral("StockDetail"), kHeaderColumns,
+            QStringLiteral("GoodsID, StorageID, Amount, UnitPrice, ProduceDate, PeriodOfValidity, BatchNo, Remark"),
+            QStringLiteral("此入库单已被其他用户删除!"), QStringLiteral("此入库单已被其他用户修改,将重新读取!")};
 }
 
 }
@@ -109,59 +96,17 @@ StockInBill StockInBillService::load(int stockBillId) const
     bill.addDate = dateOf(h.value(17));
     bill.isSent = intValue(h.value(18));
 
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM (StockDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID) "
-                                           "LEFT JOIN GoodsUnit U ON B.GoodsUnitID = U.GoodsUnitID "
-                                           "WHERE A.StockBillID = ? ORDER BY A.DetailID")
-                                .arg(kLineColumns),
-                            {stockBillId});
-    while (q.next()) {
-        BillLine line;
-        line.detailId = q.value(0).toInt();
-        line.goodsId = intValue(q.value(1));
-        line.storageId = intValue(q.value(2));
-        line.amount = doubleValue(q.value(3));
-        line.unitPrice = doubleValue(q.value(4));
-        line.produceDate = dateOf(q.value(5));
-        line.periodOfValidity = dateOf(q.value(6));
-        line.batchNo = textValue(q.value(7));
-        line.remark = textValue(q.value(8));
-        line.goodsName = textValue(q.value(9));
-        line.goodCode = textValue(q.value(10));
-        line.spec = textValue(q.value(11));
-        line.model = textValue(q.value(12));
-        line.unitName = textValue(q.value(13));
-        line.color = textValue(q.value(14));
-        line.producingArea = textValue(q.value(15));
-        line.barCode = textValue(q.value(16));
-        bill.lines.append(line);
-    }
+    bill.lines = BillStore(m_db, tables()).loadLines(stockBillId, [](BillLine &line, const QSqlRecord &r) {
+        line.produceDate = dateOf(r.value(QStringLiteral("ProduceDate")));
+        line.periodOfValidity = dateOf(r.value(QStringLiteral("PeriodOfValidity")));
+    });
     bill.storedVersion = storedVersion(stockBillId);
     return bill;
 }
 
 QByteArray StockInBillService::storedVersion(int stockBillId) const
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    auto addRows = [&hash](QSqlQuery &q) {
-        int rows = 0;
-        while (q.next()) {
-            ++rows;
-            for (int i = 0; i < q.record().count(); ++i) {
-                hash.addData(plainText(normaliseDateText(q.value(i))).toUtf8());
-                hash.addData(QByteArrayView("\x1f", 1));
-            }
-            hash.addData(QByteArrayView("\x1e", 1));
-        }
-        return rows;
-    };
-    QSqlQuery h = m_db.exec(QStringLiteral("SELECT %1 FROM StockBill WHERE StockBillID = ?").arg(kHeaderColumns), {stockBillId});
-    if (addRows(h) == 0)
-        return {};
-    QSqlQuery l = m_db.exec(QStringLiteral("SELECT DetailID, GoodsID, StorageID, Amount, UnitPrice, ProduceDate, PeriodOfValidity, "
-                                           "BatchNo, Remark FROM StockDetail WHERE StockBillID = ? ORDER BY DetailID"),
-                            {stockBillId});
-    addRows(l);
-    return hash.result();
+    return BillStore(m_db, tables()).storedVersion(stockBillId);
 }
 
 StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules &rules, const QDate &today)
@@ -177,17 +122,8 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
         if (billId == 0) {
             billId = insertHeader(bill, today);
         } else {
-            m_db.exec(QStringLiteral("SELECT StockBillID FROM StockBill WHERE StockBillID = ?") + m_db.dialect().forUpdate(), {billId});
-            const QByteArray stored = storedVersion(billId);
-            if (stored.isEmpty())
-                throw ConcurrentChangeError(QStringLiteral("此入库单已被其他用户删除!"), true);
-            if (stored != bill.storedVersion)
-                throw ConcurrentChangeError(QStringLiteral("此入库单已被其他用户修改,将重新读取!"), false);
-            if (sentBill) {
-                // A final bill keeps its lines and stock; only its remark may change.
-                m_db.exec(QStringLiteral("UPDATE StockBill SET Remark = ? WHERE StockBillID = ?"), {textParam(bill.remark), billId});
+            if (BillStore(m_db, tables()).storeSentRemark(billId, bill.storedVersion, sentBill, bill.remark))
                 return billId;
-            }
             updateHeader(bill);
         }
         writeLines(billId, bill);
@@ -201,10 +137,7 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
 
 int StockInBillService::insertHeader(const StockInBill &bill, const QDate &today)
 {
-    const BillNumbering numbers(m_db, kNumbers);
-    numbers.lockNumbers();
-    const QString code = numbers.nextDayCode(StockInKinds::codePrefix(bill.stockTypeId), today);
-    const QString yearCode = numbers.nextYearCode(today.year());
+    const auto [code, yearCode] = BillNumbering(m_db, kNumbers).take(StockInKinds::codePrefix(bill.stockTypeId), today);
     return int(m_db.insertReturningId(
         QStringLiteral("INSERT INTO StockBill (StockBillCode, BillCodeByYear, StockTypeID, PaperCode, DeliverBillNo, StockDate, "
                        "ProviderID, ProviderName, StorageID, ShouldPay, RealPay, Manager, MakeBillMan, ExamMan, Remark, UserID, "
@@ -228,34 +161,11 @@ void StockInBillService::updateHeader(const StockInBill &bill)
 
 void StockInBillService::writeLines(int stockBillId, const StockInBill &bill)
 {
-    QSet<int> kept;
-    for (const BillLine &line : bill.lines) {
-        if (line.detailId != 0)
-            kept.insert(line.detailId);
-    }
-    QSqlQuery stored = m_db.exec(QStringLiteral("SELECT DetailID FROM StockDetail WHERE StockBillID = ?"), {stockBillId});
-    QList<int> gone;
-    while (stored.next()) {
-        if (!kept.contains(stored.value(0).toInt()))
-            gone << stored.value(0).toInt();
-    }
-    for (int detailId : gone)
-        m_db.exec(QStringLiteral("DELETE FROM StockDetail WHERE DetailID = ?"), {detailId});
-
-    for (const BillLine &line : bill.lines) {
+    BillStore(m_db, tables()).writeLines(stockBillId, bill.lines, [&bill](const BillLine &line) {
         const int storage = bill.storageId > 0 ? bill.storageId : line.storageId;
-        const QVariantList values{line.goodsId, storage, line.amount, line.unitPrice, dateParam(line.produceDate),
-                                  dateParam(line.periodOfValidity), textParam(line.batchNo), textParam(line.remark)};
-        if (line.detailId != 0) {
-            m_db.exec(QStringLiteral("UPDATE StockDetail SET GoodsID = ?, StorageID = ?, Amount = ?, UnitPrice = ?, ProduceDate = ?, "
-                                     "PeriodOfValidity = ?, BatchNo = ?, Remark = ? WHERE DetailID = ? AND StockBillID = ?"),
-                      values + QVariantList{line.detailId, stockBillId});
-        } else {
-            m_db.exec(QStringLiteral("INSERT INTO StockDetail (GoodsID, StorageID, Amount, UnitPrice, ProduceDate, PeriodOfValidity, "
-                                     "BatchNo, Remark, StockBillID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      values + QVariantList{stockBillId});
-        }
-    }
+        return QVariantList{line.goodsId, storage, line.amount, line.unitPrice, dateParam(line.produceDate),
+                            dateParam(line.periodOfValidity), textParam(line.batchNo), textParam(line.remark)};
+    });
 }
 
 void StockInBillService::remove(int stockBillId)

@@ -6,12 +6,17 @@
 
 KeyedNames StockInLists::counterparts(Database &db, int stockTypeId)
 {
+    return counterparts(db, StockInKinds::counterpartIsDepartment(stockTypeId), StockInKinds::partnerKinds(stockTypeId));
+}
+
+KeyedNames StockInLists::counterparts(Database &db, bool departments, const QList<int> &partnerKinds)
+{
     QSqlQuery q;
-    if (StockInKinds::counterpartIsDepartment(stockTypeId)) {
+    if (departments) {
         q = db.exec(QStringLiteral("SELECT DeptID, DeptName FROM DeptInfo ORDER BY DeptName"));
     } else {
         QVariantList params;
-        const QString kinds = placeholderList(StockInKinds::partnerKinds(stockTypeId), params);
+        const QString kinds = placeholderList(partnerKinds, params);
         q = db.exec(QStringLiteral("SELECT CustomerID, CustomerName FROM CustomerInfo WHERE CustomerKind IN (%1) ORDER BY CustomerName")
                         .arg(kinds),
                     params);

@@ -1,5 +1,6 @@
 #include "StockInRegisterQueries.h"
 #include "data/Database.h"
+#include "documents/RegisterConditions.h"
 
 namespace {
 
@@ -17,31 +18,9 @@ QString billFrom()
 
 BoundSql conditions(const StockInRegisterFilter &f)
 {
-    BoundSql sql;
-    if (f.period.isValid()) {
-        // Dates compare as dates: up to the start of the day after the end.
-        sql.append(QStringLiteral(" AND A.StockDate >= ? AND A.StockDate < ?"),
-                   {Database::dateParam(f.period.start), Database::dateParam(f.period.end.addDays(1))});
-    }
-    if (f.stockTypeId > 0)
-        sql.append(QStringLiteral(" AND A.StockTypeID = ?"), {f.stockTypeId});
-    const QString like = QStringLiteral(" LIKE ?") + Database::likeEscape();
-    if (!f.paperCode.isEmpty())
-        sql.append(QStringLiteral(" AND A.PaperCode") + like, {Database::likeContains(f.paperCode)});
-    if (!f.provider.isEmpty())
-        sql.append(QStringLiteral(" AND B.CustomerName") + like, {Database::likeContains(f.provider)});
-    const std::pair<const char *, const QString *> goods[] = {
-        {"GoodsName", &f.goodsName}, {"GoodCode", &f.goodCode}, {"Spec", &f.spec}, {"Model", &f.model}};
-    for (const auto &[column, text] : goods) {
-        if (text->isEmpty())
-            continue;
-        sql.append(QStringLiteral(" AND A.StockBillID IN (SELECT X.StockBillID FROM StockDetail X, GoodsInfo Y "
-                                  "WHERE X.GoodsID = Y.GoodsID AND Y.%1")
-                           .arg(QLatin1String(column))
-                       + like + QLatin1Char(')'),
-                   {Database::likeContains(*text)});
-    }
-    return sql;
+    static const RegisterColumns columns{QStringLiteral("StockBillID"), QStringLiteral("StockDate"), QStringLiteral("StockTypeID"),
+                                         QStringLiteral("StockDetail"), QStringLiteral("B.CustomerName")};
+    return registerConditions(columns, f.period, f.stockTypeId, {f.paperCode, f.provider, f.goodsName, f.goodCode, f.spec, f.model});
 }
 
 }
@@ -85,12 +64,12 @@ BoundSql StockInRegisterQueries::detailExport(const StockInRegisterFilter &filte
     return sql.append(QStringLiteral(" ORDER BY A.StockBillID DESC, L.DetailID"));
 }
 
-BoundSql StockInRegisterQueries::kindNames()
+BoundSql StockInRegisterQueries::kindNames(const KindTable &kinds)
 {
-    return {QStringLiteral("SELECT StockTypeID, StockTypeName FROM StockType"), {}};
+    return {QStringLiteral("SELECT %1, %2 FROM %3").arg(kinds.idField, kinds.nameField, kinds.table), {}};
 }
 
-void StockInRegisterQueries::renameKind(Database &db, int stockTypeId, const QString &name)
+void StockInRegisterQueries::renameKind(Database &db, int kindId, const QString &name, const KindTable &kinds)
 {
-    db.exec(QStringLiteral("UPDATE StockType SET StockTypeName = ? WHERE StockTypeID = ?"), {name, stockTypeId});
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(kinds.table, kinds.nameField, kinds.idField), {name, kindId});
 }

@@ -29,7 +29,14 @@ BoundSql bills(const StockInRegisterFilter &filter);
 BoundSql lines(int stockBillId);
 // Every line of the listed bills, bill by bill (newest first), for 导出明细.
 BoundSql detailExport(const StockInRegisterFilter &filter);
-// The StockType rows (kind names), by kind.
-BoundSql kindNames();
-void renameKind(Database &db, int stockTypeId, const QString &name);
+// The rows of a kind-name table (StockType, ShipmentType): the kind's id and name.
+struct KindTable
+{
+    QString table;
+    QString idField;
+    QString nameField;
+};
+inline const KindTable StockKinds{QStringLiteral("StockType"), QStringLiteral("StockTypeID"), QStringLiteral("StockTypeName")};
+BoundSql kindNames(const KindTable &kinds = StockKinds);
+void renameKind(Database &db, int kindId, const QString &name, const KindTable &kinds = StockKinds);
 }

@@ -1,4 +1,5 @@
 #include "StockInValidator.h"
+#include "documents/LineChecks.h"
 
 BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &rules)
 {
@@ -25,14 +26,6 @@ BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &ru
     }
     if (bill.lines.isEmpty())
         add("Lines", QStringLiteral("请输入入库商品"));
-    for (int i = 0; i < bill.lines.size(); ++i) {
-        const BillLine &line = bill.lines.at(i);
-        if (line.goodsId == 0)
-            add("GoodsName", QStringLiteral("第%1行没有选择商品,请选择!").arg(i + 1), i);
-        if (!(line.amount > 0) || !fitsDecimals(line.amount, rules.amountDecimals))
-            add("Amount", QStringLiteral("第%1行的数量必须大于0,最多%2位小数!").arg(i + 1).arg(rules.amountDecimals), i);
-        if (line.unitPrice < 0 || !fitsDecimals(line.unitPrice, rules.priceDecimals))
-            add("UnitPrice", QStringLiteral("第%1行的单价不能小于0,最多%2位小数!").arg(i + 1).arg(rules.priceDecimals), i);
-    }
+    checkLineFigures(problems, bill.lines, rules.amountDecimals, rules.priceDecimals);
     return problems;
 }

@@ -8,6 +8,7 @@
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 #include "stockin/StockInWiring.h"
+#include "stockout/ShipmentWiring.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
 {
@@ -29,4 +30,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachGoodsScreens(main, ctx);
     AttachPartnerScreens(main, ctx);
     AttachStockInScreens(main, ctx);
+    AttachShipmentScreens(main, ctx);
 }

@@ -1,9 +1,9 @@
 #include "StockInBillDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
+#include "widgets/CounterpartField.h"
 #include "widgets/GoodsListColumns.h"
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -20,16 +20,6 @@ QList<BillColumn> lineColumns()
             {"TotalPrice", "总价", false}, {"Color", "颜色", false}, {"StockAmount", "已有库存", false},
             {"ProducingArea", "产地"}, {"BarCode", "条形码"}, {"Remark", "备注"}};
 }
-
-QLineEdit *lineEdit(const char *name, int maxLength, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    return edit;
-}
-
 }
 
 StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidget *parent)
@@ -40,13 +30,10 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     QGridLayout *h = headerLayout();
     auto label = [this](const QString &text) { return new QLabel(text, this); };
 
-    m_code = lineEdit("Edt_StockBillCode", 30, this);
+    m_code = makeLineEdit("Edt_StockBillCode", 30);
     m_code->setReadOnly(true);
-    m_paperCode = lineEdit("Edt_PaperCode", 50, this);
-    m_date = new QDateEdit(this);
-    m_date->setObjectName(QStringLiteral("Date_StockDate"));
-    m_date->setDisplayFormat(kDateFormat);
-    m_date->setCalendarPopup(true);
+    m_paperCode = makeLineEdit("Edt_PaperCode", 50);
+    m_date = makeDateEdit("Date_StockDate");
     h->addWidget(label(QStringLiteral("入库单号")), 0, 0);
     h->addWidget(m_code, 0, 1);
     h->addWidget(label(QStringLiteral("原始单号")), 0, 2);
@@ -55,21 +42,14 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     h->addWidget(m_date, 0, 5);
 
     m_providerLabel = label(QString());
-    m_provider = lineEdit("Edt_Provider", 120, this);
-    m_provider->setToolTip(QStringLiteral("从弹出窗口中选择"));
-    m_providerButton = new QToolButton(this);
-    m_providerButton->setObjectName(QStringLiteral("Btn_Provider"));
-    m_providerButton->setText(QStringLiteral("…"));
-    m_providerButton->setToolTip(QStringLiteral("从弹出窗口中选择"));
-    auto *providerBox = new QHBoxLayout;
-    providerBox->setSpacing(0);
-    providerBox->addWidget(m_provider, 1);
-    providerBox->addWidget(m_providerButton);
-    m_deliverBillNo = lineEdit("Edt_DeliverBillNo", 50, this);
+    m_provider = new CounterpartField(this);
+    m_provider->edit()->setObjectName(QStringLiteral("Edt_Provider"));
+    m_provider->button()->setObjectName(QStringLiteral("Btn_Provider"));
+    m_deliverBillNo = makeLineEdit("Edt_DeliverBillNo", 50);
     m_storage = new QComboBox(this);
     m_storage->setObjectName(QStringLiteral("Cmb_Storage"));
     h->addWidget(m_providerLabel, 1, 0);
-    h->addLayout(providerBox, 1, 1);
+    h->addWidget(m_provider, 1, 1);
     h->addWidget(label(QStringLiteral("送货单号")), 1, 2);
     h->addWidget(m_deliverBillNo, 1, 3);
     h->addWidget(label(QStringLiteral("收货仓库")), 1, 4);
@@ -77,33 +57,32 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     for (int column : {1, 3, 5})
         h->setColumnStretch(column, 1);
 
-    QGridLayout *f = footerLayout();
-    m_shouldPay = lineEdit("Edt_ShouldPay", 0, this);
+    m_shouldPay = makeLineEdit("Edt_ShouldPay", 0);
     m_shouldPay->setReadOnly(true);
-    m_realPay = lineEdit("Edt_RealPay", 0, this);
+    m_realPay = makeLineEdit("Edt_RealPay", 0);
     m_realPay->setValidator(decimalValidator(ctx.decimals.money, m_realPay));
-    m_manager = lineEdit("Edt_Manager", 50, this);
-    m_makeBillMan = lineEdit("Edt_MakeBillMan", 50, this);
-    m_examMan = lineEdit("Edt_ExamMan", 50, this);
-    m_remark = lineEdit("Edt_Remark", 255, this);
-    const std::pair<const char *, QLineEdit *> footer[] = {{"应付", m_shouldPay}, {"实付", m_realPay}, {"经办人", m_manager},
-                                                           {"制单人", m_makeBillMan}, {"审核人", m_examMan}};
-    int column = 0;
-    for (const auto &[text, edit] : footer) {
-        f->addWidget(label(QString::fromUtf8(text)), 0, column++);
-        f->addWidget(edit, 0, column++);
-    }
-    f->addWidget(label(QStringLiteral("备注")), 1, 0);
-    f->addWidget(m_remark, 1, 1, 1, column - 1);
+    m_manager = makeLineEdit("Edt_Manager", 50);
+    m_makeBillMan = makeLineEdit("Edt_MakeBillMan", 50);
+    m_examMan = makeLineEdit("Edt_ExamMan", 50);
+    m_remark = makeLineEdit("Edt_Remark", 255);
+    setFooterFields({{QStringLiteral("应付"), m_shouldPay}, {QStringLiteral("实付"), m_realPay}, {QStringLiteral("经办人"), m_manager},
+                     {QStringLiteral("制单人"), m_makeBillMan}, {QStringLiteral("审核人"), m_examMan}},
+                    m_remark);
 
-    for (QWidget *w : std::initializer_list<QWidget *>{m_paperCode, m_date, m_provider, m_providerButton, m_deliverBillNo,
+    for (QWidget *w : std::initializer_list<QWidget *>{m_paperCode, m_date, m_provider->edit(), m_provider->button(), m_deliverBillNo,
                                                        m_storage, m_realPay, m_manager, m_makeBillMan, m_examMan})
         addEditable(w);
     // The remark stays open on a final bill, so it counts as a change without being disabled.
     connect(m_remark, &QLineEdit::textEdited, this, [this] { setDirty(true); });
     connect(m_storage, &QComboBox::currentIndexChanged, this, &StockInBillDialog::storageChanged);
-    connect(m_providerButton, &QToolButton::clicked, this, &StockInBillDialog::chooseCounterpart);
-    connect(m_provider, &QLineEdit::textEdited, this, &StockInBillDialog::counterpartTyped);
+    connect(m_provider, &CounterpartField::edited, this, [this](int id, const QString &name) {
+        m_bill.providerId = id;
+        m_bill.providerName = name;
+        setDirty(true);
+    });
+    // A partner just created in the selection window joins the drop-down.
+    connect(m_provider, &CounterpartField::picked, this,
+            [this] { m_provider->setChoices(StockInLists::counterparts(this->ctx().database(), m_bill.stockTypeId)); });
     connect(lineModel(), &BillLineModel::linesEdited, this, &StockInBillDialog::updateShouldPay);
     connect(lineModel(), &QAbstractItemModel::modelReset, this, &StockInBillDialog::updateShouldPay);
     lineGrid()->setColumnVisible(QStringLiteral("Model"), false);
@@ -119,21 +98,12 @@ void StockInBillDialog::prepare(int stockTypeId)
     setTitle(StockInKinds::title(stockTypeId));
     m_providerLabel->setText(StockInKinds::counterpartLabel(stockTypeId));
     const bool department = StockInKinds::counterpartIsDepartment(stockTypeId);
-    m_providerButton->setVisible(bool(department ? m_hooks.selectDepartment : m_hooks.selectPartner));
+    const CounterpartPicker picker = department ? m_hooks.selectDepartment : m_hooks.selectPartner;
+    m_provider->setPicker(fieldPicker(picker, this, stockTypeId));
     setQuickAddGoods(m_hooks.quickAddGoods);
 
     Database &db = ctx().database();
-    m_counterparts = StockInLists::counterparts(db, stockTypeId);
-    QStringList names;
-    for (const auto &entry : std::as_const(m_counterparts))
-        names << entry.second;
-    auto *completer = new QCompleter(names, m_provider);
-    completer->setCaseSensitivity(Qt::CaseInsensitive);
-    completer->setFilterMode(Qt::MatchContains);
-    m_provider->setCompleter(completer);
-    connect(completer, qOverload<const QString &>(&QCompleter::activated), this, [this](const QString &text) {
-        counterpartTyped(text);
-    });
+    m_provider->setChoices(StockInLists::counterparts(db, stockTypeId));
 
     // A user with one storage never sees "多个仓库".
     const KeyedNames storages = StockInLists::storages(db, service().allowedStorages());
@@ -165,7 +135,7 @@ void StockInBillDialog::showBill(const StockInBill &bill)
     m_code->setText(bill.code);
     m_paperCode->setText(bill.paperCode);
     m_date->setDate(bill.stockDate.isValid() ? bill.stockDate : QDate::currentDate());
-    m_provider->setText(bill.providerName);
+    m_provider->setCounterpart(bill.providerId, bill.providerName);
     m_deliverBillNo->setText(bill.deliverBillNo);
     {
         const QSignalBlocker block(m_storage);
@@ -194,7 +164,7 @@ StockInBill StockInBillDialog::collect() const
     StockInBill bill = m_bill;
     bill.paperCode = m_paperCode->text();
     bill.stockDate = m_date->date();
-    bill.providerName = m_provider->text().trimmed();
+    bill.providerName = m_provider->name();
     bill.deliverBillNo = m_deliverBillNo->text();
     bill.storageId = m_storage->currentIndex() >= 0 ? m_storage->currentData().toInt() : 0;
     bill.realPay = m_realPay->text().toDouble();
@@ -211,35 +181,18 @@ void StockInBillDialog::setCounterpart(int id, const QString &name)
 {
     m_bill.providerId = id;
     m_bill.providerName = name;
-    m_provider->setText(name);
+    m_provider->setCounterpart(id, name);
     setDirty(true);
 }
 
-void StockInBillDialog::counterpartTyped(const QString &text)
+QLineEdit *StockInBillDialog::counterpartEdit() const
 {
-    // A typed name that is on the list takes its key; other text is kept as the name alone.
-    m_bill.providerId = 0;
-    for (const auto &[id, name] : std::as_const(m_counterparts)) {
-        if (name == text.trimmed()) {
-            m_bill.providerId = id;
-            break;
-        }
-    }
-    m_bill.providerName = text.trimmed();
-    setDirty(true);
+    return m_provider->edit();
 }
 
-void StockInBillDialog::chooseCounterpart()
+QToolButton *StockInBillDialog::counterpartButton() const
 {
-    const bool department = StockInKinds::counterpartIsDepartment(m_bill.stockTypeId);
-    const CounterpartPicker &picker = department ? m_hooks.selectDepartment : m_hooks.selectPartner;
-    if (!picker)
-        return;
-    const std::optional<PickedCounterpart> picked = picker(this, m_bill.stockTypeId);
-    if (!picked)
-        return;
-    m_counterparts = StockInLists::counterparts(ctx().database(), m_bill.stockTypeId);
-    setCounterpart(picked->id, picked->name);
+    return m_provider->button();
 }
 
 void StockInBillDialog::storageChanged()
@@ -280,7 +233,7 @@ void StockInBillDialog::reloadBill()
 QWidget *StockInBillDialog::widgetForField(const QString &field)
 {
     if (field == QLatin1String("ProviderID"))
-        return m_provider;
+        return m_provider->edit();
     if (field == QLatin1String("StorageID"))
         return m_storage;    // line storages come with a line index; the frame focuses the cell
     if (field == QLatin1String("StockDate"))

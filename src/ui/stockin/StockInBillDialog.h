@@ -4,6 +4,7 @@
 #include "stockin/StockInLists.h"
 #include "widgets/BillEditorFrame.h"
 
+class CounterpartField;
 class QComboBox;
 class QDateEdit;
 class QLineEdit;
@@ -28,10 +29,10 @@ public:
     // The bill as the widgets and lines describe it now.
     StockInBill collect() const;
 
-    QLineEdit *counterpartEdit() const { return m_provider; }
+    QLineEdit *counterpartEdit() const;
     QComboBox *storageBox() const { return m_storage; }
     QDateEdit *dateEdit() const { return m_date; }
-    QToolButton *counterpartButton() const { return m_providerButton; }
+    QToolButton *counterpartButton() const;
     void setCounterpart(int id, const QString &name);
 
 protected:
@@ -45,21 +46,17 @@ private:
     void prepare(int stockTypeId);
     void showBill(const StockInBill &bill);
     void storageChanged();
-    void chooseCounterpart();
-    void counterpartTyped(const QString &text);
     void updateShouldPay();
     StockInBillService service() const;
 
     StockInHooks m_hooks;
     StockInBill m_bill;
     int m_savedId = 0;
-    KeyedNames m_counterparts;
     QLineEdit *m_code = nullptr;
     QLineEdit *m_paperCode = nullptr;
     QDateEdit *m_date = nullptr;
     QLabel *m_providerLabel = nullptr;
-    QLineEdit *m_provider = nullptr;
-    QToolButton *m_providerButton = nullptr;
+    CounterpartField *m_provider = nullptr;
     QLineEdit *m_deliverBillNo = nullptr;
     QComboBox *m_storage = nullptr;
     QLineEdit *m_shouldPay = nullptr;

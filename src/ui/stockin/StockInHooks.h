@@ -1,4 +1,5 @@
 #pragma once
+#include "widgets/CounterpartField.h"
 #include "widgets/GoodsPickerDialog.h"
 #include <QString>
 #include <functional>
@@ -25,3 +26,14 @@ struct StockInHooks
     CounterpartPicker selectDepartment;
     QuickAddGoods quickAddGoods;
 };
+
+// The "…" of a counterpart field running picker for a bill kind; none without a picker.
+inline CounterpartField::Picker fieldPicker(const CounterpartPicker &picker, QWidget *parent, int kind)
+{
+    if (!picker)
+        return {};
+    return [picker, parent, kind]() -> std::optional<CounterpartField::Choice> {
+        const std::optional<PickedCounterpart> picked = picker(parent, kind);
+        return picked ? std::optional(CounterpartField::Choice{picked->id, picked->name}) : std::nullopt;
+    };
+}

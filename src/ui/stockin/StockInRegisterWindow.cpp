@@ -54,12 +54,12 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
     FillComboFromTable(m_kind, ctx.database(), QStringLiteral("StockType"), QStringLiteral("StockTypeName"),
                        QStringLiteral("StockTypeID"));
     panel->addWidget(m_kind, 0, 1);
-    m_paperCode = panelEdit(QStringLiteral("原始单号"), "Edt_PaperCode", 0, 2);
-    m_provider = panelEdit(QStringLiteral("供货商"), "Edt_Provider", 0, 4);
-    m_goodsName = panelEdit(QStringLiteral("商品名称"), "Edt_GoodsName", 1, 0);
-    m_goodCode = panelEdit(QStringLiteral("商品编码"), "Edt_GoodCode", 1, 2);
-    m_spec = panelEdit(QStringLiteral("商品规格"), "Edt_Spec", 1, 4);
-    m_model = panelEdit(QStringLiteral("商品型号"), "Edt_Model", 1, 6);
+    m_paperCode = addPanelEdit(QStringLiteral("原始单号"), "Edt_PaperCode", 0, 2);
+    m_provider = addPanelEdit(QStringLiteral("供货商"), "Edt_Provider", 0, 4);
+    m_goodsName = addPanelEdit(QStringLiteral("商品名称"), "Edt_GoodsName", 1, 0);
+    m_goodCode = addPanelEdit(QStringLiteral("商品编码"), "Edt_GoodCode", 1, 2);
+    m_spec = addPanelEdit(QStringLiteral("商品规格"), "Edt_Spec", 1, 4);
+    m_model = addPanelEdit(QStringLiteral("商品型号"), "Edt_Model", 1, 6);
 
     connect(addToolAction(QStringLiteral("导出入库单"), "TB_ExportBill"), &QAction::triggered, this, &StockInRegisterWindow::exportBill);
     connect(addToolAction(QStringLiteral("导出明细"), "TB_ExportDetail"), &QAction::triggered, this,
@@ -85,16 +85,6 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
     lineGrid()->setFooterSum(QStringLiteral("Amount"));
     lineGrid()->setFooterSum(QStringLiteral("TotalPrice"));
     applyStoredPeriod();
-}
-
-QLineEdit *StockInRegisterWindow::panelEdit(const QString &caption, const char *name, int row, int column)
-{
-    searchPanel()->addWidget(new QLabel(caption, this), row, column);
-    auto *edit = new QLineEdit(this);
-    edit->setObjectName(QLatin1String(name));
-    searchPanel()->addWidget(edit, row, column + 1);
-    connect(edit, &QLineEdit::returnPressed, this, &RegisterFrame::searchAll);
-    return edit;
 }
 
 StockInRegisterFilter StockInRegisterWindow::filter() const

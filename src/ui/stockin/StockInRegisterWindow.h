@@ -36,7 +36,6 @@ protected:
 private:
     void runEditor(StockInBillDialog &dialog);
     void updateBalances(int billId);
-    QLineEdit *panelEdit(const QString &caption, const char *name, int row, int column);
 
     StockInHooks m_hooks;
     std::function<void(StockInBillDialog *)> m_editorHook;

@@ -5,8 +5,6 @@
 #include "reference/SelectPartner.h"
 #include "reference/SelectDepartment.h"
 
-namespace {
-
 StockInHooks stockInHooks(MainWindow &main, AppContext &ctx)
 {
     StockInHooks hooks;
@@ -32,8 +30,6 @@ StockInHooks stockInHooks(MainWindow &main, AppContext &ctx)
         return PickedCounterpart{choice.customerId, choice.customerName};
     };
     return hooks;
-}
-
 }
 
 void AttachStockInScreens(MainWindow &main, AppContext &ctx)

@@ -8,19 +8,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-StockTypeNamesDialog::StockTypeNamesDialog(AppContext &ctx, QWidget *parent) : QDialog(parent), m_ctx(ctx)
+StockTypeNamesDialog::StockTypeNamesDialog(AppContext &ctx, QWidget *parent)
+    : StockTypeNamesDialog(ctx, StockInRegisterQueries::StockKinds, QStringLiteral("TFm_StockType"), QStringLiteral("入库类别名称"), parent)
 {
-    setObjectName(QStringLiteral("TFm_StockType"));
-    setWindowTitle(QStringLiteral("入库类别名称维护"));
+}
+
+StockTypeNamesDialog::StockTypeNamesDialog(AppContext &ctx, const StockInRegisterQueries::KindTable &kinds, const QString &objectName,
+                                           const QString &caption, QWidget *parent)
+    : QDialog(parent), m_ctx(ctx), m_kinds(kinds), m_caption(caption)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption + QStringLiteral("维护"));
     auto *layout = new QVBoxLayout(this);
     m_grid = new DataGrid(this);
     auto *model = new QueryModel(ctx.database());
     model->setRowNumberColumn(false);
-    model->setCaptions({{"StockTypeID", "序号"}, {"StockTypeName", "入库类别名称"}});
+    model->setCaptions({{kinds.idField, QStringLiteral("序号")}, {kinds.nameField, caption}});
     m_grid->setModel(model);
     ApplyGridStyle(*m_grid, ctx.decimals);
-    model->setSort(QStringLiteral("StockTypeID"), Qt::AscendingOrder);
-    const BoundSql sql = StockInRegisterQueries::kindNames();
+    model->setSort(kinds.idField, Qt::AscendingOrder);
+    const BoundSql sql = StockInRegisterQueries::kindNames(kinds);
     model->setQuery(sql.sql, sql.params);
     layout->addWidget(m_grid, 1);
     auto *buttons = new QHBoxLayout;
@@ -42,18 +49,18 @@ void StockTypeNamesDialog::editCurrent()
 {
     if (m_grid->currentRow() < 0)
         return;
-    QString name = m_grid->currentValue(QStringLiteral("StockTypeName")).toString();
-    if (InputText(this, QStringLiteral("请输入"), QStringLiteral("入库类别名称"), name))
+    QString name = m_grid->currentValue(m_kinds.nameField).toString();
+    if (InputText(this, QStringLiteral("请输入"), m_caption, name))
         rename(name);
 }
 
 void StockTypeNamesDialog::rename(const QString &name)
 {
-    const int kind = m_grid->currentValue(QStringLiteral("StockTypeID")).toInt();
+    const int kind = m_grid->currentValue(m_kinds.idField).toInt();
     if (kind == 0)
         return;
     try {
-        StockInRegisterQueries::renameKind(m_ctx.database(), kind, name);
+        StockInRegisterQueries::renameKind(m_ctx.database(), kind, name, m_kinds);
         const int row = m_grid->currentRow();
         m_grid->model()->refresh();
         m_grid->view()->selectRow(row);

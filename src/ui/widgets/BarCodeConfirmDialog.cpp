@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,7 +26,7 @@ BarCodeConfirmDialog::BarCodeConfirmDialog(const GoodsRow &goods, int storageId,
     setObjectName(QStringLiteral("TFm_SelGoodsByBarCode2"));
     setWindowTitle(QStringLiteral("确认商品"));
     m_line.unitPrice = goods.stockPrice;
-    auto *form = new QFormLayout(this);
+    auto *form = m_form = new QFormLayout(this);
     form->addRow(QStringLiteral("商品名称"), readOnly(goods.goodsName, this));
     form->addRow(QStringLiteral("商品编码"), readOnly(goods.goodCode, this));
     form->addRow(QStringLiteral("商品规格"), readOnly(goods.spec, this));
@@ -65,6 +66,26 @@ BarCodeConfirmDialog::BarCodeConfirmDialog(const GoodsRow &goods, int storageId,
     m_amount->selectAll();
 }
 
+void BarCodeConfirmDialog::makeIssue(const QHash<int, double> &stocks, double salePrice)
+{
+    setObjectName(QStringLiteral("TFm_SelGoodsByBarCode"));
+    if (auto *label = qobject_cast<QLabel *>(m_form->labelForField(m_storage)))
+        label->setText(QStringLiteral("出货仓库"));
+    m_stock = readOnly(QString(), this);
+    m_stock->setObjectName(QStringLiteral("Edt_Stock"));
+    int row = 0;
+    QFormLayout::ItemRole role;
+    m_form->getWidgetPosition(m_storage, &row, &role);
+    m_form->insertRow(row + 1, QStringLiteral("当前库存"), m_stock);
+    auto showStock = [this, stocks] { m_stock->setText(plainText(stocks.value(m_storage->currentData().toInt()), m_decimals.amount)); };
+    connect(m_storage, &QComboBox::currentIndexChanged, this, showStock);
+    m_storage->setCurrentIndex(0);
+    showStock();
+    m_price->setText(plainText(salePrice, m_decimals.price));
+    m_amount->setFocus();
+    m_amount->selectAll();
+}
+
 void BarCodeConfirmDialog::accept()
 {
     const double amount = m_amount->text().toDouble();
@@ -74,7 +95,7 @@ void BarCodeConfirmDialog::accept()
         return;
     }
     if (m_storage->currentIndex() < 0) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("请选择收入仓库"));
+        QMessageBox::information(this, windowTitle(), m_stock ? QStringLiteral("请选择出货仓库") : QStringLiteral("请选择收入仓库"));
         return;
     }
     m_line.amount = amount;

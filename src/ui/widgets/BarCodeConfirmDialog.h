@@ -2,8 +2,10 @@
 #include "app/AppContext.h"
 #include "documents/BillLine.h"
 #include <QDialog>
+#include <QHash>
 
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 
 // 确认商品 (TFm_SelGoodsByBarCode2): the scanned goods with its storage (the user's storages,
@@ -18,11 +20,17 @@ public:
     BillLine line() const { return m_line; }
     QLineEdit *amountEdit() const { return m_amount; }
     QComboBox *storageBox() const { return m_storage; }
+    // Stock-out (TFm_SelGoodsByBarCode): the storages are the candidates with their stock, the
+    // first preselected; "当前库存" follows the storage chosen; the price is the sale price.
+    void makeIssue(const QHash<int, double> &stocks, double salePrice);
+    QLineEdit *stockEdit() const { return m_stock; }
     void accept() override;
 
 private:
     BillLine m_line;
     DecimalSettings m_decimals;
+    QFormLayout *m_form;
+    QLineEdit *m_stock = nullptr;
     QComboBox *m_storage;
     QLineEdit *m_price;
     QLineEdit *m_amount;

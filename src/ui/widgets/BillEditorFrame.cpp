@@ -3,6 +3,7 @@
 #include "GoodsLineDialog.h"
 #include "GoodsPopupDialog.h"
 #include "app/AppContext.h"
+#include "data/TextHelpers.h"
 #include "documents/GoodsLookup.h"
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -41,7 +44,7 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     m_header = new QGridLayout;
     layout->addLayout(m_header);
 
-    auto *lineBar = new QHBoxLayout;
+    auto *lineBar = m_lineBar = new QHBoxLayout;
     auto *pick = button(QStringLiteral("选择(&T)"), "SB_Select", this);
     auto *remove = button(QStringLiteral("删除(&D)"), "SB_Delete", this);
     auto *edit = button(QStringLiteral("修改(&E)"), "SB_Edit", this);
@@ -55,9 +58,9 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     m_barCode->setObjectName(QStringLiteral("Edt_BarCode"));
     m_barCode->setMaximumWidth(220);
     lineBar->addWidget(m_barCode);
-    auto *hint = new QLabel(QStringLiteral("(输入条形码可快速入库)"), this);
-    hint->setStyleSheet(QStringLiteral("color: blue;"));
-    lineBar->addWidget(hint);
+    m_barCodeHint = new QLabel(QStringLiteral("(输入条形码可快速入库)"), this);
+    m_barCodeHint->setStyleSheet(QStringLiteral("color: blue;"));
+    lineBar->addWidget(m_barCodeHint);
     lineBar->addStretch();
     layout->addLayout(lineBar);
 
@@ -94,6 +97,53 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
 void BillEditorFrame::setTitle(const QString &title)
 {
     m_title->setText(title);
+}
+
+QLineEdit *BillEditorFrame::makeLineEdit(const char *name, int maxLength)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QDateEdit *BillEditorFrame::makeDateEdit(const char *name)
+{
+    auto *date = new QDateEdit(this);
+    date->setObjectName(QLatin1String(name));
+    date->setDisplayFormat(kDateFormat);
+    date->setCalendarPopup(true);
+    return date;
+}
+
+void BillEditorFrame::setFooterFields(const QList<std::pair<QString, QLineEdit *>> &fields, QLineEdit *remark)
+{
+    int column = 0;
+    for (const auto &[text, edit] : fields) {
+        m_footer->addWidget(new QLabel(text, this), 0, column++);
+        m_footer->addWidget(edit, 0, column++);
+    }
+    m_footer->addWidget(new QLabel(QStringLiteral("备注"), this), 1, 0);
+    m_footer->addWidget(remark, 1, 1, 1, column - 1);
+}
+
+void BillEditorFrame::setBarCodeHint(const QString &hint)
+{
+    m_barCodeHint->setText(hint);
+}
+
+void BillEditorFrame::addSelectMenu(const QList<QAction *> &actions)
+{
+    auto *more = new QToolButton(this);
+    more->setObjectName(QStringLiteral("SB_SelectMenu"));
+    more->setArrowType(Qt::DownArrow);
+    more->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(more);
+    menu->addActions(actions);
+    more->setMenu(menu);
+    m_lineBar->insertWidget(1, more);
+    m_lineButtons.append(more);
 }
 
 void BillEditorFrame::addEditable(QWidget *widget)
@@ -168,6 +218,8 @@ bool BillEditorFrame::save()
     try {
         id = storeBill();
         QGuiApplication::restoreOverrideCursor();
+        if (id == 0)
+            return false;
     } catch (const BillValidationError &e) {
         QGuiApplication::restoreOverrideCursor();
         showProblem(e.problems().first());
@@ -238,8 +290,13 @@ void BillEditorFrame::pickGoodsForLine(int row, const QString &text)
     }
     if (!goods)
         return;
+    setLineGoods(row, goods->toLine());
+    m_grid->view()->editCell(row, QStringLiteral("Amount"));
+}
+
+void BillEditorFrame::setLineGoods(int row, const BillLine &picked)
+{
     BillLine line = m_model->line(row);
-    const BillLine picked = goods->toLine();
     line.goodsId = picked.goodsId;
     line.goodsName = picked.goodsName;
     line.goodCode = picked.goodCode;
@@ -250,8 +307,20 @@ void BillEditorFrame::pickGoodsForLine(int row, const QString &text)
     line.producingArea = picked.producingArea;
     line.color = picked.color;
     line.unitPrice = picked.unitPrice;
+    if (picked.storageId != 0)
+        line.storageId = picked.storageId;
+    for (auto it = picked.extra.cbegin(); it != picked.extra.cend(); ++it)
+        line.extra.insert(it.key(), it.value());
     m_model->setLine(row, line);
-    m_grid->view()->editCell(row, QStringLiteral("Amount"));
+}
+
+std::optional<BillLine> BillEditorFrame::confirmScan(const GoodsRow &goods)
+{
+    const int header = headerStorageId();
+    BarCodeConfirmDialog dialog(goods, header > 0 ? header : 0, m_storages, m_ctx.decimals, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.line();
 }
 
 void BillEditorFrame::scanBarCode()
@@ -266,10 +335,8 @@ void BillEditorFrame::scanBarCode()
         m_prompter.error(this, e.message());
     }
     if (goods) {
-        const int header = headerStorageId();
-        BarCodeConfirmDialog dialog(*goods, header > 0 ? header : 0, m_storages, m_ctx.decimals, this);
-        if (dialog.exec() == QDialog::Accepted)
-            addScannedLine(dialog.line());
+        if (const std::optional<BillLine> line = confirmScan(*goods))
+            addScannedLine(*line);
     }
     // The next scan overwrites the code.
     m_barCode->setFocus();

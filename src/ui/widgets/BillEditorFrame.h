@@ -6,7 +6,9 @@
 #include <QDialog>
 
 class AppContext;
+class QDateEdit;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -39,9 +41,9 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // Line commands.
-    void pickGoods();
+    virtual void pickGoods();
     void deleteLine();
-    void editLine();
+    virtual void editLine();
     // Looks the bar-code field's text up and, after the confirmation, adds or increases a line.
     void scanBarCode();
     // Adds (or increases, same goods and storage) a scanned line without asking.
@@ -55,7 +57,7 @@ protected:
     // ---- what each bill kind supplies
     virtual BillProblems validateBill() = 0;
     // Stores the bill (throws BillValidationError, ConcurrentChangeError, DbError) and shows the
-    // stored bill; returns its key.
+    // stored bill; returns its key, or 0 when the user stopped the save at a question.
     virtual int storeBill() = 0;
     // Reads the stored bill again (after a change elsewhere).
     virtual void reloadBill() = 0;
@@ -63,11 +65,19 @@ protected:
     virtual QWidget *widgetForField(const QString &field) = 0;
     // The storage new scanned lines take (the header's; -99 for several).
     virtual int headerStorageId() const = 0;
+    // The confirmation of a scanned goods: the line to add, or nullopt. By default the storage
+    // list of the bill, preset to the header's storage.
+    virtual std::optional<BillLine> confirmScan(const GoodsRow &goods);
 
     // ---- for the kind's constructor
     void setTitle(const QString &title);
     QGridLayout *headerLayout() const { return m_header; }
     QGridLayout *footerLayout() const { return m_footer; }
+    // A text box by object name with a maximum length (0: none).
+    QLineEdit *makeLineEdit(const char *name, int maxLength);
+    QDateEdit *makeDateEdit(const char *name);
+    // The footer: the captioned fields in one row, 备注 across it below.
+    void setFooterFields(const QList<std::pair<QString, QLineEdit *>> &fields, QLineEdit *remark);
     // A header widget that read-only bills disable and whose edits count as unsaved changes.
     void addEditable(QWidget *widget);
     // Storages of the line cells and of the bar-code confirmation (the user's allowed ones).
@@ -76,7 +86,12 @@ protected:
     void setReadOnly(bool readOnly);
     void setDirty(bool dirty) { m_dirty = dirty; }
     // Fills a line's goods from the pop-up of a goods cell.
-    void pickGoodsForLine(int row, const QString &text);
+    virtual void pickGoodsForLine(int row, const QString &text);
+    // Copies the goods columns of picked into the line of row.
+    void setLineGoods(int row, const BillLine &picked);
+    void setBarCodeHint(const QString &hint);
+    // A drop-down beside 选择 with further ways of adding lines.
+    void addSelectMenu(const QList<QAction *> &actions);
     AppContext &ctx() const { return m_ctx; }
 
     void closeEvent(QCloseEvent *event) override;
@@ -96,6 +111,8 @@ private:
     BillLineModel *m_model;
     BillLineGrid *m_grid;
     QLineEdit *m_barCode;
+    QLabel *m_barCodeHint;
+    QHBoxLayout *m_lineBar;
     QList<QWidget *> m_lineButtons;
     QPushButton *m_save;
     QList<QWidget *> m_editables;

@@ -241,6 +241,18 @@ bool BillLineModel::setValue(BillLine &line, const QString &field, const QVarian
             return true;
         }
     }
+    if (decimalsOf(field) >= 0) {
+        // Further figures of a kind (a delivery price): empty, or a number not below 0.
+        if (value.toString().trimmed().isEmpty()) {
+            line.extra.remove(field);
+            return true;
+        }
+        const std::optional<double> number = parseCellNumber(value, decimalsOf(field));
+        if (!number || *number < 0)
+            return false;
+        line.extra.insert(field, *number);
+        return true;
+    }
     line.extra.insert(field, value);
     return true;
 }

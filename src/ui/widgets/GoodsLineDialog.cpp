@@ -5,8 +5,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,11 +24,17 @@ QLineEdit *numberEdit(double value, int decimals, QWidget *parent)
 
 GoodsLineDialog::GoodsLineDialog(Mode mode, const BillLine &line, double stockTotal, const GoodsRow *goods,
                                  const QString &subUnitName, const DecimalSettings &decimals, QWidget *parent)
-    : QDialog(parent), m_line(line), m_decimals(decimals)
+    : QDialog(parent), m_mode(mode), m_stock(stockTotal), m_line(line), m_decimals(decimals)
 {
-    const bool confirm = mode == Mode::Confirm;
-    setObjectName(confirm ? QStringLiteral("TFm_ConfirmSelGoods") : QStringLiteral("TFm_EditDepostingBillGoods"));
-    setWindowTitle(confirm ? QStringLiteral("商品进货--选择商品") : QStringLiteral("进货单编辑"));
+    const bool issue = mode == Mode::Issue;
+    const bool confirm = mode == Mode::Confirm || (issue && goods);
+    if (issue) {
+        setObjectName(QStringLiteral("TFm_ConfirmSaleSelGoods"));
+        setWindowTitle(QStringLiteral("商品出库"));
+    } else {
+        setObjectName(confirm ? QStringLiteral("TFm_ConfirmSelGoods") : QStringLiteral("TFm_EditDepostingBillGoods"));
+        setWindowTitle(confirm ? QStringLiteral("商品进货--选择商品") : QStringLiteral("进货单编辑"));
+    }
     auto *form = new QFormLayout(this);
     form->addRow(QStringLiteral("商品名称:"), new QLabel(line.goodsName, this));
     form->addRow(QStringLiteral("商品编码:"), new QLabel(line.goodCode, this));
@@ -49,7 +58,20 @@ GoodsLineDialog::GoodsLineDialog(Mode mode, const BillLine &line, double stockTo
     m_remark = new QLineEdit(line.remark, this);
     m_remark->setObjectName(QStringLiteral("Edt_Remark"));
     m_remark->setMaxLength(250);
-    form->addRow(QStringLiteral("进价:"), m_price);
+    if (issue) {
+        m_priceMenu = new QToolButton(this);
+        m_priceMenu->setObjectName(QStringLiteral("Btn_PriceMenu"));
+        m_priceMenu->setText(QStringLiteral("…"));
+        m_priceMenu->setToolTip(QStringLiteral("历史进价"));
+        m_priceMenu->setPopupMode(QToolButton::InstantPopup);
+        m_priceMenu->setEnabled(false);
+        auto *priceRow = new QHBoxLayout;
+        priceRow->addWidget(m_price, 1);
+        priceRow->addWidget(m_priceMenu);
+        form->addRow(QStringLiteral("单价:"), priceRow);
+    } else {
+        form->addRow(QStringLiteral("进价:"), m_price);
+    }
     form->addRow(QStringLiteral("数量:"), m_amount);
     form->addRow(QStringLiteral("备注:"), m_remark);
     auto *buttons = new QDialogButtonBox(this);
@@ -61,6 +83,22 @@ GoodsLineDialog::GoodsLineDialog(Mode mode, const BillLine &line, double stockTo
     connect(m_unit, &QComboBox::currentIndexChanged, this, &GoodsLineDialog::unitChanged);
     m_amount->setFocus();
     m_amount->selectAll();
+}
+
+void GoodsLineDialog::setPriceChoices(std::function<double()> salePrice, std::function<double()> averagePrice)
+{
+    if (!m_priceMenu)
+        return;
+    auto *menu = new QMenu(m_priceMenu);
+    // The menu's prices are per base unit; shown in the unit chosen.
+    auto setPrice = [this](const std::function<double()> &price) {
+        const double base = price();
+        m_price->setText(plainText(m_unitIndex == 1 && m_rate > 0 ? base / m_rate : base, m_decimals.price));
+    };
+    connect(menu->addAction(QStringLiteral("预设售价")), &QAction::triggered, this, [=] { setPrice(salePrice); });
+    connect(menu->addAction(QStringLiteral("平均进价")), &QAction::triggered, this, [=] { setPrice(averagePrice); });
+    m_priceMenu->setMenu(menu);
+    m_priceMenu->setEnabled(true);
 }
 
 void GoodsLineDialog::unitChanged(int index)
@@ -75,6 +113,21 @@ void GoodsLineDialog::unitChanged(int index)
 
 void GoodsLineDialog::accept()
 {
+    if (m_mode == Mode::Issue) {
+        if (m_amount->text().trimmed().isEmpty()) {
+            m_prompter.information(this, QStringLiteral("请输入数量！"));
+            m_amount->setFocus();
+            return;
+        }
+        // The stock is in base units; a quantity in the second unit is converted first.
+        const double typed = m_amount->text().toDouble();
+        const double base = m_unitIndex == 1 && m_rate > 0 ? typed / m_rate : typed;
+        if (m_stockLimit && m_stock < base && !m_prompter.question(this, QStringLiteral("出库数量大于了库存数量，是否继续?")))
+            return;
+        m_line.extra.insert(QStringLiteral("SubUnitName"), m_unit->currentText());
+        m_line.extra.insert(QStringLiteral("SubAmount"), m_amount->text().toDouble());
+        m_line.extra.insert(QStringLiteral("SubUnitPrice"), m_price->text().toDouble());
+    }
     const bool subUnit = m_unitIndex == 1 && m_rate > 0;
     double amount = m_amount->text().toDouble();
     double price = m_price->text().toDouble();

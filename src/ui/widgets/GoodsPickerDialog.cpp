@@ -35,9 +35,16 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
 }
 
 GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent)
+    : GoodsPickerDialog(ctx, std::move(quickAdd), {QStringLiteral("TFm_SelectGoods"), kAutoSearch}, parent)
+{
+    search();
+}
+
+GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, const Names &names, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_quickAdd(std::move(quickAdd))
 {
-    setObjectName(QStringLiteral("TFm_SelectGoods"));
+    setObjectName(names.objectName);
+    const QString autoSearchKey = names.autoSearchKey;
     setWindowTitle(QStringLiteral("选择商品"));
     auto *layout = new QVBoxLayout(this);
 
@@ -54,7 +61,7 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QW
     m_auto = new QCheckBox(QStringLiteral("自动检索"), this);
     m_auto->setObjectName(QStringLiteral("Chk_AutoSearch"));
     m_auto->setToolTip(QStringLiteral("选中后，当输入框内容改变时，自动检索商品"));
-    m_auto->setChecked(ctx.ini().ReadIni(kSystem, kAutoSearch, QStringLiteral("0")) == QLatin1String("1"));
+    m_auto->setChecked(ctx.ini().ReadIni(kSystem, autoSearchKey, QStringLiteral("0")) == QLatin1String("1"));
     keyRow->addWidget(m_auto);
     layout->addLayout(keyRow);
 
@@ -112,8 +119,8 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QW
         if (m_auto->isChecked())
             search();
     });
-    connect(m_auto, &QCheckBox::toggled, this, [this](bool on) {
-        m_ctx.ini().WriteIni(kSystem, kAutoSearch, on ? QStringLiteral("1") : QStringLiteral("0"));
+    connect(m_auto, &QCheckBox::toggled, this, [this, autoSearchKey](bool on) {
+        m_ctx.ini().WriteIni(kSystem, autoSearchKey, on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     connect(m_types, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
@@ -127,7 +134,6 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QW
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     loadTypes();
-    search();
     m_key->installEventFilter(this);
     m_key->setFocus();
 }
@@ -140,6 +146,30 @@ bool GoodsPickerDialog::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+BoundSql GoodsPickerDialog::searchStatement(const QString &key) const
+{
+    return GoodsLookup(m_ctx.database()).searchWords(key);
+}
+
+BoundSql GoodsPickerDialog::typeStatement(int goodsTypeId) const
+{
+    return GoodsLookup(m_ctx.database()).ofType(goodsTypeId);
+}
+
+void GoodsPickerDialog::setChosenStorageNames(QHash<int, QString> names)
+{
+    m_storageNames = std::move(names);
+    m_chosenTable->setColumnCount(9);
+    m_chosenTable->setHorizontalHeaderItem(8, new QTableWidgetItem(QStringLiteral("出货仓库")));
+}
+
+int GoodsPickerDialog::runConfirmation(QDialog &dialog)
+{
+    if (m_confirmHook)
+        m_confirmHook(&dialog);
+    return dialog.exec();
 }
 
 void GoodsPickerDialog::loadTypes()
@@ -178,12 +208,12 @@ void GoodsPickerDialog::runQuery(const BoundSql &sql)
 
 void GoodsPickerDialog::search()
 {
-    runQuery(GoodsLookup(m_ctx.database()).searchWords(m_key->text()));
+    runQuery(searchStatement(m_key->text()));
 }
 
 void GoodsPickerDialog::showType(int goodsTypeId)
 {
-    runQuery(GoodsLookup(m_ctx.database()).ofType(goodsTypeId));
+    runQuery(typeStatement(goodsTypeId));
 }
 
 bool GoodsPickerDialog::confirm(BillLine &line, const GoodsRow *justAdded)
@@ -192,9 +222,7 @@ bool GoodsPickerDialog::confirm(BillLine &line, const GoodsRow *justAdded)
     const QString subUnit = justAdded && justAdded->hasSubUnit ? lookup.unitName(justAdded->subUnitId) : QString();
     GoodsLineDialog dialog(GoodsLineDialog::Mode::Confirm, line, lookup.stockTotal(line.goodsId), justAdded, subUnit,
                            m_ctx.decimals, this);
-    if (m_confirmHook)
-        m_confirmHook(&dialog);
-    if (dialog.exec() != QDialog::Accepted)
+    if (runConfirmation(dialog) != QDialog::Accepted)
         return false;
     line = dialog.line();
     return true;
@@ -208,7 +236,7 @@ void GoodsPickerDialog::addCurrent()
     const std::optional<GoodsRow> goods = GoodsLookup(m_ctx.database()).byId(goodsId);
     if (!goods)
         return;
-    BillLine line = goods->toLine();
+    BillLine line = newLine(*goods);
     if (!confirm(line, &*goods))
         return;
     m_chosen.append(line);
@@ -258,8 +286,9 @@ void GoodsPickerDialog::fillChosen()
         const BillLine &l = m_chosen.at(row);
         const QStringList cells = {l.goodsName, l.goodCode, l.spec, l.model, l.unitName,
                                    formatNumber(l.amount, m_ctx.decimals.amount), formatNumber(l.unitPrice, m_ctx.decimals.price),
-                                   l.totalPrice() != 0 ? formatNumber(l.totalPrice(), m_ctx.decimals.money) : QString()};
-        for (int column = 0; column < cells.size(); ++column)
+                                   l.totalPrice() != 0 ? formatNumber(l.totalPrice(), m_ctx.decimals.money) : QString(),
+                                   m_storageNames.value(l.storageId)};
+        for (int column = 0; column < m_chosenTable->columnCount(); ++column)
             m_chosenTable->setItem(row, column, new QTableWidgetItem(cells.at(column)));
     }
 }

@@ -2,6 +2,7 @@
 #include "documents/BillLine.h"
 #include "reports/BoundSql.h"
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class AppContext;
@@ -42,10 +43,29 @@ public:
     void setConfirmHook(std::function<void(QDialog *)> hook) { m_confirmHook = std::move(hook); }
 
 protected:
+    // For pickers of other bills: their window name and the settings key of 自动检索. The derived
+    // picker runs the first search once it is built.
+    struct Names
+    {
+        QString objectName;
+        QString autoSearchKey;
+    };
+    GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, const Names &names, QWidget *parent);
+
+    virtual BoundSql searchStatement(const QString &key) const;
+    virtual BoundSql typeStatement(int goodsTypeId) const;
+    // The line of the current goods row before its confirmation.
+    virtual BillLine newLine(const GoodsRow &goods) const { return goods.toLine(); }
+    // Runs the confirmation of a line (justAdded: the goods of a line just added, else nullptr).
+    virtual bool confirm(BillLine &line, const GoodsRow *justAdded);
+    // Shows the storage of each chosen line in a column "出货仓库".
+    void setChosenStorageNames(QHash<int, QString> names);
+    // Runs a confirmation dialog through the test hook.
+    int runConfirmation(QDialog &dialog);
+    AppContext &ctx() const { return m_ctx; }
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool confirm(BillLine &line, const GoodsRow *justAdded);
     void loadTypes();
     void fillChosen();
     void runQuery(const BoundSql &sql);
@@ -59,4 +79,5 @@ private:
     QTableWidget *m_chosenTable;
     QList<BillLine> m_chosen;
     std::function<void(QDialog *)> m_confirmHook;
+    QHash<int, QString> m_storageNames;
 };

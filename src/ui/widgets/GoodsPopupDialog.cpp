@@ -11,8 +11,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-GoodsPopupDialog::GoodsPopupDialog(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent)
-    : QDialog(parent), m_ctx(ctx)
+GoodsPopupDialog::GoodsPopupDialog(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent,
+                                   Statement statement)
+    : QDialog(parent), m_ctx(ctx), m_statement(std::move(statement))
 {
     setObjectName(QStringLiteral("GoodsPopup"));
     setWindowTitle(QStringLiteral("选择商品"));
@@ -45,7 +46,7 @@ GoodsPopupDialog::GoodsPopupDialog(AppContext &ctx, const QString &text, const Q
 void GoodsPopupDialog::search()
 {
     try {
-        const BoundSql sql = GoodsLookup(m_ctx.database()).searchWords(m_search->text());
+        const BoundSql sql = m_statement ? m_statement(m_search->text()) : GoodsLookup(m_ctx.database()).searchWords(m_search->text());
         m_grid->model()->setQuery(sql.sql, sql.params);
         if (m_grid->model()->rowCount() > 0)
             m_grid->view()->selectRow(0);
@@ -60,6 +61,9 @@ void GoodsPopupDialog::choose()
     if (goodsId == 0)
         return;
     m_chosen = GoodsLookup(m_ctx.database()).byId(goodsId);
+    m_chosenStorage = m_grid->model()->columnOf(QStringLiteral("StorageID")) >= 0
+                          ? m_grid->currentValue(QStringLiteral("StorageID")).toInt()
+                          : 0;
     if (m_chosen)
         accept();
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include "documents/BillLine.h"
+#include "reports/BoundSql.h"
+#include <functional>
 #include <QDialog>
 #include <optional>
 
@@ -14,9 +16,14 @@ class GoodsPopupDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // The list's statement for a typed text; by default the active goods.
+    using Statement = std::function<BoundSql(const QString &text)>;
     // layoutForm: the bill window's name; the list keeps its layout in layoutForm + "DetailCfg.Ini".
-    GoodsPopupDialog(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent = nullptr);
+    GoodsPopupDialog(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent = nullptr,
+                     Statement statement = {});
     std::optional<GoodsRow> chosen() const { return m_chosen; }
+    // The StorageID of the chosen row, for lists of stock per storage; 0 otherwise.
+    int chosenStorage() const { return m_chosenStorage; }
     QLineEdit *searchBox() const { return m_search; }
     DataGrid *grid() const { return m_grid; }
     // Runs the search for the box's text now.
@@ -35,4 +42,6 @@ private:
     QLineEdit *m_search;
     DataGrid *m_grid;
     std::optional<GoodsRow> m_chosen;
+    Statement m_statement;
+    int m_chosenStorage = 0;
 };

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QStatusBar>
@@ -103,6 +104,16 @@ void RegisterFrame::setUp(const QString &keyField, const QString &periodKey, con
     m_lines->setExportColumns(lineExportColumns);
     m_bills->setLayoutFile(m_ctx.paths.LayoutDir, objectName(), QStringLiteral("MainCfg.Ini"));
     m_lines->setLayoutFile(m_ctx.paths.LayoutDir, objectName(), QStringLiteral("DetailCfg.Ini"));
+}
+
+QLineEdit *RegisterFrame::addPanelEdit(const QString &caption, const char *name, int row, int column)
+{
+    m_panel->addWidget(new QLabel(caption, this), row, column);
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    m_panel->addWidget(edit, row, column + 1);
+    connect(edit, &QLineEdit::returnPressed, this, &RegisterFrame::searchAll);
+    return edit;
 }
 
 QAction *RegisterFrame::addKindMenuAction(const QString &text, const char *objectName)

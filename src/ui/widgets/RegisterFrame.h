@@ -10,6 +10,7 @@ class DataGrid;
 class QAction;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -68,6 +69,8 @@ protected:
     void setUp(const QString &keyField, const QString &periodKey, const QStringList &kindNames,
                const QString &lineCaption, const QList<ExportColumn> &lineExportColumns, const QString &lineExportName);
     QGridLayout *searchPanel() const { return m_panel; }
+    // A captioned text box of the search panel at (row, column); Enter in it runs 检索.
+    QLineEdit *addPanelEdit(const QString &caption, const char *name, int row, int column);
     // Adds an entry after the kinds of the 添加 menu.
     QAction *addKindMenuAction(const QString &text, const char *objectName);
     // Adds a tool-bar action before 退出.

@@ -1,0 +1,24 @@
+#include "ShipmentValidator.h"
+#include "documents/LineChecks.h"
+
+BillProblems validateShipmentBill(const ShipmentBill &bill, const ShipmentRules &rules)
+{
+    BillProblems problems;
+    if (bill.customerName.trimmed().isEmpty())
+        problems.append({QStringLiteral("CustomerName"), QStringLiteral("请输入") + ShipmentKinds::counterpartLabel(bill.shipmentTypeId)});
+    if (!bill.shipmentDate.isValid())
+        problems.append({QStringLiteral("ShipmentDate"), QStringLiteral("请选择出货日期")});
+    else if (rules.billStartDate && rules.billStartDate->isValid() && bill.shipmentDate < *rules.billStartDate)
+        problems.append({QStringLiteral("ShipmentDate"),
+                         QStringLiteral("出货日期不能早于") + rules.billStartDate->toString(QStringLiteral("yyyy-MM-dd"))});
+    if (bill.lines.isEmpty())
+        problems.append({QStringLiteral("Lines"), QStringLiteral("请输入出库商品")});
+    for (int i = 0; i < bill.lines.size(); ++i) {
+        if (!rules.allowedStorages.contains(bill.lines.at(i).storageId)) {
+            problems.append({QStringLiteral("StorageID"), QStringLiteral("第%1行没有选择出货仓库,请选择!").arg(i + 1), i});
+            break;
+        }
+    }
+    checkLineFigures(problems, bill.lines, rules.amountDecimals, rules.priceDecimals);
+    return problems;
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "documents/BillLine.h"
+#include <QDialog>
+
+class AppContext;
+class DataGrid;
+class QSpinBox;
+
+// 选择配方 (TFm_FormulaList): the production formulas and 出库套数; 选择 turns the current formula's
+// components into lines for that many sets.
+class FormulaPicker : public QDialog
+{
+    Q_OBJECT
+public:
+    FormulaPicker(AppContext &ctx, QList<int> allowedStorages, QWidget *parent = nullptr);
+    DataGrid *grid() const { return m_grid; }
+    QSpinBox *setsBox() const { return m_sets; }
+    QList<BillLine> lines() const { return m_lines; }
+    void choose();
+
+private:
+    AppContext &m_ctx;
+    QList<int> m_storages;
+    DataGrid *m_grid;
+    QSpinBox *m_sets;
+    QList<BillLine> m_lines;
+};

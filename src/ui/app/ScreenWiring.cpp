@@ -5,6 +5,7 @@
 #include "engine/DataCheckDialog.h"
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
+#include "inventory/InventoryWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 #include "stockin/StockInWiring.h"
@@ -29,4 +30,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachGoodsScreens(main, ctx);
     AttachPartnerScreens(main, ctx);
     AttachStockInScreens(main, ctx);
+    AttachInventoryScreens(main, ctx);
 }

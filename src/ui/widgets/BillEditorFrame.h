@@ -39,7 +39,8 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // Line commands.
-    void pickGoods();
+    // 选择: the goods picker by default; kinds that pick from balances replace it.
+    virtual void pickGoods();
     void deleteLine();
     void editLine();
     // Looks the bar-code field's text up and, after the confirmation, adds or increases a line.
@@ -74,6 +75,8 @@ protected:
     void setLineStorages(QList<std::pair<int, QString>> storages);
     const QList<std::pair<int, QString>> &lineStorages() const { return m_storages; }
     void setReadOnly(bool readOnly);
+    // Bills whose lines come only from their own picker hide the bar-code field and 修改.
+    void setFreeLineEntry(bool on);
     void setDirty(bool dirty) { m_dirty = dirty; }
     // Fills a line's goods from the pop-up of a goods cell.
     void pickGoodsForLine(int row, const QString &text);
@@ -97,6 +100,7 @@ private:
     BillLineGrid *m_grid;
     QLineEdit *m_barCode;
     QList<QWidget *> m_lineButtons;
+    QList<QWidget *> m_barCodeRow;
     QPushButton *m_save;
     QList<QWidget *> m_editables;
     QList<std::pair<int, QString>> m_storages;

@@ -241,6 +241,14 @@ bool BillLineModel::setValue(BillLine &line, const QString &field, const QVarian
             return true;
         }
     }
+    if (decimalsOf(field) >= 0) {
+        // A kind's own number columns (counted quantities …): a number, not negative.
+        const std::optional<double> number = parseCellNumber(value, decimalsOf(field));
+        if (!number || *number < 0)
+            return false;
+        line.extra.insert(field, *number);
+        return true;
+    }
     line.extra.insert(field, value);
     return true;
 }

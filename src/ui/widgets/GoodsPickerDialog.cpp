@@ -33,10 +33,11 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
 }
 }
 
-GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent)
+GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent, Mode mode)
     : QDialog(parent), m_ctx(ctx), m_quickAdd(std::move(quickAdd))
 {
-    setObjectName(QStringLiteral("TFm_SelectGoods"));
+    const bool single = mode == Mode::Single;
+    setObjectName(single ? QStringLiteral("TFm_SelectSingelGood") : QStringLiteral("TFm_SelectGoods"));
     setWindowTitle(QStringLiteral("选择商品"));
     auto *layout = new QVBoxLayout(this);
 
@@ -61,7 +62,7 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QW
     m_types = new QTreeWidget(splitter);
     m_types->setObjectName(QStringLiteral("Tree_GoodsType"));
     m_types->setHeaderLabel(QStringLiteral("商品分类"));
-    auto *goodsBox = new QGroupBox(QStringLiteral("商品列表(双击选择添加商品)"), splitter);
+    auto *goodsBox = new QGroupBox(single ? QStringLiteral("商品列表(双击选择商品)") : QStringLiteral("商品列表(双击选择添加商品)"), splitter);
     auto *goodsLayout = new QVBoxLayout(goodsBox);
     m_goods = new DataGrid(goodsBox);
     m_goods->setObjectName(QStringLiteral("Grid_Goods"));
@@ -95,15 +96,16 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QW
     m_chosenTable->verticalHeader()->setVisible(false);
     chosenLayout->addWidget(m_chosenTable);
     layout->addWidget(chosenBox, 2);
+    chosenBox->setVisible(!single);
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    auto *ok = button(QStringLiteral("确定(&O)"), "Btn_OK", this);
+    auto *ok = single ? button(QStringLiteral("选择(&S)"), "Btn_Select", this) : button(QStringLiteral("确定(&O)"), "Btn_OK", this);
     auto *cancel = button(QStringLiteral("取消(&C)"), "Btn_Cancel", this);
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     layout->addLayout(bottom);
-    resize(980, 640);
+    resize(980, single ? 520 : 640);
 
     connect(searchButton, &QPushButton::clicked, this, &GoodsPickerDialog::search);
     connect(m_key, &QLineEdit::returnPressed, this, &GoodsPickerDialog::search);
@@ -118,11 +120,14 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QW
         if (item)
             showType(item->data(0, Qt::UserRole).toInt());
     });
-    connect(m_goods, &DataGrid::rowActivated, this, &GoodsPickerDialog::addCurrent);
+    connect(m_goods, &DataGrid::rowActivated, this, single ? &GoodsPickerDialog::chooseCurrent : &GoodsPickerDialog::addCurrent);
     connect(addGoods, &QPushButton::clicked, this, &GoodsPickerDialog::quickAdd);
     connect(edit, &QPushButton::clicked, this, &GoodsPickerDialog::editChosen);
     connect(remove, &QPushButton::clicked, this, &GoodsPickerDialog::deleteChosen);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    if (single)
+        connect(ok, &QPushButton::clicked, this, &GoodsPickerDialog::chooseCurrent);
+    else
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     loadTypes();
@@ -202,6 +207,16 @@ void GoodsPickerDialog::addCurrent()
     m_chosen.append(line);
     fillChosen();
     m_chosenTable->selectRow(int(m_chosen.size()) - 1);
+}
+
+void GoodsPickerDialog::chooseCurrent()
+{
+    const int goodsId = m_goods->currentValue(QStringLiteral("GoodsID")).toInt();
+    if (goodsId == 0)
+        return;
+    m_single = GoodsLookup(m_ctx.database()).byId(goodsId);
+    if (m_single)
+        accept();
 }
 
 void GoodsPickerDialog::editChosen()

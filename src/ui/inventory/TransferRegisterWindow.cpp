@@ -1,0 +1,55 @@
+#include "TransferRegisterWindow.h"
+#include "TransferBillDialog.h"
+#include "app/AppContext.h"
+#include "inventory/TransferService.h"
+#include "widgets/DataGrid.h"
+
+namespace {
+const QHash<QString, QString> kBillCaptions = {
+    {"MoveCode", "调拨单号"}, {"SourceStorageName", "源仓库"}, {"DestStorageName", "目标仓库"}, {"MoveDate", "调拨日期"},
+    {"Manager", "经办人"}, {"UserName", "制单人"}, {"Remark", "备注"}, {"PaperCode", "原始单号"}};
+const QStringList kBillHidden = {"MoveID", "UserID", "SourceStorageID", "DestStorageID", "IsExec"};
+const QHash<QString, QString> kLineCaptions = {
+    {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"}, {"GoodsUnitName", "单位"},
+    {"Amount", "数量"}, {"MoveAmount", "调拨数量"}, {"Price", "单价"}, {"TotalPrice", "总价"}, {"Remark", "备注"}};
+const QStringList kLineHidden = {"MoveDetailID", "MoveID", "GoodsID", "StorageID", "GoodsTypeName"};
+}
+
+TransferRegisterWindow::TransferRegisterWindow(AppContext &ctx, QWidget *parent) : InventoryRegister(ctx, parent)
+{
+    setObjectName(QStringLiteral("TFm_GoodsMove"));
+    setWindowTitle(QStringLiteral("库存调拨"));
+    const QList<ExportColumn> lineExport = {{QueryModel::kRowNumberField, "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
+                                            {"Spec", "商品规格"}, {"Model", "商品型号"}, {"GoodsUnitName", "单位"},
+                                            {"Amount", "数量"}, {"MoveAmount", "调拨数量"}, {"Price", "单价"},
+                                            {"TotalPrice", "总价"}, {"Remark", "备注"}};
+    setUp(QStringLiteral("MoveID"), QStringLiteral("GoodsMoveListIndex"), {QStringLiteral("仓库调拨")}, QStringLiteral("调拨明细"),
+          lineExport, QStringLiteral("调拨明细"));
+    billGrid()->model()->setCaptions(kBillCaptions);
+    billGrid()->model()->setHiddenFields(kBillHidden);
+    lineGrid()->model()->setCaptions(kLineCaptions);
+    lineGrid()->model()->setHiddenFields(kLineHidden);
+    lineGrid()->setFooterSum(QStringLiteral("MoveAmount"));
+    lineGrid()->setFooterSum(QStringLiteral("TotalPrice"));
+    applyStoredPeriod();
+}
+
+BoundSql TransferRegisterWindow::billsStatement() const
+{
+    return TransferService::registerSql(period());
+}
+
+BoundSql TransferRegisterWindow::linesStatement(int billId) const
+{
+    return TransferService::linesSql(billId);
+}
+
+std::unique_ptr<BillEditorFrame> TransferRegisterWindow::openEditor(int id)
+{
+    auto dialog = std::make_unique<TransferBillDialog>(ctx(), this);
+    if (id == 0)
+        dialog->openNew();
+    else
+        dialog->openExisting(id);
+    return dialog;
+}

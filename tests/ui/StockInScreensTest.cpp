@@ -4,6 +4,8 @@
 #include "stockin/StockTypeNamesDialog.h"
 #include "widgets/BarCodeConfirmDialog.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ExportWizard.h"
+#include "stockin/StockInBillService.h"
 #include "widgets/GoodsLineDialog.h"
 #include "widgets/GoodsPickerDialog.h"
 #include "widgets/GoodsPopupDialog.h"
@@ -16,6 +18,9 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QInputMethodEvent>
 #include <QToolButton>
 
@@ -338,6 +343,71 @@ TEST_F(StockInScreensTest, RegisterPeriodsSearchAndAddByKind)
     EXPECT_EQ(reg.period().end.dayOfWeek(), 7);
     EXPECT_TRUE(reg.billExportTitle().startsWith(QStringLiteral("入库单号:RK-03-")));
     EXPECT_TRUE(reg.billExportTitle().contains(QStringLiteral("\r\n供货商:装配车间             送货单号:")));
+}
+
+
+// Runs an export through the wizard into a CSV file and returns its lines.
+QStringList exportThroughWizard(const std::function<void()> &start, const QString &path)
+{
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    boxes.start(5);
+    QTimer::singleShot(0, [path] {
+        auto *wizard = qobject_cast<ExportWizard *>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        wizard->setFileName(path);
+        QTest::mouseClick(wizard->findChild<QPushButton *>("Btn_Next"), Qt::LeftButton);
+        wizard->checkColumns();
+        QTest::mouseClick(wizard->findChild<QPushButton *>("Btn_Next"), Qt::LeftButton);
+        if (wizard->isVisible())
+            wizard->close();
+    });
+    start();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).remove('\r').split('\n', Qt::SkipEmptyParts);
+}
+
+TEST_F(StockInScreensTest, RegisterExportsLinesBillAndDetail)
+{
+    StockInBillService service(db(), ctx.session);
+    StockInRules rules = service.rules(ini(), ctx.decimals);
+    for (int kind : {1, 3}) {
+        StockInBill bill = service.newBill(kind, QDate::currentDate());
+        bill.providerId = 1;
+        bill.providerName = kind == 1 ? QStringLiteral("华东五金") : QStringLiteral("装配车间");
+        bill.storageId = -99;
+        BillLine a, b;
+        a.goodsId = 1, a.storageId = 1, a.amount = 2, a.unitPrice = 3;
+        b.goodsId = 2, b.storageId = 2, b.amount = 1, b.unitPrice = 24;
+        bill.lines = {a, b};
+        service.save(bill, rules, QDate::currentDate());
+    }
+    StockInRegisterWindow reg(ctx, StockInHooks{});
+    reg.setPrompter(recordingPrompter());
+    reg.searchAll();
+    ASSERT_EQ(reg.billGrid()->model()->rowCount(), 2);
+    QTemporaryDir dir;
+
+    const QStringList lines = exportThroughWizard([&] { reg.exportLines(); }, dir.filePath("lines.csv"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), QStringLiteral("序号,商品名称,商品编码,商品规格,商品型号,品牌,单位,数量,单价,总价,收入仓库"));
+    EXPECT_TRUE(lines.at(2).startsWith(QStringLiteral("2,螺母,A-02"))) << lines.at(2).toStdString();
+    EXPECT_TRUE(lines.at(2).endsWith(QStringLiteral(",分仓")));
+
+    const QStringList bill = exportThroughWizard([&] { reg.exportBill(); }, dir.filePath("bill.csv"));
+    ASSERT_GE(bill.size(), 3);
+    EXPECT_FALSE(bill.join('\n').contains(QStringLiteral("收入仓库")));
+
+    const QStringList detail = exportThroughWizard([&] { reg.exportDetail(); }, dir.filePath("detail.csv"));
+    ASSERT_EQ(detail.size(), 5);
+    EXPECT_TRUE(detail.at(0).startsWith(QStringLiteral("序号,入库单号,入库方式,单位或部门名称,入库日期")));
+    EXPECT_TRUE(detail.at(1).contains(QStringLiteral("生产产品入库,装配车间"))) << detail.at(1).toStdString();
+    EXPECT_TRUE(detail.at(4).startsWith(QStringLiteral("4,RK-01-")));
 }
 
 }

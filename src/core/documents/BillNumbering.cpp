@@ -17,6 +17,12 @@ QString BillNumbering::dayPrefix(const QString &prefix, const QDate &day)
     return prefix + day.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-');
 }
 
+void BillNumbering::lockNumbers() const
+{
+    if (m_db.dialect().isPostgres())
+        m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("BillNumbers.") + m_columns.table});
+}
+
 QString BillNumbering::nextDayCode(const QString &prefix, const QDate &day) const
 {
     const QString full = dayPrefix(prefix, day);

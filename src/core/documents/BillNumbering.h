@@ -29,6 +29,11 @@ public:
 
     static QString dayPrefix(const QString &prefix, const QDate &day);
 
+    // On PostgreSQL, makes other workstations that number bills of this table wait until this
+    // transaction ends, so they read the numbers it takes (SQLite writers are serial already).
+    // Call it first in the saving transaction.
+    void lockNumbers() const;
+
 private:
     // Highest sequence among the values of column that are prefix + six digits; 0 when none.
     int highestSequence(const QString &column, const QString &prefix) const;

@@ -202,6 +202,7 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
 int StockInBillService::insertHeader(const StockInBill &bill, const QDate &today)
 {
     const BillNumbering numbers(m_db, kNumbers);
+    numbers.lockNumbers();
     const QString code = numbers.nextDayCode(StockInKinds::codePrefix(bill.stockTypeId), today);
     const QString yearCode = numbers.nextYearCode(today.year());
     return int(m_db.insertReturningId(

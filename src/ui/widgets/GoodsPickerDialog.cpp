@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -132,7 +133,18 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QW
 
     loadTypes();
     search();
+    m_key->installEventFilter(this);
     m_key->setFocus();
+}
+
+bool GoodsPickerDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Down in the key box goes on to the goods list, where Enter takes the current goods.
+    if (watched == m_key && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
+        m_goods->view()->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void GoodsPickerDialog::loadTypes()

@@ -48,6 +48,9 @@ public:
     // Called with the confirmation dialog before it runs (tests answer it).
     void setConfirmHook(std::function<void(QDialog *)> hook) { m_confirmHook = std::move(hook); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool confirm(BillLine &line, const GoodsRow *justAdded);
     void loadTypes();

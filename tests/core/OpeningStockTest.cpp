@@ -157,7 +157,7 @@ TEST_F(OpeningStockTest, ImportsTheSameWorkbookInEveryFormat)
                             QStringLiteral("螺丝刀|A-01|把|五金|5|一号库|10|2.5||0"),
                             QStringLiteral("螺丝刀|A-01|把|五金|5|默认仓库|4|3|第二个库|0"),
                             QStringLiteral("扳手|A-02|个|五金|0|一号库|3|10||0"),    // a limit that is no number is 0
-                            QStringLiteral("锤子||件|未分类|0|二号库|2|7||0"),
+                            QStringLiteral("锤子||件|未分类||二号库|2|7||0"),    // an empty limit stays unset
                         }));
         const int screwdriver = intValue(db().scalar("SELECT GoodsID FROM GoodsInfo WHERE GoodsName = '螺丝刀'"));
         EXPECT_DOUBLE_EQ(fx->amount(screwdriver, one), 10);

@@ -17,9 +17,9 @@ BoundSql OpeningStock::listSql(const OpeningStockFilter &filter)
 {
     BoundSql sql;
     sql.append(QStringLiteral(
-        "SELECT A.InitID, A.IsImport, A.InitDate, A.StorageID, B.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, "
-        "B.Brand, B.ProducingArea, B.BarCode, B.LowerStorage, B.TopStorage, C.GoodsTypeName, A.Amount, A.Price, "
-        "A.Remark, (A.Amount * A.Price) AS Cost, D.GoodsUnitName, B.SalePrice, E.StorageName "
+        "SELECT A.InitDate, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Brand, D.GoodsUnitName, A.Amount, A.Price, "
+        "(A.Amount * A.Price) AS Cost, E.StorageName, B.ProducingArea, B.BarCode, B.LowerStorage, B.TopStorage, A.Remark, "
+        "A.InitID, A.IsImport, A.StorageID, B.GoodsID, C.GoodsTypeName, B.SalePrice "
         "FROM StockInit A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
         "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
         "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "

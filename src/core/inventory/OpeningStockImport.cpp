@@ -19,14 +19,15 @@ QString goodsText(const WorkbookImportRow &row, const QString &field)
     return row.text(field, textColumnWidth(QStringLiteral("GoodsInfo"), field));
 }
 
-// Stock limits: an empty text counts as 0 and so does a text that is no number.
-double limitValue(const WorkbookReader &reader, int column)
+// Stock limits: a text that is no number gives 0; an empty cell leaves the limit unset, since
+// the stock warning compares with every limit that is set, 0 included.
+QVariant limitValue(const WorkbookReader &reader, int column)
 {
-    if (column < 0)
-        return 0;
+    if (column < 0 || workbookCellIsEmpty(reader.value(column)))
+        return QVariant(QMetaType(QMetaType::Double));
     bool ok = false;
     const double value = workbookCellNumber(reader.value(column), &ok);
-    return ok ? value : 0;
+    return ok ? value : 0.0;
 }
 
 // Finds goods by the duplicate rule, creating them when missing; remembers what it found.

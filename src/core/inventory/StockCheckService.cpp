@@ -178,6 +178,7 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
         int checkId = bill.id;
         const QVariant date = Database::dateParam(bill.checkDate);
         if (checkId == 0) {
+            BillNumbering(m_db, kNumbers).lockNumbers();
             checkId = int(m_db.insertReturningId(
                 QStringLiteral("INSERT INTO StockCheck (CheckCode, PaperCode, Title, StorageID, CheckDate, AddDate, UserID, Manager, "
                                "Balance, IsUpdate, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?)"),

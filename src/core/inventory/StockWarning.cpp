@@ -6,8 +6,8 @@ BoundSql StockWarning::listSql()
 {
     return {QStringLiteral(
                 "SELECT * FROM ("
-                "SELECT B.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.TopStorage, B.LowerStorage, C.GoodsTypeName, "
-                "A.Amount, D.GoodsUnitName, B.SalePrice FROM "
+                "SELECT B.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, D.GoodsUnitName, A.Amount, B.LowerStorage, "
+                "B.TopStorage, C.GoodsTypeName, B.SalePrice FROM "
                 "(SELECT GoodsID, SUM(Amount) AS Amount FROM GoodsStock GROUP BY GoodsID) A "
                 "JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                 "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
@@ -15,8 +15,8 @@ BoundSql StockWarning::listSql()
                 "WHERE B.IsValid = 1 AND ((B.TopStorage IS NOT NULL AND A.Amount > B.TopStorage) "
                 "OR (B.LowerStorage IS NOT NULL AND A.Amount < B.LowerStorage)) "
                 "UNION ALL "
-                "SELECT T1.GoodsID, T1.GoodsName, T1.GoodCode, T1.Spec, T1.Model, T1.TopStorage, T1.LowerStorage, "
-                "T2.GoodsTypeName, 0, T3.GoodsUnitName, 0 FROM GoodsInfo T1 "
+                "SELECT T1.GoodsID, T1.GoodsName, T1.GoodCode, T1.Spec, T1.Model, T3.GoodsUnitName, 0, T1.LowerStorage, "
+                "T1.TopStorage, T2.GoodsTypeName, 0 FROM GoodsInfo T1 "
                 "LEFT JOIN GoodsType T2 ON T1.GoodsTypeID = T2.GoodsTypeID "
                 "LEFT JOIN GoodsUnit T3 ON T1.GoodsUnitID = T3.GoodsUnitID "
                 "WHERE T1.IsValid = 1 AND T1.LowerStorage > 0 "
@@ -37,10 +37,10 @@ QList<WarningRow> StockWarning::rows() const
         row.goodCode = textValue(q.value(2));
         row.spec = textValue(q.value(3));
         row.model = textValue(q.value(4));
-        row.top = q.value(5).isNull() ? QVariant() : QVariant(q.value(5).toDouble());
-        row.lower = q.value(6).isNull() ? QVariant() : QVariant(q.value(6).toDouble());
-        row.amount = doubleValue(q.value(8));
-        row.unitName = textValue(q.value(9));
+        row.unitName = textValue(q.value(5));
+        row.amount = doubleValue(q.value(6));
+        row.lower = q.value(7).isNull() ? QVariant() : QVariant(q.value(7).toDouble());
+        row.top = q.value(8).isNull() ? QVariant() : QVariant(q.value(8).toDouble());
         out.append(row);
     }
     return out;

@@ -35,7 +35,7 @@ public:
     // Valid goods whose total stock is above a set upper limit or below a set lower limit (an
     // empty limit takes no part; 0 does), and valid goods with a lower limit above 0 that were
     // never stocked (stock 0). Aggregated in the database: GoodsID, GoodsName, GoodCode, Spec,
-    // Model, TopStorage, LowerStorage, GoodsTypeName, Amount, GoodsUnitName, SalePrice.
+    // Model, GoodsUnitName, Amount, LowerStorage, TopStorage, GoodsTypeName, SalePrice.
     static BoundSql listSql();
     QList<WarningRow> rows() const;
 

@@ -170,6 +170,7 @@ TransferBill TransferService::save(const TransferBill &bill, const QDate &today)
         int moveId = bill.id;
         const QVariant date = Database::dateParam(bill.moveDate);
         if (moveId == 0) {
+            BillNumbering(m_db, kNumbers).lockNumbers();
             moveId = int(m_db.insertReturningId(
                 QStringLiteral("INSERT INTO GoodsMove (MoveCode, PaperCode, MoveDate, AddDate, SourceStorageID, DestStorageID, "
                                "UserID, Manager, IsExec, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),

@@ -2,6 +2,7 @@
 #include "CheckBinDialog.h"
 #include "InventoryBillParts.h"
 #include "app/AppContext.h"
+#include "inventory/StockQueries.h"
 #include "data/TextHelpers.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -33,6 +34,8 @@ StockCheckBillDialog::StockCheckBillDialog(AppContext &ctx, QWidget *parent) : B
     setWindowTitle(QStringLiteral("库存盘点单"));
     setTitle(QStringLiteral("库存盘点单"));
     setFreeLineEntry(false);
+    if (StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID))
+        lineGrid()->setColumnVisible(QStringLiteral("GoodsName"), false);
     QGridLayout *h = headerLayout();
     auto label = [this](const QString &text) { return new QLabel(text, this); };
     m_code = billTextBox("Edt_CheckCode", 50, this);

@@ -2,6 +2,7 @@
 #include "StockCheckBillDialog.h"
 #include "app/AppContext.h"
 #include "inventory/StockCheckService.h"
+#include "inventory/StockQueries.h"
 #include "widgets/DataGrid.h"
 
 namespace {
@@ -30,7 +31,10 @@ StockCheckRegisterWindow::StockCheckRegisterWindow(AppContext &ctx, QWidget *par
     billGrid()->model()->setHiddenFields(kBillHidden);
     billGrid()->setFooterSum(QStringLiteral("Balance"));
     lineGrid()->model()->setCaptions(kLineCaptions);
-    lineGrid()->model()->setHiddenFields(kLineHidden);
+    QStringList lineHidden = kLineHidden;
+    if (StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID))
+        lineHidden << QStringLiteral("GoodsName");
+    lineGrid()->model()->setHiddenFields(lineHidden);
     for (const char *field : {"Amount", "CheckAmount", "BalanceAmount", "Balance"})
         lineGrid()->setFooterSum(QLatin1String(field));
     applyStoredPeriod();

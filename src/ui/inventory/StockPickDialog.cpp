@@ -1,6 +1,7 @@
 #include "StockPickDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
+#include "inventory/StockQueries.h"
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,6 +51,7 @@ StockPickDialog::StockPickDialog(AppContext &ctx, Options options, QWidget *pare
     m_view->verticalHeader()->setVisible(false);
     m_view->verticalHeader()->setDefaultSectionSize(22);
     m_view->setColumnHidden(6, !m_options.withPrice);
+    m_view->setColumnHidden(2, StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID));
     layout->addWidget(m_view, 1);
 
     auto *bottom = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "TransferBillDialog.h"
 #include "InventoryBillParts.h"
 #include "app/AppContext.h"
+#include "inventory/StockQueries.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -24,6 +25,8 @@ TransferBillDialog::TransferBillDialog(AppContext &ctx, QWidget *parent) : BillE
     setWindowTitle(QStringLiteral("仓库调拨"));
     setTitle(QStringLiteral("仓库调拨单"));
     setFreeLineEntry(false);
+    if (StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID))
+        lineGrid()->setColumnVisible(QStringLiteral("GoodsName"), false);
     QGridLayout *h = headerLayout();
     auto label = [this](const QString &text) { return new QLabel(text, this); };
     m_code = billTextBox("Edt_MoveCode", 50, this);

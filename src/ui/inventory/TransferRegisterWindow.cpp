@@ -2,6 +2,7 @@
 #include "TransferBillDialog.h"
 #include "app/AppContext.h"
 #include "inventory/TransferService.h"
+#include "inventory/StockQueries.h"
 #include "widgets/DataGrid.h"
 
 namespace {
@@ -28,7 +29,10 @@ TransferRegisterWindow::TransferRegisterWindow(AppContext &ctx, QWidget *parent)
     billGrid()->model()->setCaptions(kBillCaptions);
     billGrid()->model()->setHiddenFields(kBillHidden);
     lineGrid()->model()->setCaptions(kLineCaptions);
-    lineGrid()->model()->setHiddenFields(kLineHidden);
+    QStringList lineHidden = kLineHidden;
+    if (StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID))
+        lineHidden << QStringLiteral("GoodsName");
+    lineGrid()->model()->setHiddenFields(lineHidden);
     lineGrid()->setFooterSum(QStringLiteral("MoveAmount"));
     lineGrid()->setFooterSum(QStringLiteral("TotalPrice"));
     applyStoredPeriod();

@@ -2,6 +2,7 @@
 #include "app/AppContext.h"
 #include "data/Lookups.h"
 #include "data/StorageAccess.h"
+#include "inventory/StockQueries.h"
 #include "documents/BillProblem.h"
 #include "widgets/FillComboFromTable.h"
 #include <QComboBox>
@@ -52,6 +53,8 @@ OpeningStockDialog::OpeningStockDialog(AppContext &ctx, int initId, QuickAddGood
     nameRow->addWidget(m_name, 1);
     nameRow->addWidget(pick);
     form->addRow(QStringLiteral("商品名称"), nameRow);
+    // Users who may not see goods names choose the goods all the same and see its code.
+    m_name->setVisible(!StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID));
     m_code = readOnlyText("Edt_GoodCode");
     m_spec = readOnlyText("Edt_Spec");
     m_model = readOnlyText("Edt_Model");

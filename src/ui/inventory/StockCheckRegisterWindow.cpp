@@ -21,10 +21,13 @@ StockCheckRegisterWindow::StockCheckRegisterWindow(AppContext &ctx, QWidget *par
 {
     setObjectName(QStringLiteral("TFm_StockCheck"));
     setWindowTitle(QStringLiteral("库存盘点"));
-    const QList<ExportColumn> lineExport = {{QueryModel::kRowNumberField, "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
+    const bool nameHidden = StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID);
+    QList<ExportColumn> lineExport = {{QueryModel::kRowNumberField, "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
                                             {"Spec", "商品规格"}, {"Model", "商品型号"}, {"GoodsUnitName", "单位"},
                                             {"Amount", "数量"}, {"CheckAmount", "盘点数量"}, {"Price", "进价"},
                                             {"Balance", "盘点盈亏"}, {"Remark", "备注"}};
+    if (nameHidden)
+        lineExport.removeAt(1);    // 商品名称
     setUp(QStringLiteral("CheckID"), QStringLiteral("StockCheckListIndex"), {QStringLiteral("库存盘点")}, QStringLiteral("盘点明细"),
           lineExport, QStringLiteral("盘点明细"));
     billGrid()->model()->setCaptions(kBillCaptions);
@@ -32,7 +35,7 @@ StockCheckRegisterWindow::StockCheckRegisterWindow(AppContext &ctx, QWidget *par
     billGrid()->setFooterSum(QStringLiteral("Balance"));
     lineGrid()->model()->setCaptions(kLineCaptions);
     QStringList lineHidden = kLineHidden;
-    if (StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID))
+    if (nameHidden)
         lineHidden << QStringLiteral("GoodsName");
     lineGrid()->model()->setHiddenFields(lineHidden);
     for (const char *field : {"Amount", "CheckAmount", "BalanceAmount", "Balance"})

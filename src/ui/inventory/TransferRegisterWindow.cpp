@@ -20,17 +20,20 @@ TransferRegisterWindow::TransferRegisterWindow(AppContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFm_GoodsMove"));
     setWindowTitle(QStringLiteral("库存调拨"));
-    const QList<ExportColumn> lineExport = {{QueryModel::kRowNumberField, "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
+    const bool nameHidden = StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID);
+    QList<ExportColumn> lineExport = {{QueryModel::kRowNumberField, "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
                                             {"Spec", "商品规格"}, {"Model", "商品型号"}, {"GoodsUnitName", "单位"},
                                             {"Amount", "数量"}, {"MoveAmount", "调拨数量"}, {"Price", "单价"},
                                             {"TotalPrice", "总价"}, {"Remark", "备注"}};
+    if (nameHidden)
+        lineExport.removeAt(1);    // 商品名称
     setUp(QStringLiteral("MoveID"), QStringLiteral("GoodsMoveListIndex"), {QStringLiteral("仓库调拨")}, QStringLiteral("调拨明细"),
           lineExport, QStringLiteral("调拨明细"));
     billGrid()->model()->setCaptions(kBillCaptions);
     billGrid()->model()->setHiddenFields(kBillHidden);
     lineGrid()->model()->setCaptions(kLineCaptions);
     QStringList lineHidden = kLineHidden;
-    if (StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID))
+    if (nameHidden)
         lineHidden << QStringLiteral("GoodsName");
     lineGrid()->model()->setHiddenFields(lineHidden);
     lineGrid()->setFooterSum(QStringLiteral("MoveAmount"));

@@ -2,6 +2,27 @@
 #include "app/AppContext.h"
 #include "engine/StockDocuments.h"
 #include "widgets/BillEditorFrame.h"
+#include <QAction>
+
+InventoryRegister::InventoryRegister(AppContext &ctx, QWidget *parent) : RegisterFrame(ctx, parent)
+{
+    connect(addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), &QAction::triggered, this, &InventoryRegister::printCurrent);
+}
+
+void InventoryRegister::printCurrent()
+{
+    const int id = currentBillId();
+    if (id == 0)
+        return;
+    PrintTable table;
+    try {
+        table = printForm(id);
+    } catch (const DbError &e) {
+        prompter().error(this, e.message());
+        return;
+    }
+    previewTable(this, table);
+}
 
 int InventoryRegister::runEditor(BillEditorFrame &dialog)
 {

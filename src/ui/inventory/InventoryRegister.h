@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/StockTypes.h"
 #include "widgets/RegisterFrame.h"
+#include "widgets/TablePrint.h"
 #include <functional>
 #include <memory>
 
@@ -13,15 +14,19 @@ class InventoryRegister : public RegisterFrame
 {
     Q_OBJECT
 public:
-    using RegisterFrame::RegisterFrame;
+    explicit InventoryRegister(AppContext &ctx, QWidget *parent = nullptr);
     // Tests answer the bill the register opens.
     void setEditorHook(std::function<void(BillEditorFrame *)> hook) { m_editorHook = std::move(hook); }
+    // 打印(&P): the current document to the preview.
+    void printCurrent();
 
 protected:
     // The kind's bill, opened on a new document (id 0) or on a stored one (throws DbError).
     virtual std::unique_ptr<BillEditorFrame> openEditor(int id) = 0;
     virtual StockDocKind documentKind() const = 0;
     virtual QString deleteQuestion() const = 0;
+    // The printed form of a stored document.
+    virtual PrintTable printForm(int id) const = 0;
 
     int addBill(int kind) override;
     void editBill(int billId) override;

@@ -9,6 +9,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include "widgets/SelectGridRow.h"
+#include "widgets/TablePrint.h"
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ OpeningStockWindow::OpeningStockWindow(AppContext &ctx, QuickAddGoods quickAdd, 
     QAction *deleteAction = add(QStringLiteral("删除(&D)"), "TB_Delete", &OpeningStockWindow::deleteRows);
     QAction *editAction = add(QStringLiteral("修改(&E)"), "TB_Edit", &OpeningStockWindow::editRow);
     add(QStringLiteral("导入"), "TB_Import", &OpeningStockWindow::importFile);
+    QAction *printAction = add(QStringLiteral("打印(&P)"), "TB_Print", &OpeningStockWindow::printList);
     add(QStringLiteral("导出"), "TB_Export", [this] { m_grid->exportToExcel(QStringLiteral("库存初始化")); });
     add(QStringLiteral("退出(&X)"), "TB_Exit", &OpeningStockWindow::closeWindow);
     layout->addWidget(bar);
@@ -101,8 +103,8 @@ OpeningStockWindow::OpeningStockWindow(AppContext &ctx, QuickAddGoods quickAdd, 
     panel->addStretch();
     layout->addLayout(panel);
 
-    const bool nameHidden = StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID);
-    m_grid = createStockGrid(ctx, kFormName, gridSetup(nameHidden), this);
+    m_nameHidden = StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID);
+    m_grid = createStockGrid(ctx, kFormName, gridSetup(m_nameHidden), this);
     layout->addWidget(m_grid, 1);
 
     QTableView *view = m_grid->view();
@@ -112,6 +114,7 @@ OpeningStockWindow::OpeningStockWindow(AppContext &ctx, QuickAddGoods quickAdd, 
     menu->addAction(addAction);
     menu->addAction(deleteAction);
     menu->addAction(editAction);
+    menu->addAction(printAction);
     connect(view, &QWidget::customContextMenuRequested, this,
             [menu, view](const QPoint &pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
     connect(m_grid, &DataGrid::rowActivated, this, &OpeningStockWindow::editRow);
@@ -195,6 +198,26 @@ void OpeningStockWindow::importFile()
         return;
     if (ImportOpeningStock(m_ctx, this, path, m_prompter, m_mapHook))
         refresh();
+}
+
+void OpeningStockWindow::printList()
+{
+    QStringList fields{QString(), QStringLiteral("GoodsName"), QStringLiteral("GoodCode"), QStringLiteral("Spec"),
+                       QStringLiteral("Model"), QStringLiteral("GoodsUnitName"), QStringLiteral("Amount"), QStringLiteral("Price"),
+                       QStringLiteral("Cost")};
+    QStringList captions{QStringLiteral("序号"), QStringLiteral("商品名称"), QStringLiteral("商品编码"), QStringLiteral("规格"),
+                         QStringLiteral("型号"), QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("成本价"),
+                         QStringLiteral("总价")};
+    if (m_nameHidden) {
+        fields.removeAt(1);
+        captions.removeAt(1);
+    }
+    PrintTable table;
+    table.title = QStringLiteral("库存初始化");
+    table.captions = captions;
+    table.rows = gridRows(*m_grid, fields);
+    table.landscape = true;
+    previewTable(this, table);
 }
 
 void OpeningStockWindow::closeWindow()

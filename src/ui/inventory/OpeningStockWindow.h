@@ -32,6 +32,8 @@ public slots:
     void editRow();
     void deleteRows();
     void importFile();
+    // 打印: the rows listed now, to the preview.
+    void printList();
     void closeWindow();
 
 private:
@@ -41,6 +43,7 @@ private:
     AppContext &m_ctx;
     QuickAddGoods m_quickAdd;
     Prompter m_prompter = Prompter::messageBoxes();
+    bool m_nameHidden = false;
     QComboBox *m_storage;
     QLineEdit *m_goodsName;
     QLineEdit *m_goodsCode;

@@ -3,6 +3,7 @@
 #include "data/RowSource.h"
 #include "data/TextHelpers.h"
 #include "widgets/ExportWizard.h"
+#include "widgets/TablePrint.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -35,6 +36,7 @@ PurchasePlanDialog::PurchasePlanDialog(AppContext &ctx, QList<PlanRow> plan, boo
     button(QStringLiteral("按最高库存生成"), "Btn_ByTop", [this] { applyRule(PlanRule::ByTop); });
     button(QStringLiteral("按平均库存生成"), "Btn_ByAverage", [this] { applyRule(PlanRule::ByAverage); });
     buttons->addStretch();
+    button(QStringLiteral("打印(&P)"), "Btn_Print", &PurchasePlanDialog::printPlan);
     button(QStringLiteral("导出"), "Btn_Export", &PurchasePlanDialog::exportPlan);
     button(QStringLiteral("退出(&X)"), "Btn_Exit", &QDialog::accept);
     layout->addLayout(buttons);
@@ -72,6 +74,26 @@ void PurchasePlanDialog::fill()
         }
     }
     m_table->resizeColumnsToContents();
+}
+
+void PurchasePlanDialog::printPlan()
+{
+    PrintTable table;
+    table.title = QStringLiteral("采购计划");
+    for (int column = 0; column < kCaptions.size(); ++column) {
+        if (m_table->isColumnHidden(column))
+            continue;
+        table.captions << (column == kCaptions.size() - 1 ? QStringLiteral("采购数量") : kCaptions.at(column));
+    }
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < kCaptions.size(); ++column) {
+            if (!m_table->isColumnHidden(column))
+                cells << m_table->item(row, column)->text();
+        }
+        table.rows << cells;
+    }
+    previewTable(this, table);
 }
 
 void PurchasePlanDialog::exportPlan()

@@ -17,6 +17,7 @@ public:
     QTableWidget *table() const { return m_table; }
     void applyRule(PlanRule rule);
     void exportPlan();
+    void printPlan();
 
 private:
     void fill();

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "inventory/StockCheckService.h"
 #include "inventory/StockQueries.h"
+#include "data/TextHelpers.h"
 #include "widgets/DataGrid.h"
 
 namespace {
@@ -61,4 +62,36 @@ std::unique_ptr<BillEditorFrame> StockCheckRegisterWindow::openEditor(int id)
     else
         dialog->openExisting(id);
     return dialog;
+}
+
+PrintTable StockCheckRegisterWindow::printForm(int id) const
+{
+    const StockCheckBill bill = StockCheckService(ctx().database(), ctx().session).load(id);
+    const DecimalSettings &d = ctx().decimals;
+    PrintTable table;
+    table.title = ctx().session.CompanyShortName.isEmpty() ? QStringLiteral("盘点单")
+                                                           : ctx().session.CompanyShortName + QStringLiteral("  盘点单");
+    table.headerLines = {QStringLiteral("盘点单号：%1    原始单号：%2    盘点标题：%3").arg(bill.code, bill.paperCode, bill.title),
+                         QStringLiteral("盘点仓库：%1    盘点日期：%2")
+                             .arg(billGrid()->currentValue(QStringLiteral("StorageName")).toString(), formatDate(bill.checkDate))};
+    table.captions = {QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+                      QStringLiteral("盘点数量"), QStringLiteral("单价"), QStringLiteral("备注"), QStringLiteral("盘点盈亏")};
+    double amount = 0, counted = 0, balance = 0;
+    for (const StockCheckLine &l : bill.lines) {
+        table.rows << QStringList{l.goodsName, l.spec, l.unitName, formatNumber(l.amount, d.amount), formatNumber(l.checkAmount, d.amount),
+                                  formatNumber(l.price, d.price), l.remark, formatNumber(l.balance(), d.money)};
+        amount += l.amount;
+        counted += l.checkAmount;
+        balance += l.balance();
+    }
+    table.totalRow = {QStringLiteral("合计:"), QString(), QString(), formatNumber(amount, d.amount), formatNumber(counted, d.amount),
+                      QString(), QString(), formatNumber(balance, d.money)};
+    table.footerLines = {QStringLiteral("经办人：%1    制单人：%2").arg(bill.manager, bill.userName)};
+    if (StockQueries::goodsNameHidden(ctx().database(), ctx().session.UserID)) {
+        table.captions.removeFirst();
+        table.totalRow.removeAt(1);
+        for (QStringList &row : table.rows)
+            row.removeFirst();
+    }
+    return table;
 }

@@ -5,6 +5,7 @@
 #include "inventory/StockQueries.h"
 #include "inventory/StockWarning.h"
 #include "widgets/DataGrid.h"
+#include "widgets/TablePrint.h"
 #include <QMdiSubWindow>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -47,6 +48,7 @@ StockWarningWindow::StockWarningWindow(AppContext &ctx, QWidget *parent) : QWidg
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addAction(QStringLiteral("刷新"), this, &StockWarningWindow::refresh)->setObjectName(QStringLiteral("TB_Refresh"));
     bar->addAction(QStringLiteral("生成采购计划"), this, &StockWarningWindow::openPlan)->setObjectName(QStringLiteral("TB_Plan"));
+    bar->addAction(QStringLiteral("打印(&P)"), this, &StockWarningWindow::printList)->setObjectName(QStringLiteral("TB_Print"));
     bar->addAction(QStringLiteral("导出"), this, [this] { m_grid->exportToExcel(QStringLiteral("库存预警")); })
         ->setObjectName(QStringLiteral("TB_Export"));
     bar->addAction(QStringLiteral("退出(&X)"), this, &StockWarningWindow::closeWindow)->setObjectName(QStringLiteral("TB_Exit"));
@@ -95,6 +97,25 @@ void StockWarningWindow::openPlan()
     }
     PurchasePlanDialog dialog(m_ctx, StockWarning::plan(rows), m_nameHidden, this);
     dialog.exec();
+}
+
+void StockWarningWindow::printList()
+{
+    QStringList fields{QString(), QStringLiteral("GoodsName"), QStringLiteral("GoodCode"), QStringLiteral("Spec"), QStringLiteral("Model"),
+                       QStringLiteral("GoodsUnitName"), QStringLiteral("Amount"), QStringLiteral("LowerStorage"),
+                       QStringLiteral("TopStorage")};
+    QStringList captions{QStringLiteral("序号"), QStringLiteral("商品名称"), QStringLiteral("商品编码"), QStringLiteral("商品规格"),
+                         QStringLiteral("商品型号"), QStringLiteral("单位"), QStringLiteral("库存数量"), QStringLiteral("最低库存"),
+                         QStringLiteral("最高库存")};
+    if (m_nameHidden) {
+        fields.removeAt(1);
+        captions.removeAt(1);
+    }
+    PrintTable table;
+    table.title = QStringLiteral("库存预警");
+    table.captions = captions;
+    table.rows = gridRows(*m_grid, fields);
+    previewTable(this, table);
 }
 
 void StockWarningWindow::closeWindow()

@@ -21,6 +21,7 @@ public:
 public slots:
     void refresh();
     void openPlan();
+    void printList();
     void closeWindow();
 
 private:

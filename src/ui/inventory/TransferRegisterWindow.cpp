@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "inventory/TransferService.h"
 #include "inventory/StockQueries.h"
+#include "data/TextHelpers.h"
 #include "widgets/DataGrid.h"
 
 namespace {
@@ -59,4 +60,36 @@ std::unique_ptr<BillEditorFrame> TransferRegisterWindow::openEditor(int id)
     else
         dialog->openExisting(id);
     return dialog;
+}
+
+PrintTable TransferRegisterWindow::printForm(int id) const
+{
+    const TransferBill bill = TransferService(ctx().database(), ctx().session).load(id);
+    const DecimalSettings &d = ctx().decimals;
+    const QString source = billGrid()->currentValue(QStringLiteral("SourceStorageName")).toString();
+    const QString dest = billGrid()->currentValue(QStringLiteral("DestStorageName")).toString();
+    PrintTable table;
+    table.title = ctx().session.CompanyShortName.isEmpty() ? QStringLiteral("调拨单")
+                                                           : ctx().session.CompanyShortName + QStringLiteral("  调拨单");
+    table.headerLines = {QStringLiteral("调拨单号：%1    原始单号：%2    调拨日期：%3").arg(bill.code, bill.paperCode, formatDate(bill.moveDate)),
+                         QStringLiteral("源仓库：%1    目标仓库：%2").arg(source, dest)};
+    table.captions = {QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("单位"), QStringLiteral("数量"),
+                      QStringLiteral("调拨数量"), QStringLiteral("单价"), QStringLiteral("备注")};
+    double amount = 0, moved = 0;
+    for (const TransferLine &l : bill.lines) {
+        table.rows << QStringList{l.goodsName, l.spec, l.unitName, formatNumber(l.amount, d.amount), formatNumber(l.moveAmount, d.amount),
+                                  formatNumber(l.price, d.price), l.remark};
+        amount += l.amount;
+        moved += l.moveAmount;
+    }
+    table.totalRow = {QStringLiteral("合计:"), QString(), QString(), formatNumber(amount, d.amount), formatNumber(moved, d.amount),
+                      QString(), QString()};
+    table.footerLines = {QStringLiteral("经办人：%1    制单人：%2").arg(bill.manager, bill.userName), QStringLiteral("备注：") + bill.remark};
+    if (StockQueries::goodsNameHidden(ctx().database(), ctx().session.UserID)) {
+        table.captions.removeFirst();
+        table.totalRow.removeAt(1);
+        for (QStringList &row : table.rows)
+            row.removeFirst();
+    }
+    return table;
 }

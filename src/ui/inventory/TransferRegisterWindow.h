@@ -15,5 +15,6 @@ protected:
     BoundSql linesStatement(int billId) const override;
     std::unique_ptr<BillEditorFrame> openEditor(int id) override;
     StockDocKind documentKind() const override { return StockDocKind::Transfer; }
+    PrintTable printForm(int id) const override;
     QString deleteQuestion() const override { return QStringLiteral("您确信要删除此调拨单吗"); }
 };

@@ -1,6 +1,7 @@
 #include "InventoryRegister.h"
 #include "app/AppContext.h"
 #include "engine/StockDocuments.h"
+#include "inventory/StockQueries.h"
 #include "widgets/BillEditorFrame.h"
 #include <QAction>
 
@@ -22,6 +23,22 @@ void InventoryRegister::printCurrent()
         return;
     }
     previewTable(this, table);
+}
+
+QString InventoryRegister::printTitle(const QString &form) const
+{
+    const QString company = ctx().session.CompanyShortName;
+    return company.isEmpty() ? form : company + QStringLiteral("  ") + form;
+}
+
+void InventoryRegister::applyNameHiding(PrintTable &table) const
+{
+    if (!StockQueries::goodsNameHidden(ctx().database(), ctx().session.UserID))
+        return;
+    table.captions.removeFirst();
+    table.totalRow.removeAt(1);
+    for (QStringList &row : table.rows)
+        row.removeFirst();
 }
 
 int InventoryRegister::runEditor(BillEditorFrame &dialog)

@@ -27,6 +27,10 @@ protected:
     virtual QString deleteQuestion() const = 0;
     // The printed form of a stored document.
     virtual PrintTable printForm(int id) const = 0;
+    // The form's title under the company's short name.
+    QString printTitle(const QString &form) const;
+    // Leaves the goods name (the first column) out for users who may not see it.
+    void applyNameHiding(PrintTable &table) const;
 
     int addBill(int kind) override;
     void editBill(int billId) override;

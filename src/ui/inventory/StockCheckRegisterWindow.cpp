@@ -69,8 +69,7 @@ PrintTable StockCheckRegisterWindow::printForm(int id) const
     const StockCheckBill bill = StockCheckService(ctx().database(), ctx().session).load(id);
     const DecimalSettings &d = ctx().decimals;
     PrintTable table;
-    table.title = ctx().session.CompanyShortName.isEmpty() ? QStringLiteral("盘点单")
-                                                           : ctx().session.CompanyShortName + QStringLiteral("  盘点单");
+    table.title = printTitle(QStringLiteral("盘点单"));
     table.headerLines = {QStringLiteral("盘点单号：%1    原始单号：%2    盘点标题：%3").arg(bill.code, bill.paperCode, bill.title),
                          QStringLiteral("盘点仓库：%1    盘点日期：%2")
                              .arg(billGrid()->currentValue(QStringLiteral("StorageName")).toString(), formatDate(bill.checkDate))};
@@ -87,11 +86,6 @@ PrintTable StockCheckRegisterWindow::printForm(int id) const
     table.totalRow = {QStringLiteral("合计:"), QString(), QString(), formatNumber(amount, d.amount), formatNumber(counted, d.amount),
                       QString(), QString(), formatNumber(balance, d.money)};
     table.footerLines = {QStringLiteral("经办人：%1    制单人：%2").arg(bill.manager, bill.userName)};
-    if (StockQueries::goodsNameHidden(ctx().database(), ctx().session.UserID)) {
-        table.captions.removeFirst();
-        table.totalRow.removeAt(1);
-        for (QStringList &row : table.rows)
-            row.removeFirst();
-    }
+    applyNameHiding(table);
     return table;
 }

@@ -69,8 +69,7 @@ PrintTable TransferRegisterWindow::printForm(int id) const
     const QString source = billGrid()->currentValue(QStringLiteral("SourceStorageName")).toString();
     const QString dest = billGrid()->currentValue(QStringLiteral("DestStorageName")).toString();
     PrintTable table;
-    table.title = ctx().session.CompanyShortName.isEmpty() ? QStringLiteral("调拨单")
-                                                           : ctx().session.CompanyShortName + QStringLiteral("  调拨单");
+    table.title = printTitle(QStringLiteral("调拨单"));
     table.headerLines = {QStringLiteral("调拨单号：%1    原始单号：%2    调拨日期：%3").arg(bill.code, bill.paperCode, formatDate(bill.moveDate)),
                          QStringLiteral("源仓库：%1    目标仓库：%2").arg(source, dest)};
     table.captions = {QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("单位"), QStringLiteral("数量"),
@@ -85,11 +84,6 @@ PrintTable TransferRegisterWindow::printForm(int id) const
     table.totalRow = {QStringLiteral("合计:"), QString(), QString(), formatNumber(amount, d.amount), formatNumber(moved, d.amount),
                       QString(), QString()};
     table.footerLines = {QStringLiteral("经办人：%1    制单人：%2").arg(bill.manager, bill.userName), QStringLiteral("备注：") + bill.remark};
-    if (StockQueries::goodsNameHidden(ctx().database(), ctx().session.UserID)) {
-        table.captions.removeFirst();
-        table.totalRow.removeAt(1);
-        for (QStringList &row : table.rows)
-            row.removeFirst();
-    }
+    applyNameHiding(table);
     return table;
 }

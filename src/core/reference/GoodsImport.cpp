@@ -4,6 +4,7 @@
 #include "GoodsPictures.h"
 #include "TextWidths.h"
 #include "data/Database.h"
+#include "data/ImportNameCache.h"
 #include "data/TextHelpers.h"
 #include "data/WorkbookCells.h"
 #include "data/WorkbookImportRow.h"
@@ -45,29 +46,6 @@ private:
     QString m_sql;
 };
 
-// Finds a unit or type by name once per import, creating it when missing.
-class NameCache
-{
-public:
-    NameCache(Database &db, QString findSql, QString insertSql, QString key)
-        : m_db(db), m_find(std::move(findSql)), m_insert(std::move(insertSql)), m_key(std::move(key)) {}
-    int idOf(const QString &name, int &added)
-    {
-        if (const auto it = m_ids.constFind(name); it != m_ids.cend())
-            return *it;
-        QVariant id = m_db.scalar(m_find, {name});
-        if (!id.isValid()) {
-            id = m_db.insertReturningId(m_insert, m_key, {name});
-            ++added;
-        }
-        m_ids.insert(name, intValue(id));
-        return intValue(id);
-    }
-private:
-    Database &m_db;
-    QString m_find, m_insert, m_key;
-    QHash<QString, int> m_ids;
-};
 }
 
 const QList<ImportField> &GoodsImport::fields()
@@ -141,9 +119,9 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
         if (!m_db.scalar(QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeID = ?"), {goodsTypeId}).isValid())
             throw RuleError(QStringLiteral("商品分类不存在或已被删除。"));
         // Units: the last of that name, as the unit list shows them; types: the first.
-        NameCache units(m_db, QStringLiteral("SELECT GoodsUnitID FROM GoodsUnit WHERE GoodsUnitName = ? ORDER BY GoodsUnitID DESC"),
+        ImportNameCache units(m_db, QStringLiteral("SELECT GoodsUnitID FROM GoodsUnit WHERE GoodsUnitName = ? ORDER BY GoodsUnitID DESC"),
                         QStringLiteral("INSERT INTO GoodsUnit (GoodsUnitName) VALUES (?)"), QStringLiteral("GoodsUnitID"));
-        NameCache types(m_db, QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeName = ? ORDER BY GoodsTypeID"),
+        ImportNameCache types(m_db, QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeName = ? ORDER BY GoodsTypeID"),
                         QStringLiteral("INSERT INTO GoodsType (GoodsTypeName, ParentGoodsTypeID, IsValid) VALUES (?, 0, '1')"),
                         QStringLiteral("GoodsTypeID"));
         // Picture n of the sheet belongs to sheet row n + 1 (the first data row has the first).

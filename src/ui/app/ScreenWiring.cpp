@@ -5,6 +5,7 @@
 #include "engine/DataCheckDialog.h"
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
+#include "inventory/InventoryWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 #include "stockin/StockInWiring.h"
@@ -31,4 +32,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachPartnerScreens(main, ctx);
     AttachStockInScreens(main, ctx);
     AttachShipmentScreens(main, ctx);
+    AttachInventoryScreens(main, ctx);
 }

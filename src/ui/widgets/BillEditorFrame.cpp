@@ -53,7 +53,8 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     lineBar->addWidget(remove);
     lineBar->addWidget(edit);
     lineBar->addSpacing(20);
-    lineBar->addWidget(new QLabel(QStringLiteral("条形码"), this));
+    auto *barCodeLabel = new QLabel(QStringLiteral("条形码"), this);
+    lineBar->addWidget(barCodeLabel);
     m_barCode = new QLineEdit(this);
     m_barCode->setObjectName(QStringLiteral("Edt_BarCode"));
     m_barCode->setMaximumWidth(220);
@@ -61,6 +62,7 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     m_barCodeHint = new QLabel(QStringLiteral("(输入条形码可快速入库)"), this);
     m_barCodeHint->setStyleSheet(QStringLiteral("color: blue;"));
     lineBar->addWidget(m_barCodeHint);
+    m_barCodeRow = {barCodeLabel, m_barCode, m_barCodeHint};
     lineBar->addStretch();
     layout->addLayout(lineBar);
 
@@ -166,6 +168,13 @@ void BillEditorFrame::setLineStorages(QList<std::pair<int, QString>> storages)
     m_model->setStorageNames(names);
     m_grid->view()->delegate()->setStorages(storages);
     m_storages = std::move(storages);
+}
+
+void BillEditorFrame::setFreeLineEntry(bool on)
+{
+    for (QWidget *w : std::as_const(m_barCodeRow))
+        w->setVisible(on);
+    m_lineButtons.value(2)->setVisible(on);
 }
 
 void BillEditorFrame::setReadOnly(bool readOnly)

@@ -41,6 +41,7 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // Line commands.
+    // 选择: the goods picker by default; kinds that pick from balances replace it.
     virtual void pickGoods();
     void deleteLine();
     virtual void editLine();
@@ -84,6 +85,8 @@ protected:
     void setLineStorages(QList<std::pair<int, QString>> storages);
     const QList<std::pair<int, QString>> &lineStorages() const { return m_storages; }
     void setReadOnly(bool readOnly);
+    // Bills whose lines come only from their own picker hide the bar-code field and 修改.
+    void setFreeLineEntry(bool on);
     void setDirty(bool dirty) { m_dirty = dirty; }
     // Fills a line's goods from the pop-up of a goods cell.
     virtual void pickGoodsForLine(int row, const QString &text);
@@ -114,6 +117,7 @@ private:
     QLabel *m_barCodeHint;
     QHBoxLayout *m_lineBar;
     QList<QWidget *> m_lineButtons;
+    QList<QWidget *> m_barCodeRow;
     QPushButton *m_save;
     QList<QWidget *> m_editables;
     QList<std::pair<int, QString>> m_storages;

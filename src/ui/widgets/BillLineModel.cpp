@@ -242,7 +242,8 @@ bool BillLineModel::setValue(BillLine &line, const QString &field, const QVarian
         }
     }
     if (decimalsOf(field) >= 0) {
-        // Further figures of a kind (a delivery price): empty, or a number not below 0.
+        // A kind's own number columns (a delivery price, a counted quantity …): empty, or a number
+        // not below 0.
         if (value.toString().trimmed().isEmpty()) {
             line.extra.remove(field);
             return true;

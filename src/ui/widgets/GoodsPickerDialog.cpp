@@ -34,8 +34,11 @@ QPushButton *button(const QString &text, const char *name, QWidget *parent)
 }
 }
 
-GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent)
-    : GoodsPickerDialog(ctx, std::move(quickAdd), {QStringLiteral("TFm_SelectGoods"), kAutoSearch}, parent)
+GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent, Mode mode)
+    : GoodsPickerDialog(ctx, std::move(quickAdd),
+                        {mode == Mode::Single ? QStringLiteral("TFm_SelectSingelGood") : QStringLiteral("TFm_SelectGoods"),
+                         kAutoSearch, mode},
+                        parent)
 {
     search();
 }
@@ -45,6 +48,7 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, co
 {
     setObjectName(names.objectName);
     const QString autoSearchKey = names.autoSearchKey;
+    const bool single = names.mode == Mode::Single;
     setWindowTitle(QStringLiteral("选择商品"));
     auto *layout = new QVBoxLayout(this);
 
@@ -69,7 +73,7 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, co
     m_types = new QTreeWidget(splitter);
     m_types->setObjectName(QStringLiteral("Tree_GoodsType"));
     m_types->setHeaderLabel(QStringLiteral("商品分类"));
-    auto *goodsBox = new QGroupBox(QStringLiteral("商品列表(双击选择添加商品)"), splitter);
+    auto *goodsBox = new QGroupBox(single ? QStringLiteral("商品列表(双击选择商品)") : QStringLiteral("商品列表(双击选择添加商品)"), splitter);
     auto *goodsLayout = new QVBoxLayout(goodsBox);
     m_goods = new DataGrid(goodsBox);
     m_goods->setObjectName(QStringLiteral("Grid_Goods"));
@@ -103,15 +107,16 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, co
     m_chosenTable->verticalHeader()->setVisible(false);
     chosenLayout->addWidget(m_chosenTable);
     layout->addWidget(chosenBox, 2);
+    chosenBox->setVisible(!single);
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    auto *ok = button(QStringLiteral("确定(&O)"), "Btn_OK", this);
+    auto *ok = single ? button(QStringLiteral("选择(&S)"), "Btn_Select", this) : button(QStringLiteral("确定(&O)"), "Btn_OK", this);
     auto *cancel = button(QStringLiteral("取消(&C)"), "Btn_Cancel", this);
     bottom->addWidget(ok);
     bottom->addWidget(cancel);
     layout->addLayout(bottom);
-    resize(980, 640);
+    resize(980, single ? 520 : 640);
 
     connect(searchButton, &QPushButton::clicked, this, &GoodsPickerDialog::search);
     connect(m_key, &QLineEdit::returnPressed, this, &GoodsPickerDialog::search);
@@ -126,11 +131,14 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, co
         if (item)
             showType(item->data(0, Qt::UserRole).toInt());
     });
-    connect(m_goods, &DataGrid::rowActivated, this, &GoodsPickerDialog::addCurrent);
+    connect(m_goods, &DataGrid::rowActivated, this, single ? &GoodsPickerDialog::chooseCurrent : &GoodsPickerDialog::addCurrent);
     connect(addGoods, &QPushButton::clicked, this, &GoodsPickerDialog::quickAdd);
     connect(edit, &QPushButton::clicked, this, &GoodsPickerDialog::editChosen);
     connect(remove, &QPushButton::clicked, this, &GoodsPickerDialog::deleteChosen);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    if (single)
+        connect(ok, &QPushButton::clicked, this, &GoodsPickerDialog::chooseCurrent);
+    else
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     loadTypes();
@@ -242,6 +250,16 @@ void GoodsPickerDialog::addCurrent()
     m_chosen.append(line);
     fillChosen();
     m_chosenTable->selectRow(int(m_chosen.size()) - 1);
+}
+
+void GoodsPickerDialog::chooseCurrent()
+{
+    const int goodsId = m_goods->currentValue(QStringLiteral("GoodsID")).toInt();
+    if (goodsId == 0)
+        return;
+    m_single = GoodsLookup(m_ctx.database()).byId(goodsId);
+    if (m_single)
+        accept();
 }
 
 void GoodsPickerDialog::editChosen()

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QHash>
 #include <functional>
+#include <optional>
 
 class AppContext;
 class DataGrid;
@@ -19,13 +20,17 @@ using QuickAddGoods = std::function<bool(QWidget *parent, int goodsTypeId)>;
 // code, spec, model or pinyin initials; 自动检索 searches as the key changes and is remembered),
 // the goods list, and the list of chosen goods, each confirmed with its quantity and price.
 // 确定 hands the chosen lines to the bill.
+// In the single mode (TFm_SelectSingelGood) there is no chosen list: 选择(&S) or a double click
+// takes the current goods and closes (singleGoods()).
 class GoodsPickerDialog : public QDialog
 {
     Q_OBJECT
 public:
-    GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent = nullptr);
+    enum class Mode { Lines, Single };
+    GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent = nullptr, Mode mode = Mode::Lines);
 
     QList<BillLine> chosenLines() const { return m_chosen; }
+    std::optional<GoodsRow> singleGoods() const { return m_single; }
     DataGrid *goodsGrid() const { return m_goods; }
     QLineEdit *keyBox() const { return m_key; }
     QCheckBox *autoSearch() const { return m_auto; }
@@ -39,6 +44,8 @@ public:
     void editChosen();
     void deleteChosen();
     void quickAdd();
+    // Single mode: takes the current goods and accepts; nothing on an empty list.
+    void chooseCurrent();
     // Called with the confirmation dialog before it runs (tests answer it).
     void setConfirmHook(std::function<void(QDialog *)> hook) { m_confirmHook = std::move(hook); }
 
@@ -49,6 +56,7 @@ protected:
     {
         QString objectName;
         QString autoSearchKey;
+        Mode mode = Mode::Lines;
     };
     GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, const Names &names, QWidget *parent);
 
@@ -78,6 +86,7 @@ private:
     DataGrid *m_goods;
     QTableWidget *m_chosenTable;
     QList<BillLine> m_chosen;
+    std::optional<GoodsRow> m_single;
     std::function<void(QDialog *)> m_confirmHook;
     QHash<int, QString> m_storageNames;
 };

@@ -1,0 +1,39 @@
+#pragma once
+#include "StockCheckBill.h"
+#include "documents/BillProblem.h"
+#include "documents/RegisterPeriod.h"
+#include "reports/BoundSql.h"
+
+class Database;
+class StockNotifier;
+struct Session;
+
+// Stock checks (库存盘点). A save is one transaction: the number of a new check, the header, the
+// lines — each goods once (a goods picked twice keeps its first line), its book quantity read
+// again from the balance now (without this check's own posting) and its average price — the
+// check's Balance rounded to the money decimals, and the posting (PostStockCheck, type 51).
+class StockCheckService
+{
+public:
+    StockCheckService(Database &db, const Session &session, StockNotifier *notifier = nullptr);
+
+    static BoundSql registerSql(const DateRange &period = {});
+    static BoundSql linesSql(int checkId);
+    // Every balance row of the storage (zero and negative ones too), optionally matching a text
+    // in name, spec, model or code; with Brand and AvePrice.
+    static BoundSql pickerSql(int storageId, const QString &text);
+
+    StockCheckBill newBill(const QDate &today) const;
+    StockCheckBill load(int checkId) const;
+    BillProblems validate(const StockCheckBill &bill) const;
+    StockCheckBill save(const StockCheckBill &bill, const QDate &today, int moneyDecimals = 2);
+    void remove(int checkId);
+    // Posts the stored check again (the register does after every edit).
+    void repost(int checkId);
+
+private:
+    QByteArray storedVersion(int checkId) const;
+    Database &m_db;
+    const Session &m_session;
+    StockNotifier *m_notifier;
+};

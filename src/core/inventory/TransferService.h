@@ -1,0 +1,43 @@
+#pragma once
+#include "TransferBill.h"
+#include "documents/BillProblem.h"
+#include "documents/RegisterPeriod.h"
+#include "reports/BoundSql.h"
+
+class Database;
+class StockNotifier;
+struct Session;
+
+// Transfers between storages (仓库调拨). A save is one transaction: the number of a new transfer,
+// header, lines with the source's average prices, and the posting (PostTransfer: 62 out of the
+// source, 61 into the destination) with the balances of both storages.
+class TransferService
+{
+public:
+    TransferService(Database &db, const Session &session, StockNotifier *notifier = nullptr);
+
+    // Transfers dated within the period (all when it is not valid), newest first.
+    static BoundSql registerSql(const DateRange &period = {});
+    static BoundSql linesSql(int moveId);
+    // Goods with a positive balance in the source, optionally matching a text in name, code,
+    // pinyin initials or spec: GoodsID, GoodsName, GoodCode, Spec, Model, GoodsUnitName,
+    // StorageName, Amount.
+    static BoundSql pickerSql(int sourceId, const QString &text);
+
+    TransferBill newBill(const QDate &today) const;
+    // Throws ConcurrentChangeError when the transfer is gone.
+    TransferBill load(int moveId) const;
+    // The checks of a save, in order (the first is shown).
+    BillProblems validate(const TransferBill &bill) const;
+    // Checks, saves and posts; returns the transfer as stored. Throws BillValidationError,
+    // ConcurrentChangeError or DbError; on failure the stored transfer is unchanged.
+    TransferBill save(const TransferBill &bill, const QDate &today);
+    // Unposts, then deletes lines and header, in one transaction.
+    void remove(int moveId);
+
+private:
+    QByteArray storedVersion(int moveId) const;
+    Database &m_db;
+    const Session &m_session;
+    StockNotifier *m_notifier;
+};

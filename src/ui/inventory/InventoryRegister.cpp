@@ -1,0 +1,109 @@
+#include "InventoryRegister.h"
+#include "app/AppContext.h"
+#include "engine/StockDocuments.h"
+#include "inventory/StockQueries.h"
+#include "widgets/BillEditorFrame.h"
+#include <QAction>
+
+InventoryRegister::InventoryRegister(AppContext &ctx, QWidget *parent) : RegisterFrame(ctx, parent)
+{
+    connect(addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), &QAction::triggered, this, &InventoryRegister::printCurrent);
+}
+
+void InventoryRegister::printCurrent()
+{
+    const int id = currentBillId();
+    if (id == 0)
+        return;
+    PrintTable table;
+    try {
+        table = printForm(id);
+    } catch (const DbError &e) {
+        prompter().error(this, e.message());
+        return;
+    }
+    previewTable(this, table);
+}
+
+QString InventoryRegister::printTitle(const QString &form) const
+{
+    const QString company = ctx().session.CompanyShortName;
+    return company.isEmpty() ? form : company + QStringLiteral("  ") + form;
+}
+
+void InventoryRegister::applyNameHiding(PrintTable &table) const
+{
+    if (!StockQueries::goodsNameHidden(ctx().database(), ctx().session.UserID))
+        return;
+    table.captions.removeFirst();
+    table.totalRow.removeAt(1);
+    for (QStringList &row : table.rows)
+        row.removeFirst();
+}
+
+int InventoryRegister::runEditor(BillEditorFrame &dialog)
+{
+    int saved = 0;
+    dialog.setPrompter(prompter());
+    // The list follows each save while the bill stays open.
+    connect(&dialog, &BillEditorFrame::saved, this, [this, &saved](int id) {
+        saved = id;
+        refresh();
+    });
+    if (m_editorHook)
+        m_editorHook(&dialog);
+    dialog.exec();
+    return saved;
+}
+
+void InventoryRegister::repost(int id)
+{
+    try {
+        StockDocuments docs(ctx().database(), ctx().session, &ctx().notifier);
+        if (docs.Exists(documentKind(), id))
+            docs.Post(documentKind(), id);
+    } catch (const DbError &e) {
+        prompter().error(this, e.message());
+    }
+}
+
+int InventoryRegister::addBill(int)
+{
+    std::unique_ptr<BillEditorFrame> dialog;
+    try {
+        dialog = openEditor(0);
+    } catch (const DbError &e) {
+        prompter().error(this, e.message());
+        return 0;
+    }
+    const int id = runEditor(*dialog);
+    if (id > 0)
+        repost(id);
+    return id;
+}
+
+void InventoryRegister::editBill(int billId)
+{
+    std::unique_ptr<BillEditorFrame> dialog;
+    try {
+        dialog = openEditor(billId);
+    } catch (const DbError &e) {
+        prompter().information(this, e.message());
+        return;
+    }
+    runEditor(*dialog);
+    repost(billId);
+}
+
+bool InventoryRegister::deleteBill(int billId)
+{
+    if (!prompter().question(this, deleteQuestion()))
+        return false;
+    try {
+        StockDocuments(ctx().database(), ctx().session, &ctx().notifier).Delete(documentKind(), billId);
+    } catch (const DbError &e) {
+        prompter().error(this, e.message());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include "inventory/StockPick.h"
+#include <QDialog>
+#include <functional>
+
+class AppContext;
+class QLineEdit;
+class QStandardItemModel;
+class QTableView;
+
+// The tick-box stock picker of checks (TFm_SelectStockRecord) and transfers
+// (TFm_SelectMoveRecord): the balance rows of one storage that the statement lists, a text
+// filter (查询(&F) or Enter), 全选/全不选, and 确定(&O) handing back the ticked rows.
+class StockPickDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString objectName;
+        QString title;
+        QString filterCaption;
+        bool withPrice = false;           // 单价 and 金额 columns
+        // The statement for a filter text.
+        std::function<BoundSql(const QString &text)> statement;
+    };
+    StockPickDialog(AppContext &ctx, Options options, QWidget *parent = nullptr);
+
+    QList<StockPick> ticked() const;
+    QLineEdit *filterBox() const { return m_filter; }
+    QTableView *view() const { return m_view; }
+    int rowCount() const;
+    void setTicked(int row, bool ticked);
+    void tickAll(bool ticked);
+    void search();
+
+private:
+    AppContext &m_ctx;
+    Options m_options;
+    QList<StockPick> m_rows;
+    QLineEdit *m_filter;
+    QStandardItemModel *m_model;
+    QTableView *m_view;
+};

@@ -1,0 +1,140 @@
+#include "StockFixture.h"
+#include "inventory/CheckBinCounts.h"
+#include "inventory/StockCheckService.h"
+
+namespace {
+
+class StockCheckTest : public StockDbTest
+{
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('一号库', '0'), ('二号库', '0')");
+        a = fx->goods(QStringLiteral("螺丝"));
+        b = fx->goods(QStringLiteral("螺母"));
+        c = fx->goods(QStringLiteral("垫片"));
+        ledger->PostStockIn(fx->stockIn(1, {{a, 1, 10, 2}, {b, 1, 5, 3}, {c, 1, 4, 1.5}, {a, 2, 7, 2}}));
+    }
+    static StockCheckLine line(int goods, double counted)
+    {
+        StockCheckLine l;
+        l.goodsId = goods;
+        l.checkAmount = counted;
+        return l;
+    }
+    StockCheckBill bill(QList<StockCheckLine> lines, int storage = 1)
+    {
+        StockCheckBill t = StockCheckService(db(), fx->session).newBill(day);
+        t.title = QStringLiteral("月末盘点");
+        t.storageId = storage;
+        t.lines = lines;
+        return t;
+    }
+    QDate day{2026, 3, 31};
+    int a = 0, b = 0, c = 0;
+};
+
+TEST_F(StockCheckTest, GainLossAndEqualCountPostWithTheBalance)
+{
+    StockCheckService service(db(), fx->session, &notifier);
+    StockCheckBill saved = service.save(bill({line(a, 12), line(b, 3), line(c, 4)}), day);
+    EXPECT_EQ(saved.code, QStringLiteral("PD-20260331-000001"));
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 12);
+    EXPECT_DOUBLE_EQ(fx->amount(b, 1), 3);
+    EXPECT_DOUBLE_EQ(fx->amount(c, 1), 4);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 2), 7);                      // other storage untouched
+    const auto rows = fx->ledger(QStringLiteral("51"), saved.id);
+    ASSERT_EQ(rows.size(), 3);                                  // the equal count still writes its row
+    EXPECT_DOUBLE_EQ(rows[2].amount, 0);
+    EXPECT_DOUBLE_EQ(saved.balance, 2 * 2 - 2 * 3);             // +2 at 2.00, -2 at 3.00
+    EXPECT_DOUBLE_EQ(saved.lines.at(0).amount, 10);
+
+    // Saved again unchanged: the book quantity leaves out the check's own posting.
+    saved = service.save(saved, day);
+    EXPECT_DOUBLE_EQ(saved.lines.at(0).amount, 10);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 12);
+    EXPECT_EQ(fx->ledger(QStringLiteral("51"), saved.id).size(), 3);
+    service.repost(saved.id);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 12);
+    EXPECT_EQ(service.newBill(day).code, QStringLiteral("PD-20260331-000002"));
+
+    const QStringList before = fx->balanceDump();
+    rebuild->RebuildLedgerAndBalances();
+    EXPECT_EQ(fx->balanceDump(), before);
+
+    service.remove(saved.id);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 10);
+    EXPECT_DOUBLE_EQ(fx->amount(b, 1), 5);
+    EXPECT_EQ(fx->ledger(QStringLiteral("51"), saved.id).size(), 0);
+}
+
+TEST_F(StockCheckTest, SameGoodsTwiceCountsOnce)
+{
+    const StockCheckBill saved = StockCheckService(db(), fx->session).save(bill({line(a, 8), line(a, 8)}), day);
+    EXPECT_EQ(saved.lines.size(), 1);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 8);
+}
+
+TEST_F(StockCheckTest, RefusedChecksWriteNothing)
+{
+    StockCheckBill untitled = bill({line(a, 1)});
+    untitled.title = QStringLiteral("  ");
+    struct Case { StockCheckBill bill; QString first; };
+    const QList<Case> cases{
+        {untitled, QStringLiteral("请输入盘点标题")},
+        {bill({line(a, 1)}, 0), QStringLiteral("请先选择盘点仓库!")},
+        {bill({}), QStringLiteral("请选择要盘点的商品")},
+        {bill({line(a, -1)}), QStringLiteral("第1行的盘点数量不能小于0!")},
+    };
+    for (const Case &k : cases) {
+        try {
+            StockCheckService(db(), fx->session).save(k.bill, day);
+            ADD_FAILURE() << k.first.toStdString();
+        } catch (const BillValidationError &e) {
+            EXPECT_EQ(e.message(), k.first);
+        }
+    }
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM StockCheck")), 0);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 10);
+}
+
+} // namespace
+
+namespace {
+
+class CheckBinCountsTest : public DbTest
+{
+};
+
+TEST_F(CheckBinCountsTest, ValidatesBeforeWritingAndKeepsFractions)
+{
+    db().exec("INSERT INTO GoodsSectionInfo (StorageID, GoodsSectionName) VALUES (1, 'A-01'), (1, 'A-02'), (2, 'B-01')");
+    db().exec("INSERT INTO GoodsSectionChangeDetail (GoodsID, GoodsSectionID, StorageID, Amount) VALUES (7, 1, 1, 3), (7, 1, 1, 1.5)");
+    CheckBinCounts bins(db());
+    QList<BinCount> rows = bins.load(1, 7, QStringLiteral("g-1"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_DOUBLE_EQ(rows[0].stock, 4.5);
+    EXPECT_FALSE(rows[0].ticked);
+
+    EXPECT_THROW(bins.save(QStringLiteral("g-1"), rows), RuleError);          // nothing ticked
+    db().exec("INSERT INTO GoodsCheckGoodsSection (GUID, GoodsSectionID, CheckAmount) VALUES ('g-1', 2, 9)");
+    EXPECT_THROW(bins.save(QStringLiteral("g-1"), rows), RuleError);
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM GoodsCheckGoodsSection")), 1);   // the old rows stay
+
+    rows[0].ticked = true;
+    rows[0].counted = 2.5;
+    rows[1].ticked = true;
+    rows[1].counted = 1;
+    EXPECT_TRUE(CheckBinCounts::sumDiffers(rows, 3));
+    EXPECT_FALSE(CheckBinCounts::sumDiffers(rows, 3.5));
+    EXPECT_EQ(bins.save(QStringLiteral("g-1"), rows), QStringLiteral("A-01,A-02"));
+    const QList<BinCount> again = bins.load(1, 7, QStringLiteral("g-1"));
+    EXPECT_TRUE(again[0].ticked);
+    EXPECT_DOUBLE_EQ(again[0].counted, 2.5);
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM GoodsCheckGoodsSection")), 2);
+}
+
+} // namespace

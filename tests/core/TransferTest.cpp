@@ -1,0 +1,147 @@
+#include "StockFixture.h"
+#include "inventory/TransferService.h"
+
+namespace {
+
+class TransferTest : public StockDbTest
+{
+protected:
+    void SetUp() override
+    {
+        StockDbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('一号库', '0'), ('二号库', '0'), ('财务库', '1')");
+        a = fx->goods(QStringLiteral("螺丝"));
+        b = fx->goods(QStringLiteral("螺母"));
+        ledger->PostStockIn(fx->stockIn(1, {{a, 1, 10, 2}, {a, 2, 10, 4}, {b, 1, 5, 1}}));
+    }
+    TransferBill bill(int source, int dest, QList<TransferLine> lines)
+    {
+        TransferBill t = TransferService(db(), fx->session).newBill(day);
+        t.sourceId = source;
+        t.destId = dest;
+        t.lines = lines;
+        return t;
+    }
+    QStringList problems(const TransferBill &t)
+    {
+        QStringList out;
+        for (const BillProblem &p : TransferService(db(), fx->session).validate(t))
+            out << p.message;
+        return out;
+    }
+    void expectRebuildKeepsBalances()
+    {
+        const QStringList before = fx->balanceDump();
+        rebuild->RebuildLedgerAndBalances();
+        EXPECT_EQ(fx->balanceDump(), before);
+    }
+    QDate day{2026, 3, 1};
+    int a = 0, b = 0;
+};
+
+TEST_F(TransferTest, SaveMovesStockAtTheAveragePriceAndEditingRepostsOnce)
+{
+    TransferService service(db(), fx->session, &notifier);
+    TransferLine line;
+    line.goodsId = a;
+    line.amount = 10;
+    line.moveAmount = 2.5;
+    TransferBill saved = service.save(bill(1, 2, {line}), day);
+    EXPECT_EQ(saved.code, QStringLiteral("DB-20260301-000001"));
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 7.5);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 2), 12.5);
+    EXPECT_DOUBLE_EQ(fx->avePrice(a, 1), 3);                // unchanged by the transfer
+    EXPECT_DOUBLE_EQ(saved.lines.at(0).price, 3);           // the source's average at save
+    const auto rows = fx->ledger(QStringLiteral("61, 62"), saved.id);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].storage, 2);
+    EXPECT_EQ(rows[1].storage, 1);
+
+    // Unchanged save, then a second line and a changed quantity: still two rows per line.
+    saved = service.save(saved, day);
+    TransferLine second;
+    second.goodsId = b;
+    second.amount = 5;
+    second.moveAmount = 5;
+    saved.lines[0].moveAmount = 4;
+    saved.lines.append(second);
+    saved = service.save(saved, day);
+    EXPECT_EQ(fx->ledger(QStringLiteral("61, 62"), saved.id).size(), 4);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 6);
+    EXPECT_DOUBLE_EQ(fx->amount(b, 2), 5);
+    EXPECT_EQ(service.newBill(day).code, QStringLiteral("DB-20260301-000002"));
+    expectRebuildKeepsBalances();
+
+    saved.lines.removeFirst();
+    saved = service.save(saved, day);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 10);
+    service.remove(saved.id);
+    EXPECT_DOUBLE_EQ(fx->amount(b, 1), 5);
+    EXPECT_DOUBLE_EQ(fx->amount(b, 2), 0);
+    EXPECT_EQ(fx->ledger(QStringLiteral("61, 62"), saved.id).size(), 0);
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM GoodsMoveDetail")), 0);
+}
+
+TEST_F(TransferTest, RefusedBillsWriteNothing)
+{
+    TransferLine line;
+    line.goodsId = a;
+    line.moveAmount = 1;
+    TransferLine zero = line;
+    zero.moveAmount = 0;
+    struct Case { TransferBill bill; QString first; };
+    const QList<Case> cases{
+        {bill(0, 2, {line}), QStringLiteral("请选择源仓库")},
+        {bill(3, 2, {line}), QStringLiteral("请选择源仓库")},          // not licensed to this user
+        {bill(1, 0, {line}), QStringLiteral("请选择目标仓库")},
+        {bill(1, 1, {line}), QStringLiteral("目标仓库与源仓库不能相同!")},
+        {bill(1, 2, {}), QStringLiteral("请选择要调拨的商品!")},
+        {bill(1, 2, {line, zero}), QStringLiteral("第2行的调拨数量必须大于0!")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(problems(c.bill).value(0), c.first);
+        EXPECT_THROW(TransferService(db(), fx->session).save(c.bill, day), BillValidationError);
+    }
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM GoodsMove")), 0);
+}
+
+TEST_F(TransferTest, ConcurrentChangeAndExecutedTransfersAreRefused)
+{
+    TransferService service(db(), fx->session);
+    TransferLine line;
+    line.goodsId = a;
+    line.moveAmount = 1;
+    TransferBill saved = service.save(bill(1, 2, {line}), day);
+    TransferBill stale = saved;
+    saved.remark = QStringLiteral("改");
+    service.save(saved, day);
+    EXPECT_THROW(service.save(stale, day), ConcurrentChangeError);
+    db().exec("UPDATE GoodsMove SET IsExec = 1");
+    TransferBill executed = service.load(saved.id);
+    EXPECT_TRUE(executed.executed);
+    EXPECT_THROW(service.save(executed, day), RuleError);
+}
+
+TEST_F(TransferTest, PickerOffersPositiveBalancesOfTheSource)
+{
+    fx->setBalance(b, 2, -1);
+    const auto names = [&](int source, const QString &text) {
+        const BoundSql sql = TransferService::pickerSql(source, text);
+        QSqlQuery q = db().exec(sql.sql, sql.params);
+        QStringList out;
+        while (q.next())
+            out << textValue(q.value(QStringLiteral("GoodsName")));
+        out.sort();
+        return out;
+    };
+    QStringList both{QStringLiteral("螺母"), QStringLiteral("螺丝")};
+    both.sort();
+    EXPECT_EQ(names(1, {}), both);
+    EXPECT_EQ(names(2, {}), QStringList{QStringLiteral("螺丝")});
+    EXPECT_EQ(names(1, QStringLiteral("丝")), QStringList{QStringLiteral("螺丝")});
+    EXPECT_TRUE(names(3, {}).isEmpty());
+}
+
+} // namespace

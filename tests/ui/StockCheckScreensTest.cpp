@@ -1,0 +1,113 @@
+#include "UiTestSupport.h"
+#include "engine/StockLedger.h"
+#include "inventory/CheckBinDialog.h"
+#include "inventory/StockCheckBillDialog.h"
+#include "inventory/StockCheckRegisterWindow.h"
+#include "inventory/StockPickDialog.h"
+#include "widgets/DataGrid.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+class StockCheckScreensTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ctx.session.UserID = 1;
+        ctx.session.UserName = QStringLiteral("管理员");
+        ctx.session.LoggedIn = true;
+        db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('总仓', '0'), ('分仓', '0')");
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, '螺丝', 'A-01', 1), (2, '螺母', 'A-02', 1)");
+        db().exec("INSERT INTO StockInit (GoodsID, StorageID, Amount, Price) VALUES (1, 1, 10, 2), (2, 1, 5, 1)");
+        StockLedger ledger(db(), ctx.session);
+        ledger.PostStockInit(1);
+        ledger.PostStockInit(2);
+        db().exec("INSERT INTO GoodsSectionInfo (StorageID, GoodsSectionName) VALUES (1, 'A-01'), (1, 'A-02')");
+    }
+    double balance(int goods, int storage)
+    {
+        return db().scalar("SELECT COALESCE(SUM(Amount), 0) FROM GoodsStock WHERE GoodsID = ? AND StorageID = ?", {goods, storage}).toDouble();
+    }
+    static void tickAllAndAccept(StockPickDialog *picker)
+    {
+        picker->tickAll(true);
+        QTimer::singleShot(0, picker, &QDialog::accept);
+    }
+};
+
+TEST_F(StockCheckScreensTest, PicksOncePerGoodsCountsAndPosts)
+{
+    StockCheckBillDialog dialog(ctx);
+    dialog.setPrompter(recordingPrompter());
+    dialog.openNew();
+    dialog.pickGoods();
+    EXPECT_EQ(shown.value(0), QStringLiteral("请先选择盘点仓库!"));
+    dialog.storageBox()->setCurrentIndex(dialog.storageBox()->findText(QStringLiteral("总仓")));
+    dialog.setPickerHook(&tickAllAndAccept);
+    dialog.pickGoods();
+    dialog.pickGoods();                                    // the same goods again: not added twice
+    ASSERT_EQ(dialog.lineModel()->rowCount(), 2);
+
+    EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(shown.last(), QStringLiteral("请输入盘点标题"));
+    dialog.titleEdit()->setText(QStringLiteral("三月盘点"));
+    const int row = dialog.lineModel()->lines().at(0).goodsId == 1 ? 0 : 1;
+    dialog.lineModel()->setData(dialog.lineModel()->index(row, dialog.lineModel()->columnOf(QStringLiteral("CheckAmount"))),
+                                QStringLiteral("12"));
+    EXPECT_EQ(dialog.balanceEdit()->text(), QStringLiteral("4.00"));
+    ASSERT_TRUE(dialog.save());
+    EXPECT_DOUBLE_EQ(balance(1, 1), 12);
+    EXPECT_DOUBLE_EQ(balance(2, 1), 5);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Balance FROM StockCheck").toDouble(), 4);
+}
+
+TEST_F(StockCheckScreensTest, BinDialogChecksBeforeWriting)
+{
+    CheckBinDialog dialog(ctx, 1, 1, QStringLiteral("link-1"), 3, recordingPrompter());
+    ASSERT_EQ(dialog.table()->rowCount(), 2);
+    dialog.accept();
+    EXPECT_EQ(shown.last(), QStringLiteral("您没有选择任何记录"));
+    dialog.table()->item(0, 1)->setCheckState(Qt::Checked);
+    dialog.table()->item(0, 4)->setText(QStringLiteral("2.5"));
+    answers = {false};
+    dialog.accept();
+    EXPECT_EQ(shown.last(), QStringLiteral("各库位数量总和与总数量不同，是否继续？"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsCheckGoodsSection").toInt(), 0);
+    answers = {true};
+    dialog.accept();
+    EXPECT_EQ(dialog.binText(), QStringLiteral("A-01"));
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT CheckAmount FROM GoodsCheckGoodsSection WHERE GUID = 'link-1'").toDouble(), 2.5);
+}
+
+TEST_F(StockCheckScreensTest, RegisterAddsAndDeletes)
+{
+    StockCheckRegisterWindow window(ctx);
+    window.setPrompter(recordingPrompter());
+    window.setEditorHook([](BillEditorFrame *frame) {
+        auto *dialog = static_cast<StockCheckBillDialog *>(frame);
+        QTimer::singleShot(0, [dialog] {
+            dialog->storageBox()->setCurrentIndex(dialog->storageBox()->findText(QStringLiteral("总仓")));
+            dialog->titleEdit()->setText(QStringLiteral("盘点"));
+            dialog->setPickerHook(&tickAllAndAccept);
+            dialog->pickGoods();
+            dialog->save();
+            dialog->done(QDialog::Rejected);
+        });
+    });
+    window.addKind(1);
+    ASSERT_EQ(window.billGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(window.lineGrid()->model()->rowCount(), 2);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockHistory WHERE OperTypeID = 51").toInt(), 2);
+    answers = {true};
+    window.deleteCurrent();
+    EXPECT_EQ(window.billGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockHistory WHERE OperTypeID = 51").toInt(), 0);
+    EXPECT_DOUBLE_EQ(balance(1, 1), 10);
+}
+
+} // namespace

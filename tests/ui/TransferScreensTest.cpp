@@ -1,0 +1,99 @@
+#include "UiTestSupport.h"
+#include "inventory/StockPickDialog.h"
+#include "inventory/TransferBillDialog.h"
+#include "inventory/TransferRegisterWindow.h"
+#include "engine/StockLedger.h"
+#include "widgets/DataGrid.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class TransferScreensTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ctx.session.UserID = 1;
+        ctx.session.UserName = QStringLiteral("管理员");
+        ctx.session.LoggedIn = true;
+        db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('总仓', '0'), ('分仓', '0')");
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, '螺丝', 'A-01', 1), (2, '螺母', 'A-02', 1)");
+        db().exec("INSERT INTO StockInit (GoodsID, StorageID, Amount, Price) VALUES (1, 1, 10, 2), (2, 2, 5, 1)");
+        StockLedger ledger(db(), ctx.session);
+        ledger.PostStockInit(1);
+        ledger.PostStockInit(2);
+    }
+    double balance(int goods, int storage)
+    {
+        return db().scalar("SELECT COALESCE(SUM(Amount), 0) FROM GoodsStock WHERE GoodsID = ? AND StorageID = ?", {goods, storage}).toDouble();
+    }
+    static void choose(QComboBox *box, const QString &text) { box->setCurrentIndex(box->findText(text)); }
+};
+
+TEST_F(TransferScreensTest, PicksFromTheSourceSavesAndPosts)
+{
+    TransferBillDialog dialog(ctx);
+    dialog.setPrompter(recordingPrompter());
+    dialog.openNew();
+    dialog.pickGoods();
+    EXPECT_EQ(shown.value(0), QStringLiteral("请先选择源仓库"));
+
+    choose(dialog.sourceBox(), QStringLiteral("总仓"));
+    dialog.setPickerHook([](StockPickDialog *picker) {
+        EXPECT_EQ(picker->rowCount(), 1);                 // only positive balances of the source
+        picker->setTicked(0, true);
+        QTimer::singleShot(0, picker, &QDialog::accept);
+    });
+    dialog.pickGoods();
+    ASSERT_EQ(dialog.lineModel()->rowCount(), 1);
+    EXPECT_FALSE(dialog.sourceBox()->isEnabled());        // fixed once lines exist
+
+    choose(dialog.destBox(), QStringLiteral("总仓"));
+    EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(shown.last(), QStringLiteral("目标仓库与源仓库不能相同!"));
+    choose(dialog.destBox(), QStringLiteral("分仓"));
+    BillLine line = dialog.lineModel()->line(0);
+    line.amount = 4;
+    dialog.lineModel()->setLine(0, line);
+    ASSERT_TRUE(dialog.save());
+    EXPECT_DOUBLE_EQ(balance(1, 1), 6);
+    EXPECT_DOUBLE_EQ(balance(1, 2), 4);
+    EXPECT_TRUE(dialog.collect().id > 0);
+    EXPECT_TRUE(dialog.collect().code.startsWith(QStringLiteral("DB-")));
+}
+
+TEST_F(TransferScreensTest, RegisterListsEditsAndDeletes)
+{
+    TransferRegisterWindow window(ctx);
+    window.setPrompter(recordingPrompter());
+    window.setEditorHook([this](BillEditorFrame *frame) {
+        auto *dialog = static_cast<TransferBillDialog *>(frame);
+        QTimer::singleShot(0, [this, dialog] {
+            choose(dialog->sourceBox(), QStringLiteral("分仓"));
+            choose(dialog->destBox(), QStringLiteral("总仓"));
+            dialog->setPickerHook([](StockPickDialog *picker) {
+                picker->tickAll(true);
+                QTimer::singleShot(0, picker, &QDialog::accept);
+            });
+            dialog->pickGoods();
+            dialog->save();
+            dialog->done(QDialog::Rejected);
+        });
+    });
+    window.addKind(1);
+    ASSERT_EQ(window.billGrid()->model()->rowCount(), 1);
+    EXPECT_DOUBLE_EQ(balance(2, 1), 5);
+    EXPECT_EQ(window.lineGrid()->model()->rowCount(), 1);
+
+    answers = {true};
+    window.deleteCurrent();
+    EXPECT_EQ(window.billGrid()->model()->rowCount(), 0);
+    EXPECT_DOUBLE_EQ(balance(2, 1), 0);
+    EXPECT_DOUBLE_EQ(balance(2, 2), 5);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "reference/PartnerScreens.h"
+#include "reports/ReportScreenWiring.h"
 
 void AttachScreens(MainWindow &main, AppContext &ctx)
 {
@@ -25,4 +26,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     });
     AttachPartnerScreens(main, ctx);
     AttachClassifierScreens(main, ctx);
+    AttachReportScreens(main, ctx);
 }

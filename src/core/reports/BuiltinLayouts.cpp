@@ -1,4 +1,5 @@
 #include "BuiltinLayouts.h"
+#include "data/TextHelpers.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &colu
         ReportItem cap = text(ItemKind::Label, {x, 0, w, 7}, c.caption, 9, centre, BorderAll);
         cap.bold = true;
         header.items << cap;
-        detail.items << text(ItemKind::Field, {x, 0, w, 6}, c.field, 9, c.sum ? right : left, BorderAll);
+        const bool numeric = c.sum || GridFieldFormat(c.field.toLower()) != FieldFormat::None;
+        detail.items << text(ItemKind::Field, {x, 0, w, 6}, c.field, 9, numeric ? right : left, BorderAll);
         if (c.sum) {
             ReportItem sum = text(ItemKind::Field, {x, 0, w, 7}, c.field, 9, right, BorderAll);
             sum.aggregate = Aggregate::Sum;

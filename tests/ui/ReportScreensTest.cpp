@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include "reports/DateRangeDialog.h"
+#include "reports/OptionalDateEdit.h"
 #include "reports/ReportLayoutStore.h"
 #include "reports/ReportPreviewWindow.h"
 #include "reports/SalesReportScreens.h"
@@ -101,4 +103,23 @@ TEST_F(ReportScreensTest, GoodsNameRestrictionHidesTheColumnAndItsExport)
     const int column = screen->grid()->model()->columnOf("GoodsName");
     EXPECT_TRUE(screen->grid()->model()->isColumnHidden(column));
     EXPECT_FALSE(screen->grid()->visibleFields().contains("GoodsName"));
+}
+
+TEST_F(ReportScreensTest, DateRangeDialogWantsBothDates)
+{
+    DateRangeDialog dialog(nullptr, recordingPrompter());
+    auto *start = dialog.findChild<OptionalDateEdit *>("Edt_StartDate");
+    auto *end = dialog.findChild<OptionalDateEdit *>("Edt_EndDate");
+    EXPECT_FALSE(start->value().isValid());
+    EXPECT_EQ(end->value(), QDate::currentDate());
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    start->setValue(QDate(2026, 1, 5));
+    end->setValue(QDate());
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    EXPECT_EQ(shown, (QStringList{"请选择开始时间！", "请选择结束时间！"}));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    end->setValue(QDate(2026, 2, 1));
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.startDate(), QDate(2026, 1, 5));
 }

@@ -1,4 +1,6 @@
 #include "ReportScreen.h"
+#include "OptionalDateEdit.h"
+#include "ReportDesignScreen.h"
 #include "ReportPreview.h"
 #include "app/AppContext.h"
 #include "data/StorageAccess.h"
@@ -10,7 +12,6 @@
 #include "widgets/FillComboFromTable.h"
 #include "widgets/GridStyle.h"
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,26 +19,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-const QDate kEmptyDate(1900, 1, 1);
-
-// A date edit whose lowest date shows "-  -" and counts as empty; Delete empties it.
-QDateEdit *dateEdit(DateDefault value, QWidget *parent)
-{
-    auto *edit = new QDateEdit(parent);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    edit->setMinimumDate(kEmptyDate);
-    edit->setSpecialValueText(QStringLiteral("-  -"));
-    const QDate today = QDate::currentDate();
-    edit->setDate(value == DateDefault::Today ? today
-                  : value == DateDefault::MonthStart ? QDate(today.year(), today.month(), 1)
-                                                     : kEmptyDate);
-    return edit;
-}
-
-} // namespace
 
 ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_definition(std::move(definition))
@@ -51,6 +32,10 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction *printAction = tools->addAction(QStringLiteral("打印(&P)"), this, [this] { print(); });
     printAction->setObjectName(QStringLiteral("TB_Print"));
+    if (m_definition.pair.typeId != 0) {
+        tools->addAction(QStringLiteral("报表设计(&D)"), this, &ReportScreen::designLayouts)
+            ->setObjectName(QStringLiteral("TB_Design"));
+    }
     QAction *exportAction = tools->addAction(QStringLiteral("导出(&E)"), this, &ReportScreen::exportRows);
     exportAction->setObjectName(QStringLiteral("TB_Export"));
     tools->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close)->setObjectName(QStringLiteral("TB_Exit"));
@@ -97,7 +82,7 @@ QWidget *ReportScreen::buildFilters()
         QWidget *input = nullptr;
         switch (filter.kind) {
         case FilterKind::Date:
-            input = dateEdit(filter.dateDefault, panel);
+            input = new OptionalDateEdit(filter.dateDefault, panel);
             break;
         case FilterKind::Text: {
             auto *edit = new QLineEdit(panel);
@@ -136,8 +121,8 @@ ReportFilterValues ReportScreen::filterValues() const
 {
     ReportFilterValues values;
     for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it) {
-        if (auto *date = qobject_cast<QDateEdit *>(it.value()))
-            values.values.insert(it.key(), date->date() == kEmptyDate ? QDate() : date->date());
+        if (auto *date = qobject_cast<OptionalDateEdit *>(it.value()))
+            values.values.insert(it.key(), date->value());
         else if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
             values.values.insert(it.key(), edit->text());
         else if (auto *combo = qobject_cast<QComboBox *>(it.value()))
@@ -191,6 +176,14 @@ ReportPreviewWindow *ReportScreen::print()
     return PreviewReport(this, layout, [model]() -> std::unique_ptr<RowSource> {
         return std::make_unique<NumberedRows>(model->openRows(), kReportRowNumber);
     }, options, m_prompter);
+}
+
+void ReportScreen::designLayouts()
+{
+    QStringList fields = {kReportRowNumber, QStringLiteral("CorpName")};
+    for (const ReportGridColumn &c : m_definition.columns)
+        fields << c.field;
+    OpenReportDesigner(this, m_ctx.database(), m_definition.pair, m_definition.builtinLayout(), fields, m_prompter);
 }
 
 void ReportScreen::exportRows()

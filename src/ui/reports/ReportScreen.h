@@ -27,6 +27,8 @@ public:
     // Prints through the pair's default layout, or the built-in one, into the preview.
     ReportPreviewWindow *print();
     void exportRows();
+    // 报表设计: the pair's stored layouts and the designer.
+    void designLayouts();
 
 protected:
     void showEvent(QShowEvent *event) override;

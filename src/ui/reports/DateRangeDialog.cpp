@@ -1,4 +1,5 @@
 #include "DateRangeDialog.h"
+#include "OkCancelButtons.h"
 #include "OptionalDateEdit.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,13 +17,7 @@ DateRangeDialog::DateRangeDialog(QWidget *parent, Prompter prompter) : QDialog(p
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("开始时间"), m_start);
     form->addRow(QStringLiteral("结束时间"), m_end);
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("Btn_OK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    connect(ok, &QPushButton::clicked, this, &DateRangeDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &DateRangeDialog::reject);
+    const auto [ok, cancel] = MakeOkCancel(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

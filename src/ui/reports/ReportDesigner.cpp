@@ -1,4 +1,5 @@
 #include "ReportDesigner.h"
+#include "OkCancelButtons.h"
 #include "ReportDesignerView.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -141,12 +142,7 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     m_undo->setObjectName(QStringLiteral("Btn_Undo"));
     connect(m_undo, &QPushButton::clicked, this, &ReportDesigner::undo);
     new QShortcut(QKeySequence::Undo, this, this, &ReportDesigner::undo);
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("Btn_OK"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = MakeOkCancel(this);
 
     auto *side = new QVBoxLayout;
     side->addWidget(itemBox);

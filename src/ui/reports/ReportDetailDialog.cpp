@@ -1,4 +1,5 @@
 #include "ReportDetailDialog.h"
+#include "OkCancelButtons.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,12 +25,7 @@ ReportDetailDialog::ReportDetailDialog(const QString &name, const QString &remar
     form->addRow(QStringLiteral("报表名称"), m_name);
     form->addRow(QStringLiteral("报表备注"), m_remark);
     form->addRow(QStringLiteral("打印记录行数"), m_rows);
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("Btn_OK"));
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const auto [ok, cancel] = MakeOkCancel(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -23,6 +23,20 @@ struct ReportFilter
     FilterKind kind = FilterKind::Text;
     DateDefault dateDefault = DateDefault::Empty;
     QString requiredMessage;         // not empty: the search refuses an empty value with it
+
+    static ReportFilter date(const QString &name, const QString &caption, DateDefault value,
+                             const QString &requiredMessage = {})
+    {
+        return {name, caption, FilterKind::Date, value, requiredMessage};
+    }
+    static ReportFilter text(const QString &name, const QString &caption)
+    {
+        return {name, caption, FilterKind::Text, DateDefault::Empty, {}};
+    }
+    static ReportFilter storage(const QString &name, const QString &caption)
+    {
+        return {name, caption, FilterKind::Storage, DateDefault::Empty, {}};
+    }
 };
 
 // The values of the panel by control name: QDate (invalid = empty), QString, or int storage id (0 = blank).

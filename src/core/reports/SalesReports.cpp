@@ -37,8 +37,8 @@ ReportDefinition daily()
     d.formName = QStringLiteral("TFm_ReportSaleDaily");
     d.caption = QStringLiteral("销售日报");
     d.pair = {9, 1};
-    d.filters = {{QStringLiteral("Edt_ReportDate"), QStringLiteral("报表日期"), FilterKind::Date, DateDefault::Today,
-                  QStringLiteral("请选择报表日期!")}};
+    d.filters = {ReportFilter::date(QStringLiteral("Edt_ReportDate"), QStringLiteral("报表日期"), DateDefault::Today,
+                                    QStringLiteral("请选择报表日期!"))};
     d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
         const QDate day = v.date(QStringLiteral("Edt_ReportDate"));
         BoundSql sql;
@@ -83,18 +83,18 @@ ReportDefinition detail()
     d.pair = {9, 4};
     d.orientation = QPageLayout::Landscape;
     d.filters = {
-        {QStringLiteral("Cmb_Storage"), QStringLiteral("出货仓库"), FilterKind::Storage},
-        {QStringLiteral("Edt_StartDate"), QStringLiteral("开始日期"), FilterKind::Date, DateDefault::MonthStart},
-        {QStringLiteral("Edt_EndDate"), QStringLiteral("结束日期"), FilterKind::Date, DateDefault::Today},
-        {QStringLiteral("Edt_GoodsName"), QStringLiteral("商品名称")},
-        {QStringLiteral("Edt_GoodCode"), QStringLiteral("商品编码")},
-        {QStringLiteral("Edt_Spec"), QStringLiteral("商品规格")},
-        {QStringLiteral("Edt_Model"), QStringLiteral("商品型号")},
-        {QStringLiteral("Edt_PaperCode"), QStringLiteral("原始单号")},
-        {QStringLiteral("Edt_CustomerName"), QStringLiteral("客户名称")},
-        {QStringLiteral("Edt_DeliverCorp"), QStringLiteral("收货单位")},
-        {QStringLiteral("Edt_BatchNo"), QStringLiteral("批次")},
-        {QStringLiteral("Edt_InvoiceNo"), QStringLiteral("参考号码")},
+        ReportFilter::storage(QStringLiteral("Cmb_Storage"), QStringLiteral("出货仓库")),
+        ReportFilter::date(QStringLiteral("Edt_StartDate"), QStringLiteral("开始日期"), DateDefault::MonthStart),
+        ReportFilter::date(QStringLiteral("Edt_EndDate"), QStringLiteral("结束日期"), DateDefault::Today),
+        ReportFilter::text(QStringLiteral("Edt_GoodsName"), QStringLiteral("商品名称")),
+        ReportFilter::text(QStringLiteral("Edt_GoodCode"), QStringLiteral("商品编码")),
+        ReportFilter::text(QStringLiteral("Edt_Spec"), QStringLiteral("商品规格")),
+        ReportFilter::text(QStringLiteral("Edt_Model"), QStringLiteral("商品型号")),
+        ReportFilter::text(QStringLiteral("Edt_PaperCode"), QStringLiteral("原始单号")),
+        ReportFilter::text(QStringLiteral("Edt_CustomerName"), QStringLiteral("客户名称")),
+        ReportFilter::text(QStringLiteral("Edt_DeliverCorp"), QStringLiteral("收货单位")),
+        ReportFilter::text(QStringLiteral("Edt_BatchNo"), QStringLiteral("批次")),
+        ReportFilter::text(QStringLiteral("Edt_InvoiceNo"), QStringLiteral("参考号码")),
     };
     d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;

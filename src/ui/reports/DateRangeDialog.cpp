@@ -2,9 +2,6 @@
 #include "OkCancelButtons.h"
 #include "OptionalDateEdit.h"
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 DateRangeDialog::DateRangeDialog(QWidget *parent, Prompter prompter) : QDialog(parent), m_prompter(std::move(prompter))
 {
@@ -17,14 +14,7 @@ DateRangeDialog::DateRangeDialog(QWidget *parent, Prompter prompter) : QDialog(p
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("开始时间"), m_start);
     form->addRow(QStringLiteral("结束时间"), m_end);
-    const auto [ok, cancel] = MakeOkCancel(this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    LayOutFormDialog(this, form);
 }
 
 QDate DateRangeDialog::startDate() const { return m_start->value(); }

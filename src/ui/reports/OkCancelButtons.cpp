@@ -1,6 +1,9 @@
 #include "OkCancelButtons.h"
 #include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 std::pair<QPushButton *, QPushButton *> MakeOkCancel(QDialog *dialog)
 {
@@ -12,4 +15,16 @@ std::pair<QPushButton *, QPushButton *> MakeOkCancel(QDialog *dialog)
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel};
+}
+
+void LayOutFormDialog(QDialog *dialog, QFormLayout *form)
+{
+    const auto [ok, cancel] = MakeOkCancel(dialog);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
 }

@@ -1,12 +1,9 @@
 #include "ReportDetailDialog.h"
 #include "OkCancelButtons.h"
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 ReportDetailDialog::ReportDetailDialog(const QString &name, const QString &remark, int printRowCount, QWidget *parent)
     : QDialog(parent)
@@ -25,14 +22,7 @@ ReportDetailDialog::ReportDetailDialog(const QString &name, const QString &remar
     form->addRow(QStringLiteral("报表名称"), m_name);
     form->addRow(QStringLiteral("报表备注"), m_remark);
     form->addRow(QStringLiteral("打印记录行数"), m_rows);
-    const auto [ok, cancel] = MakeOkCancel(this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    LayOutFormDialog(this, form);
     setValues(name, remark, printRowCount);
 }
 

@@ -8,6 +8,7 @@
 #include "inventory/InventoryWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
+#include "reports/ReportScreenWiring.h"
 #include "stockin/StockInWiring.h"
 #include "stockout/ShipmentWiring.h"
 
@@ -33,4 +34,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachStockInScreens(main, ctx);
     AttachShipmentScreens(main, ctx);
     AttachInventoryScreens(main, ctx);
+    AttachReportScreens(main, ctx);
 }

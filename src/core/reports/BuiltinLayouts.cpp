@@ -1,0 +1,75 @@
+#include "BuiltinLayouts.h"
+#include "data/TextHelpers.h"
+
+namespace {
+
+ReportItem text(ItemKind kind, QRectF rect, const QString &value, double size, int alignment, int borders = 0)
+{
+    ReportItem item;
+    item.kind = kind;
+    item.rect = rect;
+    if (kind == ItemKind::Label || kind == ItemKind::PageNumber || kind == ItemKind::PrintTime)
+        item.text = value;
+    else
+        item.field = value;
+    item.fontSize = size;
+    item.alignment = alignment;
+    item.borders = borders;
+    return item;
+}
+
+} // namespace
+
+ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &columns,
+                           QPageLayout::Orientation orientation)
+{
+    ReportLayout layout;
+    layout.title = title;
+    layout.orientation = orientation;
+    const double width = layout.contentSize().width();
+    double total = 0;
+    for (const ReportColumn &c : columns)
+        total += c.width;
+    const double scale = total > width ? width / total : 1.0;
+    const int centre = int(Qt::AlignCenter);
+    const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+
+    ReportBand head{BandKind::Title, 22, {}, {}};
+    ReportItem titleItem = text(ItemKind::Label, {0, 0, width, 10}, title, 16, centre);
+    titleItem.name = kTitleLabel;
+    titleItem.bold = true;
+    head.items << titleItem;
+    ReportItem sub = text(ItemKind::Label, {0, 11, width, 6}, QString(), 10, centre);
+    sub.name = kSubTitleLabel;
+    head.items << sub;
+    head.items << text(ItemKind::Field, {0, 17, width / 2, 5}, QStringLiteral("CorpName"), 9, left);
+    head.items << text(ItemKind::PrintTime, {width / 2, 17, width / 2, 5}, QString(), 9, right);
+
+    ReportBand header{BandKind::ColumnHeader, 7, {}, {}};
+    ReportBand detail{BandKind::Detail, 6, {}, {}};
+    ReportBand summary{BandKind::Summary, 7, {}, {}};
+    double x = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const ReportColumn &c = columns.at(i);
+        const double w = c.width * scale;
+        ReportItem cap = text(ItemKind::Label, {x, 0, w, 7}, c.caption, 9, centre, BorderAll);
+        cap.bold = true;
+        header.items << cap;
+        const bool numeric = c.sum || GridFieldFormat(c.field.toLower()) != FieldFormat::None;
+        detail.items << text(ItemKind::Field, {x, 0, w, 6}, c.field, 9, numeric ? right : left, BorderAll);
+        if (c.sum) {
+            ReportItem sum = text(ItemKind::Field, {x, 0, w, 7}, c.field, 9, right, BorderAll);
+            sum.aggregate = Aggregate::Sum;
+            summary.items << sum;
+        } else {
+            summary.items << text(ItemKind::Label, {x, 0, w, 7}, i == 0 ? QStringLiteral("合计") : QString(), 9,
+                                  centre, BorderAll);
+        }
+        x += w;
+    }
+    ReportBand foot{BandKind::PageFooter, 8, {}, {}};
+    foot.items << text(ItemKind::PageNumber, {0, 2, width, 6}, QString(), 9, centre);
+    layout.bands = {head, header, detail, summary, foot};
+    return layout;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "ReportLayout.h"
+
+// One printed column of a list report.
+struct ReportColumn
+{
+    QString field;
+    QString caption;
+    double width = 25;     // mm; the columns are scaled to the page width when they do not fit
+    bool sum = false;      // a total in the summary band
+};
+
+// Names of the labels the program fills in when printing.
+inline const QString kSubTitleLabel = QStringLiteral("ppLblSubTitle");
+inline const QString kTitleLabel = QStringLiteral("ppLblTitle");
+
+// The built-in layout of list reports: the title, the subtitle label, the company (CorpName)
+// and the print time on top, a framed table of the columns, "合计" with the sums at the end,
+// the page number at the foot of every page.
+ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &columns,
+                           QPageLayout::Orientation orientation = QPageLayout::Portrait);

@@ -1,0 +1,163 @@
+#include "SalesReports.h"
+#include "access/Session.h"
+#include "data/Database.h"
+#include "data/StorageAccess.h"
+#include "data/TextHelpers.h"
+
+namespace {
+
+// Dates cover whole days: the end is compared as "before the next day".
+void appendDateRange(BoundSql &sql, const QString &column, const QDate &from, const QDate &to)
+{
+    if (from.isValid())
+        sql.append(QStringLiteral(" AND %1 >= ?").arg(column), {Database::dateParam(from)});
+    if (to.isValid())
+        sql.append(QStringLiteral(" AND %1 < ?").arg(column), {Database::dateParam(to.addDays(1))});
+}
+
+void appendLike(BoundSql &sql, const QString &column, const QString &text)
+{
+    if (!text.isEmpty())
+        sql.append(QStringLiteral(" AND %1 LIKE ?").arg(column) + Database::likeEscape(), {Database::likeContains(text)});
+}
+
+QString period(const ReportFilterValues &v)
+{
+    return formatDate(v.date(QStringLiteral("Edt_StartDate"))) + QStringLiteral("至") +
+           formatDate(v.date(QStringLiteral("Edt_EndDate")));
+}
+
+} // namespace
+
+namespace SalesReports {
+
+ReportDefinition daily()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_ReportSaleDaily");
+    d.caption = QStringLiteral("销售日报");
+    d.pair = {9, 1};
+    d.filters = {ReportFilter::date(QStringLiteral("Edt_ReportDate"), QStringLiteral("报表日期"), DateDefault::Today,
+                                    QStringLiteral("请选择报表日期!"))};
+    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+        const QDate day = v.date(QStringLiteral("Edt_ReportDate"));
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT B.GoodsName, B.GoodCode, B.Spec, C.GoodsUnitName, A.Amount, A.AvePrice, "
+            "CASE WHEN A.Amount <> 0 AND A.AvePrice <> 0 THEN A.Amount * A.AvePrice END AS TotalMoney, "
+            "B.Color, A.Remark, B.Brand, B.Model, A.PaperCode, A.DeliverAddress, A.GoodsID "
+            "FROM (SELECT MAX(T1.PaperCode) AS PaperCode, MAX(T1.DeliverAddress) AS DeliverAddress, "
+            "MAX(T2.Remark) AS Remark, T2.GoodsID, SUM(T2.Amount) AS Amount, "
+            "CASE WHEN SUM(T2.Amount) = 0 THEN 0 ELSE SUM(T2.UnitPrice * T2.Amount) / SUM(T2.Amount) END AS AvePrice "
+            "FROM ShipmentBill T1, ShipmentDetail T2 WHERE T1.ShipmentBillID = T2.ShipmentBillID "
+            "AND T1.ShipmentTypeID = 2"));
+        appendDateRange(sql, QStringLiteral("T1.ShipmentDate"), day, day);
+        sql.append(QStringLiteral(" GROUP BY T2.GoodsID) A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                                  "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID"));
+        return sql;
+    };
+    d.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                 {"GoodsUnitName", "商品单位名称"}, {"Amount", "销售数量"}, {"AvePrice", "销售均价"},
+                 {"TotalMoney", "销售金额"}, {"Color", "颜色"}, {"Remark", "备注"}, {"Brand", "品牌"},
+                 {"Model", "型号"}, {"PaperCode", "原始单号"}, {"DeliverAddress", "送货地址"},
+                 {"GoodsID", "GoodsID", true}};
+    d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalMoney")};
+    d.footerCaptionField = QStringLiteral("GoodsName");
+    d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                       {"GoodsUnitName", "单位"}, {"Amount", "销售数量"}, {"AvePrice", "销售均价"},
+                       {"TotalMoney", "销售金额"}, {"PaperCode", "原始单号"}, {"DeliverAddress", "送货地址"},
+                       {"Remark", "备注"}};
+    d.exportFileName = QStringLiteral("销售日报");
+    d.printColumns = {{"RecID", "序号", 10}, {"GoodsName", "商品名称", 45}, {"GoodCode", "商品编码", 25},
+                      {"Spec", "商品规格", 25}, {"GoodsUnitName", "单位", 12}, {"Amount", "销售数量", 22, true},
+                      {"AvePrice", "销售均价", 22}, {"TotalMoney", "销售金额", 26, true}};
+    d.subtitle = [](const ReportFilterValues &v) { return formatDate(v.date(QStringLiteral("Edt_ReportDate"))); };
+    return d;
+}
+
+ReportDefinition detail()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_ReportSaleDetail");
+    d.caption = QStringLiteral("销售明细");
+    d.pair = {9, 4};
+    d.orientation = QPageLayout::Landscape;
+    d.filters = {
+        ReportFilter::storage(QStringLiteral("Cmb_Storage"), QStringLiteral("出货仓库")),
+        ReportFilter::date(QStringLiteral("Edt_StartDate"), QStringLiteral("开始日期"), DateDefault::MonthStart),
+        ReportFilter::date(QStringLiteral("Edt_EndDate"), QStringLiteral("结束日期"), DateDefault::Today),
+        ReportFilter::text(QStringLiteral("Edt_GoodsName"), QStringLiteral("商品名称")),
+        ReportFilter::text(QStringLiteral("Edt_GoodCode"), QStringLiteral("商品编码")),
+        ReportFilter::text(QStringLiteral("Edt_Spec"), QStringLiteral("商品规格")),
+        ReportFilter::text(QStringLiteral("Edt_Model"), QStringLiteral("商品型号")),
+        ReportFilter::text(QStringLiteral("Edt_PaperCode"), QStringLiteral("原始单号")),
+        ReportFilter::text(QStringLiteral("Edt_CustomerName"), QStringLiteral("客户名称")),
+        ReportFilter::text(QStringLiteral("Edt_DeliverCorp"), QStringLiteral("收货单位")),
+        ReportFilter::text(QStringLiteral("Edt_BatchNo"), QStringLiteral("批次")),
+        ReportFilter::text(QStringLiteral("Edt_InvoiceNo"), QStringLiteral("参考号码")),
+    };
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT C.GoodsTypeName, F.StorageName, B.GoodsName, B.GoodCode, B.Spec, D.GoodsUnitName, E.CustomerName, "
+            "E.ShipmentDate, A.Amount, P.AvePrice, A.UnitPrice AS Price, A.Amount * A.UnitPrice AS TotalPrice, "
+            "E.ShipmentBillCode, A.Remark, B.Brand, B.Model, E.PaperCode, E.DeliverAddress, B.Color, E.InvoiceNo, "
+            "E.DeliverCorp, A.BatchNo, A.GoodsSection, A.GoodsID, A.DetailID, B.CustomField1, B.CustomField2, "
+            "B.CustomField3, B.CustomField4, B.CustomField5, B.CustomField6, E.ReportCustomField1, "
+            "E.ReportCustomField2, E.ReportCustomField3, E.ReportCustomField4, E.ReportCustomField5 "
+            "FROM ShipmentDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+            "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
+            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
+            "LEFT JOIN ShipmentBill E ON A.ShipmentBillID = E.ShipmentBillID "
+            "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID "
+            "LEFT JOIN (SELECT GoodsID, SUM(Amount * UnitPrice) / SUM(Amount) AS AvePrice FROM StockDetail "
+            "GROUP BY GoodsID HAVING SUM(Amount) <> 0) P ON A.GoodsID = P.GoodsID "
+            "WHERE E.ShipmentTypeID = 2"));
+        appendDateRange(sql, QStringLiteral("E.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
+                        v.date(QStringLiteral("Edt_EndDate")));
+        appendLike(sql, QStringLiteral("B.GoodsName"), v.text(QStringLiteral("Edt_GoodsName")));
+        appendLike(sql, QStringLiteral("E.PaperCode"), v.text(QStringLiteral("Edt_PaperCode")));
+        appendLike(sql, QStringLiteral("E.CustomerName"), v.text(QStringLiteral("Edt_CustomerName")));
+        appendLike(sql, QStringLiteral("E.DeliverCorp"), v.text(QStringLiteral("Edt_DeliverCorp")));
+        appendLike(sql, QStringLiteral("A.BatchNo"), v.text(QStringLiteral("Edt_BatchNo")));
+        appendLike(sql, QStringLiteral("E.InvoiceNo"), v.text(QStringLiteral("Edt_InvoiceNo")));
+        appendLike(sql, QStringLiteral("B.GoodCode"), v.text(QStringLiteral("Edt_GoodCode")));
+        appendLike(sql, QStringLiteral("B.Spec"), v.text(QStringLiteral("Edt_Spec")));
+        appendLike(sql, QStringLiteral("B.Model"), v.text(QStringLiteral("Edt_Model")));
+        const int storage = v.storageId(QStringLiteral("Cmb_Storage"));
+        if (storage > 0) {
+            sql.append(QStringLiteral(" AND A.StorageID = ?"), {storage});
+        } else if (session.UserType > 0) {
+            QVariantList params;
+            const QString list = placeholderList(StorageAccess(db).allowedStorageIds(session), params);
+            sql.append(QStringLiteral(" AND (A.StorageID IN (%1) OR A.StorageID = 0)").arg(list), params);
+        }
+        return sql;
+    };
+    d.columns = {{"GoodsTypeName", "商品分类"}, {"StorageName", "出货仓库"}, {"GoodsName", "商品名称"},
+                 {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"GoodsUnitName", "单位"},
+                 {"CustomerName", "客户名称"}, {"ShipmentDate", "销售日期"}, {"Amount", "数量"},
+                 {"AvePrice", "平均进价"}, {"Price", "单价", true}, {"TotalPrice", "总价", true},
+                 {"ShipmentBillCode", "出库单号"}, {"Remark", "备注"}, {"Brand", "品牌"}, {"Model", "型号"},
+                 {"PaperCode", "原始单号"}, {"DeliverAddress", "送货地址"}, {"Color", "颜色"},
+                 {"InvoiceNo", "参考号码"}, {"DeliverCorp", "收货单位"}};
+    for (const char *field : {"BatchNo", "GoodsSection", "GoodsID", "DetailID", "CustomField1", "CustomField2",
+                              "CustomField3", "CustomField4", "CustomField5", "CustomField6", "ReportCustomField1",
+                              "ReportCustomField2", "ReportCustomField3", "ReportCustomField4", "ReportCustomField5"})
+        d.columns.append({QString::fromLatin1(field), QString::fromLatin1(field), true});
+    d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalPrice")};
+    d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                       {"Model", "商品型号"}, {"GoodsUnitName", "单位"}, {"ShipmentDate", "销售日期"},
+                       {"Amount", "销售数量"}, {"AvePrice", "平均进价"}, {"Price", "销售价格"},
+                       {"TotalPrice", "销售金额"}, {"PaperCode", "原始单号"}, {"DeliverAddress", "送货地址"},
+                       {"Remark", "备注"}};
+    d.exportFileName = QStringLiteral("销售明细表");
+    d.printColumns = {{"RecID", "序号", 10}, {"ShipmentDate", "销售日期", 34}, {"CustomerName", "客户名称", 35},
+                      {"GoodsName", "商品名称", 45}, {"GoodCode", "商品编码", 25}, {"Spec", "商品规格", 22},
+                      {"GoodsUnitName", "单位", 12}, {"Amount", "数量", 20, true}, {"Price", "单价", 20},
+                      {"TotalPrice", "总价", 25, true}, {"StorageName", "仓库", 25}};
+    d.subtitle = period;
+    return d;
+}
+
+} // namespace SalesReports

@@ -1,0 +1,198 @@
+#include "ReportDesignScreen.h"
+#include "ReportDesigner.h"
+#include "ReportDetailDialog.h"
+#include "data/Database.h"
+#include "data/TextHelpers.h"
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+ReportDesignScreen::ReportDesignScreen(Database &db, ReportPair pair, ReportLayout builtin, QStringList fields,
+                                       QWidget *parent, Prompter prompter)
+    : QDialog(parent), m_store(db), m_pair(pair), m_builtin(std::move(builtin)), m_fields(std::move(fields)),
+      m_prompter(std::move(prompter))
+{
+    setObjectName(QStringLiteral("TFm_ReportDesign"));
+    setWindowTitle(QStringLiteral("报表设计"));
+    runDesigner = [](ReportDesigner &d) { return d.exec() == QDialog::Accepted; };
+    runDetail = [](ReportDetailDialog &d) { return d.exec() == QDialog::Accepted; };
+
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("Tree_ReportType"));
+    m_tree->setHeaderLabel(QStringLiteral("报表类型"));
+    m_tree->setMaximumWidth(200);
+    m_table = new QTableWidget(0, 5, this);
+    m_table->setObjectName(QStringLiteral("Grid_ReportList"));
+    m_table->setHorizontalHeaderLabels({QStringLiteral("报表名称"), QStringLiteral("填加日期"), QStringLiteral("是否默认"),
+                                        QStringLiteral("打印行数"), QStringLiteral("备注")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->verticalHeader()->hide();
+    m_table->setColumnWidth(0, 160);
+    m_table->setColumnWidth(1, 150);
+    connect(m_table, &QTableWidget::cellDoubleClicked, this, &ReportDesignScreen::editDetails);
+
+    auto *buttons = new QHBoxLayout;
+    auto *menu = new QMenu(this);
+    auto addCommand = [&](const char *name, const QString &text, void (ReportDesignScreen::*slot)()) {
+        auto *button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, slot);
+        buttons->addWidget(button);
+        if (slot)
+            menu->addAction(QString(text).remove(QStringLiteral("(&A)")).remove(QStringLiteral("(&D)"))
+                                .remove(QStringLiteral("(&M)")).remove(QStringLiteral("(&E)")), this, slot);
+    };
+    addCommand("Btn_Add", QStringLiteral("添加(&A)"), &ReportDesignScreen::addLayout);
+    addCommand("Btn_Delete", QStringLiteral("删除(&D)"), &ReportDesignScreen::removeLayout);
+    addCommand("Btn_Edit", QStringLiteral("编辑报表(&M)"), &ReportDesignScreen::editLayout);
+    addCommand("Btn_Remark", QStringLiteral("修改备注(&E)"), &ReportDesignScreen::editDetails);
+    addCommand("Btn_Default", QStringLiteral("设为默认"), &ReportDesignScreen::makeDefault);
+    buttons->addStretch();
+    auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    close->setObjectName(QStringLiteral("Btn_Close"));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(close);
+    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &pos) { menu->popup(m_table->viewport()->mapToGlobal(pos)); });
+
+    auto *body = new QHBoxLayout;
+    body->addWidget(m_tree);
+    body->addWidget(m_table, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addLayout(body, 1);
+    resize(820, 460);
+
+    guarded([this] { m_pairName = m_store.ensurePair(m_pair); });
+    auto *node = new QTreeWidgetItem(m_tree, {m_pairName});
+    m_tree->setCurrentItem(node);
+    reload();
+}
+
+template <class Work>
+void ReportDesignScreen::guarded(Work work)
+{
+    try {
+        work();
+    } catch (const ReportLayoutError &e) {
+        m_prompter.error(this, e.message());
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+    }
+}
+
+void ReportDesignScreen::reload(int selectId)
+{
+    guarded([this] { m_rows = m_store.list(m_pair); });
+    m_table->setRowCount(int(m_rows.size()));
+    int select = m_rows.isEmpty() ? -1 : 0;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        const StoredLayout &row = m_rows.at(r);
+        const QStringList cells = {row.name, formatDateTime(row.addDate), QString(),
+                                   QString::number(row.printRowCount), row.remark};
+        for (int c = 0; c < cells.size(); ++c)
+            m_table->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+        auto *mark = m_table->item(r, 2);
+        mark->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        mark->setCheckState(row.isDefault ? Qt::Checked : Qt::Unchecked);
+        if (row.reportId == selectId)
+            select = r;
+    }
+    setCurrentRow(select);
+}
+
+int ReportDesignScreen::currentRow() const { return m_table->currentRow(); }
+
+void ReportDesignScreen::setCurrentRow(int row)
+{
+    if (row >= 0)
+        m_table->selectRow(row);
+}
+
+const StoredLayout *ReportDesignScreen::current() const
+{
+    const int row = currentRow();
+    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+}
+
+bool ReportDesignScreen::design(ReportLayout &layout)
+{
+    ReportDesigner designer(layout, m_fields, m_pairName + QStringLiteral("设计"), this);
+    if (!runDesigner(designer))
+        return false;
+    layout = designer.layout();
+    return true;
+}
+
+void ReportDesignScreen::addLayout()
+{
+    ReportLayout layout = m_builtin;
+    if (!design(layout))
+        return;
+    int id = 0;
+    guarded([&] { id = m_store.add(m_pair, layout); });
+    reload(id);
+}
+
+void ReportDesignScreen::editLayout()
+{
+    const StoredLayout *row = current();
+    if (!row)
+        return;
+    const int id = row->reportId;
+    ReportLayout layout;
+    bool loaded = false;
+    guarded([&] { layout = m_store.load(id); loaded = true; });
+    if (!loaded || !design(layout))
+        return;
+    guarded([&] { m_store.saveContent(id, layout); });
+    reload(id);
+}
+
+void ReportDesignScreen::editDetails()
+{
+    const StoredLayout *row = current();
+    if (!row)
+        return;
+    const StoredLayout copy = *row;
+    ReportDetailDialog dialog(copy.name, copy.remark, copy.printRowCount, this);
+    if (!runDetail(dialog))
+        return;
+    guarded([&] { m_store.saveDetails(copy.reportId, dialog.name(), dialog.remark(), dialog.printRowCount()); });
+    reload(copy.reportId);
+}
+
+void ReportDesignScreen::makeDefault()
+{
+    const StoredLayout *row = current();
+    if (!row)
+        return;
+    const int id = row->reportId;
+    guarded([&] { m_store.setDefault(id); });
+    reload(id);
+}
+
+void ReportDesignScreen::removeLayout()
+{
+    const StoredLayout *row = current();
+    if (!row || !m_prompter.question(this, QStringLiteral("您确认删除当前记录吗?")))
+        return;
+    const int id = row->reportId;
+    guarded([&] { m_store.remove(id); });
+    reload();
+}
+
+void OpenReportDesigner(QWidget *parent, Database &db, ReportPair pair, const ReportLayout &builtin,
+                        const QStringList &fields, const Prompter &prompter)
+{
+    ReportDesignScreen screen(db, pair, builtin, fields, parent, prompter);
+    screen.exec();
+}

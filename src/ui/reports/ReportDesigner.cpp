@@ -1,0 +1,314 @@
+#include "ReportDesigner.h"
+#include "OkCancelButtons.h"
+#include "ReportDesignerView.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QFormLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double k = ReportDesigner::kPixelsPerMm;
+
+QString bandName(BandKind kind)
+{
+    switch (kind) {
+    case BandKind::Title: return QStringLiteral("报表标题");
+    case BandKind::PageHeader: return QStringLiteral("页眉");
+    case BandKind::ColumnHeader: return QStringLiteral("列标题");
+    case BandKind::GroupHeader: return QStringLiteral("分组头");
+    case BandKind::Detail: return QStringLiteral("明细");
+    case BandKind::GroupFooter: return QStringLiteral("分组尾");
+    case BandKind::Summary: return QStringLiteral("汇总");
+    case BandKind::PageFooter: return QStringLiteral("页脚");
+    }
+    return {};
+}
+
+QString shownText(const ReportItem &item)
+{
+    switch (item.kind) {
+    case ItemKind::Label: return item.text;
+    case ItemKind::Field: return (item.aggregate == Aggregate::Sum ? QStringLiteral("Σ[") : QStringLiteral("[")) + item.field + QLatin1Char(']');
+    case ItemKind::PageNumber: return QStringLiteral("第#页 共#页");
+    case ItemKind::PrintTime: return QStringLiteral("打印时间");
+    case ItemKind::MoneyChinese: return QStringLiteral("大写[") + item.field + QLatin1Char(']');
+    case ItemKind::Picture: return QStringLiteral("图片");
+    default: return {};
+    }
+}
+
+const QList<QPageSize::PageSizeId> kPages = {QPageSize::A4, QPageSize::A5, QPageSize::B5, QPageSize::Letter};
+
+} // namespace
+
+ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fields, const QString &caption,
+                               QWidget *parent)
+    : QDialog(parent), m_editor(layout)
+{
+    setObjectName(QStringLiteral("TFm_ReportDesigner"));
+    setWindowTitle(caption);
+    m_scene = new QGraphicsScene(this);
+    m_view = new DesignView(m_scene, this);
+    m_view->setObjectName(QStringLiteral("DesignView"));
+
+    auto *entries = new DesignEntryList(this);
+    entries->setObjectName(QStringLiteral("List_Entries"));
+    entries->setDragEnabled(true);
+    auto addEntry = [entries](const QString &text, const QString &what) {
+        auto *item = new QListWidgetItem(text, entries);
+        item->setData(Qt::UserRole, what);
+    };
+    addEntry(QStringLiteral("标签"), QStringLiteral("label"));
+    addEntry(QStringLiteral("页码"), QStringLiteral("page"));
+    addEntry(QStringLiteral("打印时间"), QStringLiteral("time"));
+    addEntry(QStringLiteral("线条"), QStringLiteral("line"));
+    addEntry(QStringLiteral("方框"), QStringLiteral("box"));
+    for (const QString &field : fields)
+        addEntry(field, QStringLiteral("field:") + field);
+    entries->setMaximumWidth(160);
+
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("Edt_Text"));
+    m_font = new QFontComboBox(this);
+    m_size = new QDoubleSpinBox(this);
+    m_size->setRange(4, 72);
+    m_size->setObjectName(QStringLiteral("Spn_FontSize"));
+    m_bold = new QCheckBox(QStringLiteral("粗体"), this);
+    m_align = new QComboBox(this);
+    m_align->setObjectName(QStringLiteral("Cmb_Align"));
+    m_align->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft | Qt::AlignVCenter));
+    m_align->addItem(QStringLiteral("居中"), int(Qt::AlignCenter));
+    m_align->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight | Qt::AlignVCenter));
+    m_frame = new QCheckBox(QStringLiteral("边框"), this);
+    m_frame->setObjectName(QStringLiteral("Chk_Frame"));
+    m_delete = new QPushButton(QStringLiteral("删除"), this);
+    auto *itemBox = new QGroupBox(QStringLiteral("项目"), this);
+    auto *itemForm = new QFormLayout(itemBox);
+    itemForm->addRow(QStringLiteral("文字/字段"), m_text);
+    itemForm->addRow(QStringLiteral("字体"), m_font);
+    itemForm->addRow(QStringLiteral("字号"), m_size);
+    itemForm->addRow(QStringLiteral("对齐"), m_align);
+    itemForm->addRow(m_bold, m_frame);
+    itemForm->addRow(m_delete);
+
+    m_page = new QComboBox(this);
+    m_page->setObjectName(QStringLiteral("Cmb_PageSize"));
+    for (QPageSize::PageSizeId id : kPages)
+        m_page->addItem(QPageSize::name(id), int(id));
+    m_orientation = new QComboBox(this);
+    m_orientation->setObjectName(QStringLiteral("Cmb_Orientation"));
+    m_orientation->addItem(QStringLiteral("纵向"), int(QPageLayout::Portrait));
+    m_orientation->addItem(QStringLiteral("横向"), int(QPageLayout::Landscape));
+    auto *pageBox = new QGroupBox(QStringLiteral("页面"), this);
+    auto *pageForm = new QFormLayout(pageBox);
+    pageForm->addRow(QStringLiteral("纸张"), m_page);
+    pageForm->addRow(QStringLiteral("方向"), m_orientation);
+    const QStringList marginNames = {QStringLiteral("左边距"), QStringLiteral("上边距"), QStringLiteral("右边距"),
+                                     QStringLiteral("下边距")};
+    for (int i = 0; i < 4; ++i) {
+        m_margins[i] = new QDoubleSpinBox(this);
+        m_margins[i]->setRange(0, 50);
+        m_margins[i]->setSuffix(QStringLiteral(" mm"));
+        pageForm->addRow(marginNames.at(i), m_margins[i]);
+        connect(m_margins[i], &QDoubleSpinBox::editingFinished, this, &ReportDesigner::applyPage);
+    }
+    connect(m_page, &QComboBox::activated, this, &ReportDesigner::applyPage);
+    connect(m_orientation, &QComboBox::activated, this, &ReportDesigner::applyPage);
+
+    connect(m_text, &QLineEdit::editingFinished, this, &ReportDesigner::applyProperties);
+    connect(m_font, &QFontComboBox::activated, this, &ReportDesigner::applyProperties);
+    connect(m_size, &QDoubleSpinBox::editingFinished, this, &ReportDesigner::applyProperties);
+    connect(m_bold, &QCheckBox::clicked, this, &ReportDesigner::applyProperties);
+    connect(m_align, &QComboBox::activated, this, &ReportDesigner::applyProperties);
+    connect(m_frame, &QCheckBox::clicked, this, &ReportDesigner::applyProperties);
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        m_editor.removeItem(m_band, m_item);
+        m_band = m_item = -1;
+        rebuild();
+    });
+
+    m_undo = new QPushButton(QStringLiteral("撤销"), this);
+    m_undo->setObjectName(QStringLiteral("Btn_Undo"));
+    connect(m_undo, &QPushButton::clicked, this, &ReportDesigner::undo);
+    new QShortcut(QKeySequence::Undo, this, this, &ReportDesigner::undo);
+    const auto [ok, cancel] = MakeOkCancel(this);
+
+    auto *side = new QVBoxLayout;
+    side->addWidget(itemBox);
+    side->addWidget(pageBox);
+    side->addStretch();
+    side->addWidget(m_undo);
+    side->addWidget(ok);
+    side->addWidget(cancel);
+    auto *main = new QHBoxLayout(this);
+    main->addWidget(entries);
+    main->addWidget(m_view, 1);
+    main->addLayout(side);
+    resize(1180, 720);
+    rebuild();
+}
+
+void ReportDesigner::rebuild()
+{
+    m_updating = true;
+    m_scene->clear();
+    const ReportLayout &layout = m_editor.layout();
+    const double width = layout.contentSize().width() * k;
+    for (int b = 0; b < layout.bands.size(); ++b) {
+        const ReportBand &band = layout.bands.at(b);
+        const double top = m_editor.bandTop(b) * k;
+        m_scene->addRect(0, top, width, band.height * k, QPen(QColor(0xb0, 0xb0, 0xb0)), Qt::white);
+        auto *name = m_scene->addSimpleText(bandName(band.kind));
+        name->setBrush(QColor(0x80, 0x80, 0x80));
+        name->setPos(width + 6, top + 2);
+        for (int i = 0; i < band.items.size(); ++i) {
+            const ReportItem &item = band.items.at(i);
+            const QRectF r(item.rect.x() * k, top + item.rect.y() * k, qMax(2.0, item.rect.width() * k),
+                           qMax(2.0, item.rect.height() * k));
+            m_scene->addItem(new DesignItem(this, b, i, r, shownText(item)));
+        }
+    }
+    m_scene->setSceneRect(m_scene->itemsBoundingRect().adjusted(-10, -10, 10, 10));
+    m_undo->setEnabled(m_editor.canUndo());
+    m_page->setCurrentIndex(qMax(0, m_page->findData(int(layout.pageSize))));
+    m_orientation->setCurrentIndex(layout.orientation == QPageLayout::Landscape ? 1 : 0);
+    const double margins[4] = {layout.margins.left(), layout.margins.top(), layout.margins.right(), layout.margins.bottom()};
+    for (int i = 0; i < 4; ++i)
+        m_margins[i]->setValue(margins[i]);
+    m_updating = false;
+    showProperties();
+}
+
+void ReportDesigner::select(int band, int item)
+{
+    m_band = band;
+    m_item = item;
+    m_scene->update();
+    showProperties();
+    m_view->setFocus();
+}
+
+void ReportDesigner::showProperties()
+{
+    const ReportLayout &layout = m_editor.layout();
+    const bool has = m_band >= 0 && m_band < layout.bands.size() && m_item >= 0 &&
+                     m_item < layout.bands.at(m_band).items.size();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_font, m_size, m_bold, m_align, m_frame, m_delete})
+        w->setEnabled(has);
+    if (!has)
+        return;
+    m_updating = true;
+    const ReportItem &item = layout.bands.at(m_band).items.at(m_item);
+    m_text->setText(item.kind == ItemKind::Label ? item.text : item.field);
+    m_font->setCurrentFont(QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily));
+    m_size->setValue(item.fontSize);
+    m_bold->setChecked(item.bold);
+    m_align->setCurrentIndex(qMax(0, m_align->findData(item.alignment)));
+    m_frame->setChecked(item.borders == BorderAll);
+    m_updating = false;
+}
+
+void ReportDesigner::applyProperties()
+{
+    if (m_updating)
+        return;
+    const QString text = m_text->text();
+    const QString family = m_font->currentFont().family();
+    const QString reportFont = m_editor.layout().fontFamily;
+    m_editor.changeItem(m_band, m_item, [&](ReportItem &item) {
+        if (item.kind == ItemKind::Label)
+            item.text = text;
+        else if (item.kind == ItemKind::Field || item.kind == ItemKind::MoneyChinese)
+            item.field = text.trimmed();
+        item.fontFamily = family == reportFont ? QString() : family;
+        item.fontSize = m_size->value();
+        item.bold = m_bold->isChecked();
+        item.alignment = m_align->currentData().toInt();
+        item.borders = m_frame->isChecked() ? BorderAll : 0;
+    });
+    QTimer::singleShot(0, this, &ReportDesigner::rebuild);
+}
+
+void ReportDesigner::applyPage()
+{
+    if (m_updating)
+        return;
+    const ReportLayout &layout = m_editor.layout();
+    const QMarginsF margins(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(), m_margins[3]->value());
+    const auto size = QPageSize::PageSizeId(m_page->currentData().toInt());
+    const auto orientation = QPageLayout::Orientation(m_orientation->currentData().toInt());
+    if (size == layout.pageSize && orientation == layout.orientation && margins == layout.margins)
+        return;
+    m_editor.setPage(size, orientation, margins);
+    QTimer::singleShot(0, this, &ReportDesigner::rebuild);
+}
+
+bool ReportDesigner::dropAt(const QString &what, QPointF mm)
+{
+    const int band = m_editor.bandAt(mm.y());
+    if (band < 0 || mm.x() < 0)
+        return false;
+    ReportItem item;
+    item.rect = QRectF(mm.x(), mm.y() - m_editor.bandTop(band), 30, 6);
+    if (what == QLatin1String("label")) {
+        item.text = QStringLiteral("标签");
+    } else if (what == QLatin1String("page")) {
+        item.kind = ItemKind::PageNumber;
+    } else if (what == QLatin1String("time")) {
+        item.kind = ItemKind::PrintTime;
+        item.rect.setWidth(50);
+    } else if (what == QLatin1String("line")) {
+        item.kind = ItemKind::Line;
+        item.rect.setSize(QSizeF(60, 0));
+    } else if (what == QLatin1String("box")) {
+        item.kind = ItemKind::Box;
+    } else if (what.startsWith(QLatin1String("field:"))) {
+        item.kind = ItemKind::Field;
+        item.field = what.mid(6);
+    } else {
+        return false;
+    }
+    const int index = m_editor.addItem(band, item);
+    rebuild();
+    select(band, index);
+    return true;
+}
+
+void ReportDesigner::nudge(int dx, int dy, bool resize)
+{
+    const ReportLayout &layout = m_editor.layout();
+    if (m_band < 0 || m_band >= layout.bands.size() || m_item < 0 || m_item >= layout.bands.at(m_band).items.size())
+        return;
+    QRectF rect = layout.bands.at(m_band).items.at(m_item).rect;
+    if (resize)
+        rect.setSize(rect.size() + QSizeF(dx * 0.5, dy * 0.5));
+    else
+        rect.translate(dx * 0.5, dy * 0.5);
+    m_editor.setItemRect(m_band, m_item, rect);
+    rebuild();
+}
+
+void ReportDesigner::commitRect(int band, int item, const QRectF &rect)
+{
+    const double top = m_editor.bandTop(band);
+    m_editor.setItemRect(band, item, QRectF(rect.x() / k, rect.y() / k - top, rect.width() / k, rect.height() / k));
+    // The item that called this is replaced; do it after its event.
+    QTimer::singleShot(0, this, &ReportDesigner::rebuild);
+}
+
+void ReportDesigner::undo()
+{
+    m_editor.undo();
+    rebuild();
+}

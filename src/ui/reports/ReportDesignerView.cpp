@@ -1,0 +1,106 @@
+#include "ReportDesignerView.h"
+#include "ReportDesigner.h"
+#include <QDragEnterEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
+
+namespace {
+constexpr double kCorner = 8;    // px of the resize grip
+}
+
+DesignView::DesignView(QGraphicsScene *scene, ReportDesigner *designer) : QGraphicsView(scene), m_designer(designer)
+{
+    setAcceptDrops(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setBackgroundBrush(QColor(0xe8, 0xe8, 0xe8));
+}
+
+void DesignView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void DesignView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void DesignView::dropEvent(QDropEvent *event)
+{
+    const QPointF scene = mapToScene(event->position().toPoint());
+    if (m_designer->dropAt(event->mimeData()->text(), scene / ReportDesigner::kPixelsPerMm))
+        event->acceptProposedAction();
+}
+
+void DesignView::keyPressEvent(QKeyEvent *event)
+{
+    const bool resize = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Left: m_designer->nudge(-1, 0, resize); return;
+    case Qt::Key_Right: m_designer->nudge(1, 0, resize); return;
+    case Qt::Key_Up: m_designer->nudge(0, -1, resize); return;
+    case Qt::Key_Down: m_designer->nudge(0, 1, resize); return;
+    default: QGraphicsView::keyPressEvent(event);
+    }
+}
+
+DesignItem::DesignItem(ReportDesigner *designer, int band, int item, const QRectF &rect, QString text)
+    : QGraphicsRectItem(0, 0, rect.width(), rect.height()), m_designer(designer), m_band(band), m_item(item),
+      m_text(std::move(text))
+{
+    setPos(rect.topLeft());
+    setFlags(ItemIsMovable | ItemIsSelectable);
+}
+
+void DesignItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const bool selected = m_designer->selectedBand() == m_band && m_designer->selectedItem() == m_item;
+    painter->setPen(QPen(selected ? QColor(0x1e, 0x6f, 0xd9) : QColor(0x90, 0x90, 0x90), 1,
+                         selected ? Qt::SolidLine : Qt::DotLine));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect());
+    painter->setPen(Qt::black);
+    painter->drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    if (selected)
+        painter->fillRect(QRectF(rect().bottomRight() - QPointF(kCorner / 2, kCorner / 2), QSizeF(kCorner / 2, kCorner / 2)),
+                          QColor(0x1e, 0x6f, 0xd9));
+}
+
+void DesignItem::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    m_designer->select(m_band, m_item);
+    m_pressScene = event->scenePos();
+    m_pressRect = QRectF(pos(), rect().size());
+    const QPointF corner = rect().bottomRight();
+    m_resizing = qAbs(event->pos().x() - corner.x()) < kCorner && qAbs(event->pos().y() - corner.y()) < kCorner;
+    event->accept();
+}
+
+void DesignItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QPointF delta = event->scenePos() - m_pressScene;
+    if (m_resizing)
+        setRect(0, 0, qMax(2.0, m_pressRect.width() + delta.x()), qMax(2.0, m_pressRect.height() + delta.y()));
+    else
+        setPos(m_pressRect.topLeft() + delta);
+}
+
+void DesignItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    Q_UNUSED(event);
+    const QRectF now(pos(), rect().size());
+    if (now != m_pressRect)
+        m_designer->commitRect(m_band, m_item, now);
+}
+
+QMimeData *DesignEntryList::mimeData(const QList<QListWidgetItem *> &items) const
+{
+    auto *data = new QMimeData;
+    if (!items.isEmpty())
+        data->setText(items.first()->data(Qt::UserRole).toString());
+    return data;
+}

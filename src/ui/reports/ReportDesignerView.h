@@ -1,0 +1,50 @@
+#pragma once
+#include <QGraphicsRectItem>
+#include <QGraphicsView>
+#include <QListWidget>
+
+class ReportDesigner;
+
+// The designer's page: drops from the entry list, arrow keys on the selected item.
+class DesignView : public QGraphicsView
+{
+    Q_OBJECT
+public:
+    DesignView(QGraphicsScene *scene, ReportDesigner *designer);
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+private:
+    ReportDesigner *m_designer;
+};
+
+// One layout item on the page; dragging moves it, dragging its lower-right corner resizes it.
+class DesignItem : public QGraphicsRectItem
+{
+public:
+    DesignItem(ReportDesigner *designer, int band, int item, const QRectF &rect, QString text);
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+private:
+    ReportDesigner *m_designer;
+    int m_band, m_item;
+    QString m_text;
+    bool m_resizing = false;
+    QPointF m_pressScene;
+    QRectF m_pressRect;
+};
+
+// The entries that can be dragged onto the page; each carries its kind as text.
+class DesignEntryList : public QListWidget
+{
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+protected:
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
+};

@@ -1,0 +1,23 @@
+#include "ReportScreenWiring.h"
+#include "SalesReportScreens.h"
+#include "app/MainWindow.h"
+
+namespace {
+
+template <class T>
+void attachReport(MainWindow &main, AppContext &ctx, const char *entry)
+{
+    main.attachChild<T>(QString::fromLatin1(entry), [&main, &ctx] {
+        auto *screen = new T(ctx);
+        screen->setPrompter(main.prompter());
+        return screen;
+    });
+}
+
+} // namespace
+
+void AttachReportScreens(MainWindow &main, AppContext &ctx)
+{
+    attachReport<SaleDailyScreen>(main, ctx, "M_DayReport");
+    attachReport<SaleDetailScreen>(main, ctx, "N_SaleDetail");
+}

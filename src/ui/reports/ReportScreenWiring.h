@@ -1,0 +1,7 @@
+#pragma once
+
+class AppContext;
+class MainWindow;
+
+// Connects the report menu entries to their screens.
+void AttachReportScreens(MainWindow &main, AppContext &ctx);

@@ -1,0 +1,18 @@
+#pragma once
+#include "ReportScreen.h"
+#include "reports/SalesReports.h"
+
+// Each report is its own class so the main window opens each one at most once.
+class SaleDailyScreen : public ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit SaleDailyScreen(AppContext &ctx, QWidget *parent = nullptr) : ReportScreen(ctx, SalesReports::daily(), parent) {}
+};
+
+class SaleDetailScreen : public ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit SaleDetailScreen(AppContext &ctx, QWidget *parent = nullptr) : ReportScreen(ctx, SalesReports::detail(), parent) {}
+};

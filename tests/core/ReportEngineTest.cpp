@@ -1,0 +1,292 @@
+#include "TestDatabase.h"
+#include "reports/BuiltinLayouts.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportLayoutStore.h"
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+ReportLayout everyKindLayout()
+{
+    ReportLayout layout = TabularLayout(QStringLiteral("测试报表"),
+                                        {{"RecID", "序号", 12}, {"GoodsName", "商品名称", 60}, {"Amount", "数量", 25, true},
+                                         {"TotalPrice", "金额", 30, true}},
+                                        QPageLayout::Landscape);
+    QImage pixel(4, 4, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixel.save(&buffer, "PNG");
+    ReportBand group{BandKind::GroupHeader, 6, QStringLiteral("GoodsTypeName"), {}};
+    ReportItem picture;
+    picture.kind = ItemKind::Picture;
+    picture.rect = QRectF(0, 0, 5, 5);
+    picture.picture = png;
+    ReportItem line;
+    line.kind = ItemKind::Line;
+    line.rect = QRectF(0, 5.5, 100, 0);
+    line.lineWidth = 0.5;
+    ReportItem money;
+    money.kind = ItemKind::MoneyChinese;
+    money.field = QStringLiteral("TotalPrice");
+    money.aggregate = Aggregate::Sum;
+    money.rect = QRectF(2, 0.5, 106, 5);
+    money.italic = true;
+    money.decimals = 3;
+    ReportItem key;
+    key.kind = ItemKind::Field;
+    key.field = QStringLiteral("GoodsTypeName");
+    key.rect = QRectF(7, 0, 40, 5);
+    key.bold = true;
+    group.items << picture << line << key;
+    ReportBand footer{BandKind::GroupFooter, 6, QStringLiteral("GoodsTypeName"), {}};
+    ReportItem box;
+    box.kind = ItemKind::Box;
+    box.rect = QRectF(0, 0.5, 110, 5);
+    footer.items << box << money;
+    layout.bands.insert(2, group);
+    layout.bands.insert(4, footer);
+    return layout;
+}
+
+// 130 sales lines in three goods types.
+ListRowSource fixtureRows()
+{
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 130; ++i) {
+        rows << QVariantList{i, QStringLiteral("类别%1").arg(i / 50), QStringLiteral("螺丝钉 M%1×20").arg(i),
+                             i * 1.5, i * 1.5 * 12.345};
+    }
+    return ListRowSource({"RecID", "GoodsTypeName", "GoodsName", "Amount", "TotalPrice"}, rows);
+}
+
+ReportRunOptions fixedOptions()
+{
+    ReportRunOptions options;
+    options.printTime = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    options.labelTexts.insert(kSubTitleLabel, QStringLiteral("2026-01-01至2026-01-31"));
+    options.params.insert(QStringLiteral("corpname"), QStringLiteral("测试公司"));
+    return options;
+}
+
+// Share of pixels whose colour differs clearly (anti-aliasing differs by a few levels only).
+double differingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 96)
+                ++differing;
+        }
+    }
+    return double(differing) / (a.width() * a.height());
+}
+
+// Compares with the checked-in picture; TESSARY_UPDATE_GOLDEN=1 writes it instead. A missing
+// reference fails.
+void expectMatchesReference(const QImage &image, const QString &name)
+{
+    const QString path = QStringLiteral(TESSARY_TEST_FIXTURES "/reports/") + name + QStringLiteral(".png");
+    if (qEnvironmentVariableIntValue("TESSARY_UPDATE_GOLDEN") == 1) {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(image.save(path));
+        return;
+    }
+    const QImage reference(path);
+    ASSERT_FALSE(reference.isNull()) << "missing reference picture " << path.toStdString();
+    const double share = differingShare(image.convertToFormat(QImage::Format_RGB32),
+                                        reference.convertToFormat(QImage::Format_RGB32));
+    if (share > 0.004) {
+        image.save(QDir::temp().filePath(name + QStringLiteral("-actual.png")));
+        FAIL() << name.toStdString() << ": " << share * 100 << "% of the pixels differ";
+    }
+}
+
+} // namespace
+
+TEST(ReportLayoutJson, RoundTripKeepsEveryItemAndSetting)
+{
+    ReportLayout layout = everyKindLayout();
+    layout.pageSize = QPageSize::A5;
+    layout.margins = QMarginsF(12, 8, 12.5, 8);
+    const QByteArray document = ReportLayoutJson::write(layout);
+    const ReportLayout back = ReportLayoutJson::read(document, QStringLiteral("x"));
+    EXPECT_EQ(back, layout);
+    EXPECT_EQ(ReportLayoutJson::write(back), document);
+}
+
+TEST(ReportLayoutJson, UnreadableDocumentsNameTheLayoutAndSayWhy)
+{
+    const QByteArray good = ReportLayoutJson::write(everyKindLayout());
+    QByteArray newer = good;
+    newer.replace("\"version\": 1", "\"version\": 7");
+    QByteArray foreign = good;
+    foreign.replace("tessary-report", "other-report");
+    QByteArray unknownKind = good;
+    unknownKind.replace("\"moneyChinese\"", "\"script\"");
+    const struct { QByteArray document; const char *why; } cases[] = {
+        {"", "为空"},
+        {good.left(good.size() / 2), "已损坏"},
+        {"<xml/>", "已损坏"},
+        {newer, "较新版本"},
+        {foreign, "不是本程序的报表格式"},
+        {unknownKind, "script"},
+    };
+    for (const auto &c : cases) {
+        try {
+            ReportLayoutJson::read(c.document, QStringLiteral("发货单甲"));
+            ADD_FAILURE() << "accepted: " << c.why;
+        } catch (const ReportLayoutError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("发货单甲"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ReportDocument, FormatsFieldsByNameAndDecimals)
+{
+    DecimalSettings d;
+    d.amount = 3;
+    d.price = 1;
+    d.money = 4;
+    EXPECT_EQ(ReportDocument::formatValue("TotalPrice", 1234.5, -1, d), "1,234.5000");
+    EXPECT_EQ(ReportDocument::formatValue("UnitPrice", 2.25, 3, d), "2.3");    // the name wins
+    EXPECT_EQ(ReportDocument::formatValue("StockAmount", 2, -1, d), "2.000");
+    EXPECT_EQ(ReportDocument::formatValue("TotalMoney", 7.5, 2, d), "7.50");   // keeps the layout's format
+    EXPECT_EQ(ReportDocument::formatValue("GoodsName", QString("螺母"), -1, d), "螺母");
+    EXPECT_EQ(ReportDocument::formatValue("Amount", QVariant(), -1, d), "");
+}
+
+TEST(ReportDocument, PagesRowsGroupsAndTotals)
+{
+    ListRowSource rows = fixtureRows();
+    ReportRunOptions options = fixedOptions();
+    options.hiddenFields.insert(QStringLiteral("goodsname"));
+    int calls = 0;
+    const auto doc = ReportDocument::build(everyKindLayout(), rows, options, [&](qint64, qint64) { ++calls; return true; });
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->rowCount(), 130);
+    EXPECT_EQ(doc->pageCount(), 5);    // 130 rows of 6 mm, three groups, on A4 landscape
+    EXPECT_EQ(calls, 0);    // fewer rows than one progress step
+
+    // Told to stop, the run gives nothing.
+    QList<QVariantList> many;
+    for (int i = 0; i < 1000; ++i)
+        many << QVariantList{i, QString("类"), QString("品"), 1.0, 1.0};
+    ListRowSource big({"RecID", "GoodsTypeName", "GoodsName", "Amount", "TotalPrice"}, many);
+    int asked = 0;
+    EXPECT_FALSE(ReportDocument::build(everyKindLayout(), big, options, [&](qint64, qint64) { return ++asked < 2; }));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(ReportDocument, GoldenPagesOfAMultiPageReport)
+{
+    ListRowSource rows = fixtureRows();
+    const auto doc = ReportDocument::build(everyKindLayout(), rows, fixedOptions());
+    ASSERT_TRUE(doc);
+    expectMatchesReference(doc->pageImage(0, 60), QStringLiteral("multipage-first"));
+    expectMatchesReference(doc->pageImage(doc->pageCount() - 1, 60), QStringLiteral("multipage-last"));
+}
+
+TEST(ReportDocument, WritesAPdfWithEveryPage)
+{
+    ListRowSource rows = fixtureRows();
+    const auto doc = ReportDocument::build(everyKindLayout(), rows, fixedOptions());
+    ASSERT_TRUE(doc);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.pdf");
+    ASSERT_TRUE(doc->writePdf(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), doc->pageCount());
+    // Stopped half-way: no file.
+    const QString stopped = dir.filePath("stopped.pdf");
+    EXPECT_FALSE(doc->writePdf(stopped, [](qint64 done, qint64) { return done < 2; }));
+    EXPECT_FALSE(QFile::exists(stopped));
+}
+
+class ReportLayoutStoreTest : public DbTest
+{
+protected:
+    ReportLayout named(const QString &title)
+    {
+        ReportLayout layout = TabularLayout(title, {{"GoodsName", "商品名称", 50}});
+        return layout;
+    }
+};
+
+TEST_F(ReportLayoutStoreTest, DefaultMarkMovesInOneStepAndStaysInItsPair)
+{
+    ReportLayoutStore store(db());
+    const ReportPair daily{9, 1}, detail{9, 4};
+    const ReportLayout builtin = named("内置");
+    EXPECT_EQ(store.choose(daily, 0, builtin), builtin);
+
+    const int first = store.add(daily, named("一"));
+    const int second = store.add(daily, named("二"));
+    const int other = store.add(detail, named("其他"));
+    store.setDefault(other);
+    store.setDefault(first);
+    EXPECT_EQ(store.choose(daily, 0, builtin).title, "一");
+    store.setDefault(second);
+    QList<bool> marks;
+    for (const StoredLayout &row : store.list(daily))
+        marks << row.isDefault;
+    EXPECT_EQ(marks, (QList<bool>{false, true}));
+    EXPECT_EQ(store.choose(daily, 0, builtin).title, "二");
+    EXPECT_EQ(store.choose(daily, first, builtin).title, "一");    // a layout picked by id
+    EXPECT_TRUE(store.find(other)->isDefault);
+
+    store.saveDetails(second, QStringLiteral(" 日报A "), QStringLiteral("备注"), 12);
+    const StoredLayout row = *store.find(second);
+    EXPECT_EQ(row.name, "日报A");
+    EXPECT_EQ(row.printRowCount, 12);
+    EXPECT_TRUE(row.addDate.isValid());
+    store.remove(second);
+    EXPECT_EQ(store.choose(daily, 0, builtin), builtin);
+    EXPECT_THROW(store.setDefault(second), DbError);
+}
+
+TEST_F(ReportLayoutStoreTest, DamagedDefaultIsReportedAndLeftAsItWas)
+{
+    ReportLayoutStore store(db());
+    const int id = store.add({2, 6}, named("送货单"));
+    store.saveDetails(id, QStringLiteral("旧送货单"), {}, 0);
+    store.setDefault(id);
+    const QByteArray damaged("{\"format\":\"tessary-report\",\"version\":1,\"bands\":[{\"kind\":\"det");
+    db().exec("UPDATE ReportList SET ReportContent = ? WHERE ReportID = ?", {damaged, id});
+    try {
+        store.choose({2, 6}, 0, named("内置"));
+        FAIL() << "a damaged layout was used";
+    } catch (const ReportLayoutError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("旧送货单")));
+    }
+    EXPECT_EQ(db().scalar("SELECT ReportContent FROM ReportList WHERE ReportID = ?", {id}).toByteArray(), damaged);
+    EXPECT_TRUE(store.find(id)->isDefault);
+}
+
+TEST_F(ReportLayoutStoreTest, MissingPairRowsAreCreatedWithTheirNames)
+{
+    ReportLayoutStore store(db());
+    db().exec("INSERT INTO ReportType (RecordID, ReportTypeID, ParentReportTypeID, TwoTypeID, OrderNo, ReportTypeName) "
+              "VALUES (4, 1, 1, 2, 2, '旧名')");
+    EXPECT_EQ(store.ensurePair({9, 5}), "商品销售排行榜");
+    EXPECT_EQ(store.ensurePair({9, 5}), "商品销售排行榜");
+    EXPECT_EQ(store.ensurePair({1, 2}), "销售退货入库");
+    EXPECT_EQ(store.ensurePair({7, 3}), "");
+    QSqlQuery q = db().exec("SELECT RecordID, OrderNo, ParentReportTypeID FROM ReportType WHERE ReportTypeID = 9 AND TwoTypeID = 5");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 5);
+    EXPECT_EQ(q.value(1).toInt(), 53);
+    EXPECT_EQ(q.value(2).toInt(), 9);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ReportType").toInt(), 3);
+}

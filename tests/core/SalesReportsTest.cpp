@@ -1,0 +1,84 @@
+#include "TestDatabase.h"
+#include "access/Session.h"
+#include "reports/SalesReports.h"
+
+class SalesReportsTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, '螺丝', 'A1', 1), (2, '螺母', 'A2', 1)");
+        db().exec("INSERT INTO StorageInfo (StorageID, StorageName, LicenseToID) VALUES (1, '一库', '0'), (2, '二库', '99')");
+        db().exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (1, 1, 1, 10, 2), (1, 1, 1, 30, 4)");
+        bill(2, "2026-03-05 09:30:00", "张三", {{1, 1, 10, 4}, {1, 2, 20, 6}, {2, 1, 5, 3}, {2, 1, -5, 3}});
+        bill(2, "2026-03-06 00:00:00", "李四", {{1, 1, 1, 7}});
+        bill(1, "2026-03-05 10:00:00", "供货商", {{1, 1, 100, 1}});
+    }
+    struct Line { int goods, storage; double amount, price; };
+    void bill(int kind, const char *date, const char *customer, const QList<Line> &lines)
+    {
+        const qint64 id = db().insertReturningId(
+            "INSERT INTO ShipmentBill (ShipmentTypeID, ShipmentDate, CustomerName) VALUES (?, ?, ?)", "ShipmentBillID",
+            {kind, Database::dateTimeParam(QDateTime::fromString(date, "yyyy-MM-dd HH:mm:ss")), QString(customer)});
+        for (const Line &l : lines)
+            db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, ?, ?, ?, ?)",
+                      {id, l.goods, l.storage, l.amount, l.price});
+    }
+    // "field=value" per row, fields in the order asked.
+    QStringList rows(const ReportDefinition &d, const ReportFilterValues &v, const QStringList &fields, const Session &s = {})
+    {
+        const BoundSql sql = d.statement(v, db(), s);
+        QSqlQuery q = db().exec("SELECT * FROM (" + sql.sql + ") r", sql.params);
+        QStringList out;
+        while (q.next()) {
+            QStringList parts;
+            for (const QString &f : fields)
+                parts << (q.value(f).isNull() ? QString("-") : QString::number(q.value(f).toDouble()));
+            out << parts.join(' ');
+        }
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(SalesReportsTest, DailyGroupsTheWholeDayPerGoods)
+{
+    const ReportDefinition d = SalesReports::daily();
+    ReportFilterValues v;
+    EXPECT_EQ(d.missingInput(v), "请选择报表日期!");
+    v.values["Edt_ReportDate"] = QDate(2026, 3, 5);
+    EXPECT_EQ(d.missingInput(v), "");
+    // Goods 1: 10 at 4 and 20 at 6 → 30 at 5.333; goods 2 sums to 0: price 0, money empty.
+    EXPECT_EQ(rows(d, v, {"GoodsID", "Amount", "TotalMoney"}), (QStringList{"1 30 160", "2 0 -"}));
+    v.values["Edt_ReportDate"] = QDate(2026, 3, 6);
+    EXPECT_EQ(rows(d, v, {"GoodsID", "Amount", "AvePrice"}), (QStringList{"1 1 7"}));
+}
+
+TEST_F(SalesReportsTest, DetailFiltersAndStorageRights)
+{
+    const ReportDefinition d = SalesReports::detail();
+    ReportFilterValues v;
+    v.values["Edt_StartDate"] = QDate(2026, 3, 5);
+    v.values["Edt_EndDate"] = QDate(2026, 3, 5);
+    // Receipt price of goods 1 is (10×2 + 30×4) / 40 = 3.5 on every line; goods 2 has none.
+    EXPECT_EQ(rows(d, v, {"GoodsID", "Amount", "AvePrice", "TotalPrice"}),
+              (QStringList{"1 10 3.5 40", "1 20 3.5 120", "2 -5 - -15", "2 5 - 15"}));
+    v.values["Edt_EndDate"] = QDate();
+    v.values["Edt_CustomerName"] = QString("李");
+    EXPECT_EQ(rows(d, v, {"Price"}), (QStringList{"7"}));
+    v.values["Edt_CustomerName"] = QString("%");    // a wildcard typed is a plain character
+    EXPECT_TRUE(rows(d, v, {"Amount"}).isEmpty());
+    v.values.remove("Edt_CustomerName");
+
+    Session clerk;
+    clerk.UserID = 5;
+    clerk.UserType = 1;
+    v.values["Cmb_Storage"] = 0;
+    EXPECT_EQ(rows(d, v, {"Amount"}, clerk).size(), 4);    // storage 2 is not the clerk's
+    EXPECT_EQ(rows(d, v, {"Amount"}).size(), 5);           // the administrator sees all
+    v.values["Cmb_Storage"] = 2;
+    EXPECT_EQ(rows(d, v, {"Amount"}, clerk), (QStringList{"20"}));
+}

@@ -1,0 +1,94 @@
+#include "UiTestSupport.h"
+#include "reports/ReportDesignScreen.h"
+#include "reports/ReportDesigner.h"
+#include "reports/ReportDetailDialog.h"
+#include "reports/SalesReports.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+class ReportDesignerTest : public UiTest
+{
+};
+
+TEST_F(ReportDesignerTest, DropMoveResizeFormatAndUndo)
+{
+    const ReportLayout builtin = SalesReports::daily().builtinLayout();
+    ReportDesigner designer(builtin, {"GoodsName", "Amount"}, "销售日报表设计");
+    designer.show();
+    const int detail = 2;
+    const double top = designer.editor().bandTop(detail);
+    ASSERT_TRUE(designer.dropAt("field:Amount", QPointF(20, top + 1)));
+    EXPECT_FALSE(designer.dropAt("field:Amount", QPointF(20, 10000)));
+    const int item = designer.selectedItem();
+    EXPECT_EQ(designer.selectedBand(), detail);
+    EXPECT_EQ(designer.layout().bands.at(detail).items.at(item).field, "Amount");
+
+    auto *view = designer.findChild<QWidget *>("DesignView");
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    const QRectF rect = designer.layout().bands.at(detail).items.at(item).rect;
+    EXPECT_DOUBLE_EQ(rect.x(), 20.5);
+    EXPECT_DOUBLE_EQ(rect.width(), 30.5);
+
+    designer.findChild<QCheckBox *>("Chk_Frame")->click();
+    EXPECT_EQ(designer.layout().bands.at(detail).items.at(item).borders, int(BorderAll));
+    auto *orientation = designer.findChild<QComboBox *>("Cmb_Orientation");
+    orientation->setCurrentIndex(1);
+    emit orientation->activated(1);
+    EXPECT_EQ(designer.layout().orientation, QPageLayout::Landscape);
+
+    for (int i = 0; i < 5; ++i)
+        designer.findChild<QPushButton *>("Btn_Undo")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designer.layout(), builtin);
+    EXPECT_FALSE(designer.findChild<QPushButton *>("Btn_Undo")->isEnabled());
+}
+
+TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)
+{
+    ReportDesignScreen screen(db(), {9, 5}, SalesReports::daily().builtinLayout(), {"GoodsName"}, nullptr,
+                              recordingPrompter());
+    EXPECT_EQ(db().scalar("SELECT OrderNo FROM ReportType WHERE ReportTypeID = 9 AND TwoTypeID = 5").toInt(), 53);
+    int designed = 0;
+    screen.runDesigner = [&](ReportDesigner &d) {
+        ++designed;
+        d.editor().setBandHeight(0, 30 + designed);
+        return true;
+    };
+    screen.runDetail = [](ReportDetailDialog &d) { d.setValues("日报甲", "给会计", 20); return true; };
+    screen.addLayout();
+    screen.addLayout();
+    ASSERT_EQ(screen.layouts().size(), 2);
+    EXPECT_EQ(screen.currentRow(), 1);
+    screen.editDetails();
+    EXPECT_EQ(screen.layouts().at(1).name, "日报甲");
+    EXPECT_EQ(screen.layouts().at(1).printRowCount, 20);
+
+    screen.setCurrentRow(0);
+    screen.makeDefault();
+    screen.setCurrentRow(1);
+    screen.makeDefault();
+    EXPECT_FALSE(screen.layouts().at(0).isDefault);
+    EXPECT_TRUE(screen.layouts().at(1).isDefault);
+    auto *table = screen.findChild<QTableWidget *>("Grid_ReportList");
+    EXPECT_EQ(table->item(1, 2)->checkState(), Qt::Checked);
+
+    // Editing loads the stored layout into the designer and stores what it returns.
+    screen.runDesigner = [](ReportDesigner &d) {
+        EXPECT_DOUBLE_EQ(d.layout().bands.at(0).height, 32);
+        d.editor().setBandHeight(0, 40);
+        return true;
+    };
+    screen.editLayout();
+    EXPECT_DOUBLE_EQ(ReportLayoutStore(db()).load(screen.layouts().at(1).reportId).bands.at(0).height, 40);
+
+    answers = {false, true};
+    screen.removeLayout();
+    EXPECT_EQ(screen.layouts().size(), 2);
+    screen.removeLayout();
+    EXPECT_EQ(screen.layouts().size(), 1);
+    EXPECT_EQ(shown, (QStringList{"您确认删除当前记录吗?", "您确认删除当前记录吗?"}));
+}

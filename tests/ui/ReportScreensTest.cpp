@@ -1,0 +1,125 @@
+#include "UiTestSupport.h"
+#include "reports/DateRangeDialog.h"
+#include "reports/OptionalDateEdit.h"
+#include "reports/ReportLayoutStore.h"
+#include "reports/ReportPreviewWindow.h"
+#include "reports/SalesReportScreens.h"
+#include "widgets/DataGrid.h"
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+class ReportScreensTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ctx.session.LoggedIn = true;
+        ctx.session.UserID = 1;
+        ctx.session.CompanyShortName = QStringLiteral("测试公司");
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, '螺丝', 'A1', 1)");
+        db().exec("INSERT INTO StorageInfo (StorageID, StorageName, LicenseToID) VALUES (1, '一库', '0')");
+        const qint64 bill = db().insertReturningId(
+            "INSERT INTO ShipmentBill (ShipmentTypeID, ShipmentDate, CustomerName) VALUES (2, ?, '张三')", "ShipmentBillID",
+            {Database::dateTimeParam(QDateTime(QDate::currentDate(), QTime(9, 0)))});
+        for (int i = 1; i <= 120; ++i)
+            db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, 1, 1, ?, 2)",
+                      {bill, i});
+    }
+    template <class T>
+    std::unique_ptr<T> open()
+    {
+        auto screen = std::make_unique<T>(ctx);
+        screen->setAttribute(Qt::WA_DeleteOnClose, false);
+        screen->setPrompter(recordingPrompter());
+        screen->show();
+        return screen;
+    }
+};
+
+TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
+{
+    auto screen = open<SaleDailyScreen>();
+    EXPECT_EQ(screen->objectName(), "TFm_ReportSaleDaily");
+    EXPECT_EQ(screen->grid()->model()->totalRowCount(), 1);
+    EXPECT_EQ(screen->grid()->footerText("Amount"), "7,260.00");
+    EXPECT_EQ(screen->grid()->footerText("GoodsName"), "合计：");
+    auto *date = screen->findChild<QDateEdit *>("Edt_ReportDate");
+    date->setDate(date->minimumDate());
+    screen->findChild<QPushButton *>("Btn_Search")->click();
+    EXPECT_EQ(shown, QStringList{"请选择报表日期!"});
+}
+
+TEST_F(ReportScreensTest, PrintUsesTheDefaultLayoutAndPreviewPages)
+{
+    auto screen = open<SaleDetailScreen>();
+    ASSERT_EQ(screen->grid()->model()->totalRowCount(), 120);
+    std::unique_ptr<ReportPreviewWindow> preview(screen->print());
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->document().layout().title, "销售明细");
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(preview->statusText(), "第 1 页，共 5 页");
+    preview->findChild<QAction *>("Btn_Last")->trigger();
+    EXPECT_EQ(preview->currentPage(), 4);
+    preview->findChild<QAction *>("Btn_Prior")->trigger();
+    EXPECT_EQ(preview->currentPage(), 3);
+    preview->findChild<QAction *>("Btn_PageWidth")->trigger();
+    EXPECT_EQ(preview->zoom(), ReportPreviewWindow::Zoom::PageWidth);
+    EXPECT_TRUE(preview->findChild<QAction *>("Btn_PageWidth")->isChecked());
+    EXPECT_FALSE(preview->findChild<QAction *>("Btn_WholePage")->isChecked());
+    QTemporaryDir dir;
+    EXPECT_TRUE(preview->exportPdf(dir.filePath("detail.pdf")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("detail.pdf")).size() > 1000);
+
+    // A stored default with one page of fewer rows wins over the built-in layout.
+    ReportLayout small = TabularLayout("自定义", {{"Amount", "数量", 30}});
+    small.pageSize = QPageSize::A5;
+    ReportLayoutStore store(db());
+    const int id = store.add({9, 4}, small);
+    store.setDefault(id);
+    preview.reset(screen->print());
+    ASSERT_TRUE(preview);
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(preview->document().layout().title, "自定义");
+    EXPECT_EQ(preview->document().pageSizeMm().toSize(), QSize(148, 210));
+
+    // A damaged default is named, nothing is previewed and the row stays as it was.
+    db().exec("UPDATE ReportList SET ReportContent = ? WHERE ReportID = ?", {QByteArray("{broken"), id});
+    store.saveDetails(id, "坏报表", {}, 0);
+    EXPECT_EQ(screen->print(), nullptr);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.last().contains("坏报表"));
+}
+
+TEST_F(ReportScreensTest, GoodsNameRestrictionHidesTheColumnAndItsExport)
+{
+    const int clerk = addUser("clerk", 1);
+    db().exec("UPDATE UserInfo SET NotAllowViewGoodName = 1 WHERE UserID = ?", {clerk});
+    ctx.session.UserID = clerk;
+    ctx.session.UserType = 1;
+    auto screen = open<SaleDetailScreen>();
+    const int column = screen->grid()->model()->columnOf("GoodsName");
+    EXPECT_TRUE(screen->grid()->model()->isColumnHidden(column));
+    EXPECT_FALSE(screen->grid()->visibleFields().contains("GoodsName"));
+}
+
+TEST_F(ReportScreensTest, DateRangeDialogWantsBothDates)
+{
+    DateRangeDialog dialog(nullptr, recordingPrompter());
+    auto *start = dialog.findChild<OptionalDateEdit *>("Edt_StartDate");
+    auto *end = dialog.findChild<OptionalDateEdit *>("Edt_EndDate");
+    EXPECT_FALSE(start->value().isValid());
+    EXPECT_EQ(end->value(), QDate::currentDate());
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    start->setValue(QDate(2026, 1, 5));
+    end->setValue(QDate());
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    EXPECT_EQ(shown, (QStringList{"请选择开始时间！", "请选择结束时间！"}));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    end->setValue(QDate(2026, 2, 1));
+    dialog.findChild<QPushButton *>("Btn_OK")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.startDate(), QDate(2026, 1, 5));
+}

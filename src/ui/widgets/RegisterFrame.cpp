@@ -1,6 +1,6 @@
 #include "RegisterFrame.h"
 #include "DataGrid.h"
-#include "DateRangeDialog.h"
+#include "reports/DateRangeDialog.h"
 #include "ExportWizard.h"
 #include "GridStyle.h"
 #include "app/AppContext.h"
@@ -147,8 +147,9 @@ void RegisterFrame::buildPeriodMenu(QToolButton *button)
         connect(action, &QAction::triggered, this, [this, i] { choosePeriod(i + 1); });
     }
     menu->addAction(QStringLiteral("显示特定时间段记录"), this, [this] {
-        if (const std::optional<DateRange> range = DateRangeDialog::select(m_period, this))
-            chooseRange(*range);
+        DateRange range;
+        if (SelectDateRange(this, range.start, range.end))
+            chooseRange(range);
     })->setObjectName(QStringLiteral("N_PeriodRange"));
     button->setMenu(menu);
 }

@@ -2,6 +2,8 @@
 #include "data/DatabaseStartup.h"
 #include "data/DbError.h"
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <QDir>
 #include <QFileInfo>
 #include <new>
@@ -46,11 +48,19 @@ static void printUsage(QTextStream &out)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Printing lays out text, which needs the font database of a GUI application; it runs
+    // without a display.
+    bool prints = false;
+    for (int i = 1; i < argc; ++i)
+        prints = prints || qstrcmp(argv[i], "print") == 0;
+    if (prints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        prints ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tessary"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = app->arguments().mid(1);
 
     QString home;
     const qsizetype homeAt = args.indexOf(QStringLiteral("--home"));

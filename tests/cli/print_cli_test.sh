@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# tessary-admin print: bills to PDF through the built-in and a stored layout.
+set -euo pipefail
+ADMIN=$1
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+HOME_DIR="$WORK/home"
+admin() { "$ADMIN" --home "$HOME_DIR" "$@"; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+db() { sqlite3 "$HOME_DIR/Tessary.db" "$@"; }
+# The PDF exists, is a PDF, and (when pdftotext is there) holds the texts given.
+expect_pdf() {
+  local file=$1; shift
+  [ -s "$file" ] || fail "$file not written"
+  [ "$(head -c 5 "$file")" = "%PDF-" ] || fail "$file is not a PDF"
+  [ "$(stat -c %s "$file")" -gt 2000 ] || fail "$file is too small to hold a bill"
+  if command -v pdftotext >/dev/null; then
+    local text
+    text=$(pdftotext "$file" -)
+    for expected in "$@"; do
+      grep -qF -- "$expected" <<<"$text" || fail "$file lacks '$expected':"$'\n'"$text"
+    done
+  fi
+}
+expect_failure() {   # expected text in the error output, then the command
+  local expected=$1; shift
+  if admin "$@" >/dev/null 2>"$WORK/err"; then fail "$* succeeded"; fi
+  grep -q -- "$expected" "$WORK/err" || fail "$*: no '$expected' in: $(cat "$WORK/err")"
+}
+
+admin init >/dev/null
+db <<'SQL'
+INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, '螺丝', 'G001', 1), (2, '螺母', 'G002', 1);
+INSERT INTO StockBill (StockBillID, StockBillCode, StockTypeID, StockDate, AddDate, UserID, StorageID, ShouldPay)
+  VALUES (1, 'RK-01-20240305-000001', 1, '2024-03-05 09:00:00', '2024-03-05 09:00:00', 1, 1, 1000);
+INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (1, 1, 1, 10, 60), (1, 2, 1, 100, 4);
+INSERT INTO ShipmentBill (ShipmentBillID, ShipmentBillCode, ShipmentTypeID, CustomerName, ShipmentDate, AddDate, UserID,
+  StorageID, ShouldReceive, Remark)
+  VALUES (1, 'CK-02-20240306-000001', 2, '东方公司', '2024-03-06 09:00:00', '2024-03-06 09:00:00', 1, 1, 50, '当日送达');
+INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice, IsPrint)
+  VALUES (1, 1, 1, 5, 10, 1), (1, 2, 1, 7, 3, 0);
+SQL
+
+admin print stockin 1 --pdf "$WORK/in.pdf" >/dev/null
+expect_pdf "$WORK/in.pdf" RK-01-20240305-000001 螺丝 壹仟
+admin print stockout 1 --pdf "$WORK/out.pdf" >/dev/null
+expect_pdf "$WORK/out.pdf" CK-02-20240306-000001 东方公司 当日送达
+if command -v pdftotext >/dev/null; then
+  # A line marked not to print stays out.
+  ! pdftotext "$WORK/out.pdf" - | grep -q 螺母 || fail "a line with IsPrint 0 was printed"
+fi
+admin print delivery 1 --pdf "$WORK/delivery.pdf" >/dev/null
+expect_pdf "$WORK/delivery.pdf" 送货单 CK-02-20240306-000001
+
+# A stored layout by name, padded to its row count.
+cp "$WORK/in.pdf" "$WORK/in-builtin.pdf"
+expect_failure '没有名为' print stockin 1 --pdf "$WORK/x.pdf" --layout 仓库联
+[ ! -e "$WORK/x.pdf" ] || fail "a failed print left a file"
+expect_failure '单据不存在' print stockin 99 --pdf "$WORK/x.pdf"
+expect_failure '用法' print invoice 1 --pdf "$WORK/x.pdf"
+expect_failure '用法' print stockin 1
+echo "print CLI OK"

@@ -1,0 +1,105 @@
+#include "TestDatabase.h"
+#include "access/Session.h"
+#include "data/DbError.h"
+#include "data/SysParams.h"
+#include "reports/BillPrint.h"
+
+class BillPrintTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, 'B螺丝', 'G2', 1), "
+                  "(2, 'A螺母', 'G1', 1), (3, 'C垫片', 'G3', 1)");
+        db().exec("INSERT INTO DeptInfo (DeptID, DeptName) VALUES (7, '装配车间')");
+        db().exec("INSERT INTO StockBill (StockBillID, StockBillCode, StockTypeID, ProviderID, ShouldPay) "
+                  "VALUES (1, 'RK-1', 4, 7, 1000)");
+        db().exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) "
+                  "VALUES (1, 1, 1, 2, 5), (1, 2, 1, 3, 0), (1, 3, 1, 4, 1)");
+        db().exec("INSERT INTO ShipmentBill (ShipmentBillID, ShipmentBillCode, ShipmentTypeID, ShouldReceive) "
+                  "VALUES (1, 'CK-1', 2, 12)");
+        db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice, DeliverPrice, IsPrint) "
+                  "VALUES (1, 1, 1, 2, 6, 0, 1), (1, 2, 1, 9, 9, 0, 0), (1, 3, 1, 1, 0, 3, NULL)");
+        m_session.CompanyShortName = "东方";
+    }
+    BillPrint print(bool hideNames = false) { return BillPrint(db(), m_session, DecimalSettings{}, hideNames); }
+    static QStringList column(const BillPrintJob &job, const QString &field)
+    {
+        const int at = int(job.fields.indexOf(field));
+        QStringList out;
+        for (const QVariantList &row : job.rows)
+            out << (row.at(at).isNull() ? QString("-") : row.at(at).toString());
+        return out;
+    }
+    static QString labelText(const ReportLayout &layout, const QString &name)
+    {
+        for (const ReportBand &band : layout.bands)
+            for (const ReportItem &item : band.items)
+                if (item.name == name)
+                    return item.text;
+        return {};
+    }
+    int storeLayout(ReportPair pair, int printRowCount)
+    {
+        ReportLayoutStore store(db());
+        const int id = store.add(pair, BillPrint::builtinStockIn());
+        store.saveDetails(id, "仓库联", QString(), printRowCount);
+        store.setDefault(id);
+        return id;
+    }
+    Session m_session;
+};
+
+TEST_F(BillPrintTest, StockInBuiltinHeaderLinesAndOrder)
+{
+    BillPrintJob job = print().prepare(BillPrintKind::StockIn, 1);
+    EXPECT_EQ(job.billCode, "RK-1");
+    EXPECT_EQ(job.options.params.value("corpname").toString(), "东方");
+    EXPECT_EQ(job.options.params.value("cname").toString(), "装配车间");   // kind 4: the department
+    EXPECT_EQ(job.options.params.value("bigmoney").toString(), "壹仟零佰零拾零圆零角零分");
+    EXPECT_EQ(labelText(job.layout, "ppLblCounterpart"), "领用部门:");
+    EXPECT_EQ(column(job, "GoodsName"), (QStringList{"B螺丝", "A螺母", "C垫片"}));
+    EXPECT_EQ(column(job, "TotalPrice"), (QStringList{"10", "-", "4"}));   // empty when a factor is 0
+    EXPECT_EQ(column(job, "RecordID"), (QStringList{"1", "2", "3"}));
+    EXPECT_TRUE(job.options.hiddenFields.isEmpty());
+
+    SysParams(db()).GetSysParam("StockReportSortIndex");   // creates the row the setting updates
+    SysParams(db()).SetSysParam("StockReportSortIndex", "1");
+    job = print(true).prepare(BillPrintKind::StockIn, 1);
+    EXPECT_EQ(column(job, "GoodsName"), (QStringList{"A螺母", "B螺丝", "C垫片"}));
+    EXPECT_TRUE(job.options.hiddenFields.contains("goodsname"));
+}
+
+TEST_F(BillPrintTest, StockOutSkipsUnprintedLinesAndDeliveryNoteTitle)
+{
+    BillPrintJob job = print().prepare(BillPrintKind::StockOut, 1);
+    EXPECT_EQ(column(job, "GoodsName"), (QStringList{"B螺丝", "C垫片"}));
+    EXPECT_EQ(column(job, "TotalPrice"), (QStringList{"12", "-"}));
+    EXPECT_EQ(column(job, "DeliverTotalPrice"), (QStringList{"-", "3"}));
+    EXPECT_EQ(labelText(job.layout, "ppLblCounterpart"), "客户名称:");
+    job = print().prepare(BillPrintKind::Delivery, 1);
+    EXPECT_EQ(labelText(job.layout, "ppLblTitle"), "送货单");
+}
+
+TEST_F(BillPrintTest, StoredLayoutPadsToItsRowCount)
+{
+    const int id = storeLayout({1, 4}, 10);
+    BillPrintJob job = print().prepare(BillPrintKind::StockIn, 1);
+    ASSERT_EQ(job.rows.size(), 10);
+    EXPECT_EQ(column(job, "RecordID").last(), "10");
+    EXPECT_EQ(column(job, "TotalPrice").mid(0, 4), (QStringList{"10", "0", "4", "-"}));   // always the product
+    EXPECT_EQ(print().findLayout(BillPrintKind::StockIn, 1, "仓库联"), id);
+
+    // A bill longer than the count keeps all its lines and gets no blank rows.
+    ReportLayoutStore(db()).saveDetails(id, "仓库联", QString(), 2);
+    EXPECT_EQ(print().prepare(BillPrintKind::StockIn, 1).rows.size(), 3);
+    // A layout of another pair is refused.
+    EXPECT_THROW(print().prepare(BillPrintKind::StockOut, 1, id), RuleError);
+    EXPECT_THROW(print().prepare(BillPrintKind::StockIn, 99), RuleError);
+
+    db().exec("UPDATE ReportList SET ReportContent = ? WHERE ReportID = ?", {QByteArray("{broken"), id});
+    EXPECT_THROW(print().prepare(BillPrintKind::StockIn, 1), ReportLayoutError);
+}

@@ -2,6 +2,7 @@
 #include "data/DbError.h"
 #include "data/DecimalSettingsStore.h"
 #include "inventory/StockQueries.h"
+#include "reference/CompanyInfo.h"
 #include "reports/BillPrint.h"
 #include <QElapsedTimer>
 
@@ -30,6 +31,8 @@ int runPrint(AdminContext &ctx)
         return 2;
     }
     Database &db = ctx.openDatabase(AdminContext::Access::Read);
+    // The company name heads every bill, as after a login.
+    ctx.session.CompanyShortName = CompanyInfo(db, ctx.session).load().shortName;
     const BillPrint print(db, ctx.session, DecimalSettingsStore(db).load(),
                           StockQueries::goodsNameHidden(db, ctx.session.UserID));
     int reportId = 0;

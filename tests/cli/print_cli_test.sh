@@ -8,15 +8,20 @@ HOME_DIR="$WORK/home"
 admin() { "$ADMIN" --home "$HOME_DIR" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 db() { sqlite3 "$HOME_DIR/Tessary.db" "$@"; }
-# The PDF exists, is a PDF, and (when pdftotext is there) holds the texts given.
+# The PDF exists, is a PDF, its title names the bill and (with poppler's tools) its text holds
+# the texts given.
 expect_pdf() {
-  local file=$1; shift
+  local file=$1 code=$2; shift 2
   [ -s "$file" ] || fail "$file not written"
   [ "$(head -c 5 "$file")" = "%PDF-" ] || fail "$file is not a PDF"
   [ "$(stat -c %s "$file")" -gt 2000 ] || fail "$file is too small to hold a bill"
+  if command -v pdfinfo >/dev/null; then
+    pdfinfo "$file" | grep -q "^Title: .*$code" || fail "$file: title without $code: $(pdfinfo "$file")"
+  fi
   if command -v pdftotext >/dev/null; then
     local text
-    text=$(pdftotext "$file" -)
+    # NFKC: the PDF's text maps some CJK glyphs to their radical look-alikes.
+    text=$(pdftotext "$file" - | python3 -c 'import sys, unicodedata; print(unicodedata.normalize("NFKC", sys.stdin.read()))')
     for expected in "$@"; do
       grep -qF -- "$expected" <<<"$text" || fail "$file lacks '$expected':"$'\n'"$text"
     done
@@ -30,6 +35,7 @@ expect_failure() {   # expected text in the error output, then the command
 
 admin init >/dev/null
 db <<'SQL'
+UPDATE CompanyInfo SET ShortName = '东方五金';
 INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, '螺丝', 'G001', 1), (2, '螺母', 'G002', 1);
 INSERT INTO StockBill (StockBillID, StockBillCode, StockTypeID, StockDate, AddDate, UserID, StorageID, ShouldPay)
   VALUES (1, 'RK-01-20240305-000001', 1, '2024-03-05 09:00:00', '2024-03-05 09:00:00', 1, 1, 1000);
@@ -42,18 +48,16 @@ INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPric
 SQL
 
 admin print stockin 1 --pdf "$WORK/in.pdf" >/dev/null
-expect_pdf "$WORK/in.pdf" RK-01-20240305-000001 螺丝 壹仟
+expect_pdf "$WORK/in.pdf" RK-01-20240305-000001 东方五金 采购收货入库 入库单号 螺丝 壹仟
 admin print stockout 1 --pdf "$WORK/out.pdf" >/dev/null
-expect_pdf "$WORK/out.pdf" CK-02-20240306-000001 东方公司 当日送达
+expect_pdf "$WORK/out.pdf" CK-02-20240306-000001 东方公司 当日送达 名称:
 if command -v pdftotext >/dev/null; then
   # A line marked not to print stays out.
   ! pdftotext "$WORK/out.pdf" - | grep -q 螺母 || fail "a line with IsPrint 0 was printed"
 fi
 admin print delivery 1 --pdf "$WORK/delivery.pdf" >/dev/null
-expect_pdf "$WORK/delivery.pdf" 送货单 CK-02-20240306-000001
+expect_pdf "$WORK/delivery.pdf" CK-02-20240306-000001 送货单
 
-# A stored layout by name, padded to its row count.
-cp "$WORK/in.pdf" "$WORK/in-builtin.pdf"
 expect_failure '没有名为' print stockin 1 --pdf "$WORK/x.pdf" --layout 仓库联
 [ ! -e "$WORK/x.pdf" ] || fail "a failed print left a file"
 expect_failure '单据不存在' print stockin 99 --pdf "$WORK/x.pdf"

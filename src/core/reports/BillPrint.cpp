@@ -125,11 +125,11 @@ ReportLayout billLayout(const QString &title, const QList<std::pair<QString, QSt
     const auto headerRow = [&](const QList<std::pair<QString, QString>> &pairs, double y) {
         const double cell = width / pairs.size();
         for (int i = 0; i < pairs.size(); ++i) {
-            ReportItem label = item(ItemKind::Label, {i * cell, y, 22, 6}, pairs.at(i).first, 10);
+            ReportItem label = item(ItemKind::Label, {i * cell, y, 20, 6}, pairs.at(i).first, 9);
             if (pairs.at(i).first.isEmpty())
                 label.name = kCounterpartLabel;
             head.items << label;
-            head.items << item(ItemKind::Field, {i * cell + 22, y, cell - 22, 6}, pairs.at(i).second, 10);
+            head.items << item(ItemKind::Field, {i * cell + 20, y, cell - 20, 6}, pairs.at(i).second, 9);
         }
     };
     headerRow(row1, 20);
@@ -157,7 +157,7 @@ ReportLayout billLayout(const QString &title, const QList<std::pair<QString, QSt
         x += w;
     }
 
-    ReportBand summary{BandKind::Summary, withRemark ? 27 : 20, {}, {}};
+    ReportBand summary{BandKind::Summary, withRemark ? 27.0 : 20.0, {}, {}};
     summary.items << item(ItemKind::Label, {0, 0, amountX, 7}, QStringLiteral("合计:"), 9, centre, BorderAll);
     ReportItem sumAmount = item(ItemKind::Field, {amountX, 0, amountW, 7}, QStringLiteral("Amount"), 9, right, BorderAll);
     sumAmount.aggregate = Aggregate::Sum;
@@ -329,6 +329,9 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
             setLabel(job.layout, kTitleLabel, title);
         setLabel(job.layout, kCounterpartLabel, counterpartText(kind, typeId));
     }
+
+    // The PDF's document title names the bill, for archives.
+    job.layout.title = (job.layout.title.isEmpty() ? QString() : job.layout.title + QLatin1Char(' ')) + job.billCode;
 
     const QString sortParam = in ? QStringLiteral("StockReportSortIndex") : QStringLiteral("ShipmentReportSortIndex");
     const QString order = sortColumn(SysParams(m_db).GetSysParamInt(sortParam, 0));

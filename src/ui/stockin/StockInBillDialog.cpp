@@ -1,4 +1,5 @@
 #include "StockInBillDialog.h"
+#include "reports/BillPrintPreview.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "widgets/CounterpartField.h"
@@ -65,6 +66,8 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     m_makeBillMan = makeLineEdit("Edt_MakeBillMan", 50);
     m_examMan = makeLineEdit("Edt_ExamMan", 50);
     m_remark = makeLineEdit("Edt_Remark", 255);
+    setPrintHandler([this] { return m_bill.id; },
+                    [this](int id) { PreviewBill(this, ctx(), BillPrintKind::StockIn, id, 0, prompter()); });
     setFooterFields({{QStringLiteral("应付"), m_shouldPay}, {QStringLiteral("实付"), m_realPay}, {QStringLiteral("经办人"), m_manager},
                      {QStringLiteral("制单人"), m_makeBillMan}, {QStringLiteral("审核人"), m_examMan}},
                     m_remark);

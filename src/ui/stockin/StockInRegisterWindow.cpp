@@ -1,4 +1,5 @@
 #include "StockInRegisterWindow.h"
+#include "reports/BillPrintPreview.h"
 #include "StockInBillDialog.h"
 #include "StockTypeNamesDialog.h"
 #include "app/AppContext.h"
@@ -64,6 +65,8 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
     connect(addToolAction(QStringLiteral("导出入库单"), "TB_ExportBill"), &QAction::triggered, this, &StockInRegisterWindow::exportBill);
     connect(addToolAction(QStringLiteral("导出明细"), "TB_ExportDetail"), &QAction::triggered, this,
             &StockInRegisterWindow::exportDetail);
+    AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
+                       {{QString(), BillPrintKind::StockIn}}, [this] { return currentBillId(); }, prompter());
 
     setUp(QStringLiteral("StockBillID"), QStringLiteral("DepostingListIndex"), kKindNames, QStringLiteral("入库明细"),
           lineExportColumns(true), QStringLiteral("入库明细"));

@@ -1,4 +1,5 @@
 #include "ShipmentRegisterWindow.h"
+#include "reports/BillPrintPreview.h"
 #include "ShipmentBillDialog.h"
 #include "app/AppContext.h"
 #include "stockin/StockTypeNamesDialog.h"
@@ -56,6 +57,8 @@ ShipmentRegisterWindow::ShipmentRegisterWindow(AppContext &ctx, ShipmentHooks ho
     connect(addToolAction(QStringLiteral("导出出库单"), "TB_ExportBill"), &QAction::triggered, this, &ShipmentRegisterWindow::exportBill);
     connect(addToolAction(QStringLiteral("导出明细(&O)"), "TB_ExportDetail"), &QAction::triggered, this,
             &ShipmentRegisterWindow::exportDetail);
+    AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
+                       {{QStringLiteral("出库单"), BillPrintKind::StockOut}, {QStringLiteral("送货单"), BillPrintKind::Delivery}}, [this] { return currentBillId(); }, prompter());
     QList<ExportColumn> lineExport = kBillExport;
     lineExport.insert(3, ExportColumn{"BarCode", "条形码"});
     setUp(QStringLiteral("ShipmentBillID"), QStringLiteral("ShipmentListIndex"), kKindNames, QStringLiteral("出库明细"), lineExport,

@@ -81,8 +81,11 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     m_save = button(QStringLiteral("保存(&S)"), "SB_Save", this);
+    m_print = button(QStringLiteral("打印(&P)"), "SB_Print", this);
+    m_print->hide();
     auto *close = button(QStringLiteral("关闭(&C)"), "SB_Close", this);
     bottom->addWidget(m_save);
+    bottom->addWidget(m_print);
     bottom->addWidget(close);
     layout->addLayout(bottom);
     resize(1000, 640);
@@ -92,8 +95,29 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     connect(edit, &QPushButton::clicked, this, &BillEditorFrame::editLine);
     connect(m_barCode, &QLineEdit::returnPressed, this, &BillEditorFrame::scanBarCode);
     connect(m_save, &QPushButton::clicked, this, &BillEditorFrame::save);
+    connect(m_print, &QPushButton::clicked, this, &BillEditorFrame::print);
     connect(close, &QPushButton::clicked, this, &BillEditorFrame::reject);
     connect(m_model, &BillLineModel::linesEdited, this, [this] { m_dirty = true; });
+}
+
+void BillEditorFrame::setPrintHandler(std::function<int()> storedId, std::function<void(int)> print)
+{
+    m_storedId = std::move(storedId);
+    m_printHandler = std::move(print);
+    m_print->show();
+}
+
+void BillEditorFrame::print()
+{
+    if (!m_printHandler)
+        return;
+    // The print reads the stored bill: what is on screen but unsaved would not appear.
+    const int id = m_storedId();
+    if (id == 0 || m_dirty) {
+        m_prompter.information(this, QStringLiteral("请先保存单据再打印!"));
+        return;
+    }
+    m_printHandler(id);
 }
 
 void BillEditorFrame::setTitle(const QString &title)

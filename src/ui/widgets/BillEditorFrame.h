@@ -37,6 +37,8 @@ public:
 
     // 保存: true when the bill was stored.
     bool save();
+    // 打印: prints the stored bill; an unsaved or changed bill is to be saved first.
+    void print();
     bool isDirty() const { return m_dirty; }
     bool isReadOnly() const { return m_readOnly; }
 
@@ -93,6 +95,8 @@ protected:
     // Copies the goods columns of picked into the line of row.
     void setLineGoods(int row, const BillLine &picked);
     void setBarCodeHint(const QString &hint);
+    // Shows 打印: storedId gives the saved bill's key (0: not saved), print prints it.
+    void setPrintHandler(std::function<int()> storedId, std::function<void(int)> print);
     // A drop-down beside 选择 with further ways of adding lines.
     void addSelectMenu(const QList<QAction *> &actions);
     AppContext &ctx() const { return m_ctx; }
@@ -119,6 +123,9 @@ private:
     QList<QWidget *> m_lineButtons;
     QList<QWidget *> m_barCodeRow;
     QPushButton *m_save;
+    QPushButton *m_print;
+    std::function<int()> m_storedId;
+    std::function<void(int)> m_printHandler;
     QList<QWidget *> m_editables;
     QList<std::pair<int, QString>> m_storages;
     bool m_dirty = false;

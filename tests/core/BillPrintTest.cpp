@@ -28,7 +28,10 @@ protected:
     BillPrint print(bool hideNames = false) { return BillPrint(db(), m_session, DecimalSettings{}, hideNames); }
     static QStringList column(const BillPrintJob &job, const QString &field)
     {
-        const int at = int(job.fields.indexOf(field));
+        int at = -1;    // PostgreSQL names result columns in lower case
+        for (int i = 0; i < job.fields.size(); ++i)
+            if (job.fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+                at = i;
         QStringList out;
         for (const QVariantList &row : job.rows)
             out << (row.at(at).isNull() ? QString("-") : row.at(at).toString());

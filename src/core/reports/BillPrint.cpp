@@ -81,20 +81,10 @@ QString counterpartText(BillPrintKind kind, int typeId)
     }
 }
 
-ReportItem item(ItemKind kind, QRectF rect, const QString &value, double size = 10, int alignment = int(Qt::AlignLeft | Qt::AlignVCenter),
-                int borders = 0)
+ReportItem item(ItemKind kind, QRectF rect, const QString &value, double size = 10,
+                int alignment = int(Qt::AlignLeft | Qt::AlignVCenter), int borders = 0)
 {
-    ReportItem it;
-    it.kind = kind;
-    it.rect = rect;
-    if (kind == ItemKind::Field || kind == ItemKind::MoneyChinese)
-        it.field = value;
-    else
-        it.text = value;
-    it.fontSize = size;
-    it.alignment = alignment;
-    it.borders = borders;
-    return it;
+    return layoutItem(kind, rect, value, size, alignment, borders);
 }
 
 struct BillColumn

@@ -1,9 +1,7 @@
 #include "BuiltinLayouts.h"
 #include "data/TextHelpers.h"
 
-namespace {
-
-ReportItem text(ItemKind kind, QRectF rect, const QString &value, double size, int alignment, int borders = 0)
+ReportItem layoutItem(ItemKind kind, QRectF rect, const QString &value, double size, int alignment, int borders)
 {
     ReportItem item;
     item.kind = kind;
@@ -17,8 +15,6 @@ ReportItem text(ItemKind kind, QRectF rect, const QString &value, double size, i
     item.borders = borders;
     return item;
 }
-
-} // namespace
 
 ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &columns,
                            QPageLayout::Orientation orientation)
@@ -36,15 +32,15 @@ ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &colu
     const int right = int(Qt::AlignRight | Qt::AlignVCenter);
 
     ReportBand head{BandKind::Title, 22, {}, {}};
-    ReportItem titleItem = text(ItemKind::Label, {0, 0, width, 10}, title, 16, centre);
+    ReportItem titleItem = layoutItem(ItemKind::Label, {0, 0, width, 10}, title, 16, centre);
     titleItem.name = kTitleLabel;
     titleItem.bold = true;
     head.items << titleItem;
-    ReportItem sub = text(ItemKind::Label, {0, 11, width, 6}, QString(), 10, centre);
+    ReportItem sub = layoutItem(ItemKind::Label, {0, 11, width, 6}, QString(), 10, centre);
     sub.name = kSubTitleLabel;
     head.items << sub;
-    head.items << text(ItemKind::Field, {0, 17, width / 2, 5}, QStringLiteral("CorpName"), 9, left);
-    head.items << text(ItemKind::PrintTime, {width / 2, 17, width / 2, 5}, QString(), 9, right);
+    head.items << layoutItem(ItemKind::Field, {0, 17, width / 2, 5}, QStringLiteral("CorpName"), 9, left);
+    head.items << layoutItem(ItemKind::PrintTime, {width / 2, 17, width / 2, 5}, QString(), 9, right);
 
     ReportBand header{BandKind::ColumnHeader, 7, {}, {}};
     ReportBand detail{BandKind::Detail, 6, {}, {}};
@@ -53,23 +49,23 @@ ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &colu
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn &c = columns.at(i);
         const double w = c.width * scale;
-        ReportItem cap = text(ItemKind::Label, {x, 0, w, 7}, c.caption, 9, centre, BorderAll);
+        ReportItem cap = layoutItem(ItemKind::Label, {x, 0, w, 7}, c.caption, 9, centre, BorderAll);
         cap.bold = true;
         header.items << cap;
         const bool numeric = c.sum || GridFieldFormat(c.field.toLower()) != FieldFormat::None;
-        detail.items << text(ItemKind::Field, {x, 0, w, 6}, c.field, 9, numeric ? right : left, BorderAll);
+        detail.items << layoutItem(ItemKind::Field, {x, 0, w, 6}, c.field, 9, numeric ? right : left, BorderAll);
         if (c.sum) {
-            ReportItem sum = text(ItemKind::Field, {x, 0, w, 7}, c.field, 9, right, BorderAll);
+            ReportItem sum = layoutItem(ItemKind::Field, {x, 0, w, 7}, c.field, 9, right, BorderAll);
             sum.aggregate = Aggregate::Sum;
             summary.items << sum;
         } else {
-            summary.items << text(ItemKind::Label, {x, 0, w, 7}, i == 0 ? QStringLiteral("合计") : QString(), 9,
+            summary.items << layoutItem(ItemKind::Label, {x, 0, w, 7}, i == 0 ? QStringLiteral("合计") : QString(), 9,
                                   centre, BorderAll);
         }
         x += w;
     }
     ReportBand foot{BandKind::PageFooter, 8, {}, {}};
-    foot.items << text(ItemKind::PageNumber, {0, 2, width, 6}, QString(), 9, centre);
+    foot.items << layoutItem(ItemKind::PageNumber, {0, 2, width, 6}, QString(), 9, centre);
     layout.bands = {head, header, detail, summary, foot};
     return layout;
 }

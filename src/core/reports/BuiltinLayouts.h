@@ -10,6 +10,10 @@ struct ReportColumn
     bool sum = false;      // a total in the summary band
 };
 
+// A text item: value is the text of labels, page numbers and print times, else the field.
+ReportItem layoutItem(ItemKind kind, QRectF rect, const QString &value, double size,
+                      int alignment = int(Qt::AlignLeft | Qt::AlignVCenter), int borders = 0);
+
 // Names of the labels the program fills in when printing.
 inline const QString kSubTitleLabel = QStringLiteral("ppLblSubTitle");
 inline const QString kTitleLabel = QStringLiteral("ppLblTitle");

@@ -67,7 +67,7 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     m_examMan = makeLineEdit("Edt_ExamMan", 50);
     m_remark = makeLineEdit("Edt_Remark", 255);
     setPrintHandler([this] { return m_bill.id; },
-                    [this](int id) { PreviewBill(this, ctx(), BillPrintKind::StockIn, id, 0, prompter()); });
+                    [this](int id) { PreviewBill(this, this->ctx(), BillPrintKind::StockIn, id, 0, prompter()); });
     setFooterFields({{QStringLiteral("应付"), m_shouldPay}, {QStringLiteral("实付"), m_realPay}, {QStringLiteral("经办人"), m_manager},
                      {QStringLiteral("制单人"), m_makeBillMan}, {QStringLiteral("审核人"), m_examMan}},
                     m_remark);

@@ -78,7 +78,7 @@ ShipmentBillDialog::ShipmentBillDialog(AppContext &ctx, ShipmentHooks hooks, QWi
     m_examMan = makeLineEdit("Edt_ExamMan", 50);
     m_remark = makeLineEdit("Edt_Remark", 255);
     setPrintHandler([this] { return m_bill.id; },
-                    [this](int id) { PreviewBill(this, ctx(), BillPrintKind::StockOut, id, 0, prompter()); });
+                    [this](int id) { PreviewBill(this, this->ctx(), BillPrintKind::StockOut, id, 0, prompter()); });
     setFooterFields({{QStringLiteral("应收"), m_shouldReceive}, {QStringLiteral("实收"), m_realReceive},
                      {QStringLiteral("经办人"), m_manager}, {QStringLiteral("制单人"), m_makeBillMan}, {QStringLiteral("审核人"), m_examMan}},
                     m_remark);

@@ -62,12 +62,14 @@ Source sourceOf(StockDocKind kind)
     return {};
 }
 
-QString whereOf(const Source &source, Filter filter, QVariantList &params)
+QString whereOf(const SqlDialect &dialect, const Source &source, const Filter &filter, QVariantList &params)
 {
     switch (filter.scope) {
     case Scope::Document:
         params << filter.id;
         return QStringLiteral(" WHERE ") + source.documentColumn + QStringLiteral(" = ?");
+    case Scope::Documents:
+        return QStringLiteral(" WHERE 1 = 1") + inIds(dialect, source.documentColumn, filter.ids, params);
     case Scope::Goods:
         params << filter.id;
         return QStringLiteral(" WHERE ") + source.goodsColumn + QStringLiteral(" = ?");
@@ -78,17 +80,17 @@ QString whereOf(const Source &source, Filter filter, QVariantList &params)
 }
 
 // The SELECT producing the kind's ledger rows (columns named as in StockHistory), in ledger order.
-QString selectOf(StockDocKind kind, Filter filter, int userId, QVariantList &params)
+QString selectOf(const SqlDialect &dialect, StockDocKind kind, const Filter &filter, int userId, QVariantList &params)
 {
     const Source source = sourceOf(kind);
     if (kind == StockDocKind::Init)
         params << userId;
     if (kind != StockDocKind::Transfer)
-        return source.sql + whereOf(source, filter, params) + QStringLiteral(" ORDER BY ") + source.order;
+        return source.sql + whereOf(dialect, source, filter, params) + QStringLiteral(" ORDER BY ") + source.order;
     const QString in = source.sql.arg(OperTypes::TransferIn).arg(QStringLiteral("DestStorageID"))
-                       + whereOf(source, filter, params);
+                       + whereOf(dialect, source, filter, params);
     const QString out = source.sql.arg(OperTypes::TransferOut).arg(QStringLiteral("SourceStorageID"))
-                        + whereOf(source, filter, params);
+                        + whereOf(dialect, source, filter, params);
     return QStringLiteral("SELECT * FROM (") + in + QStringLiteral(" UNION ALL ") + out
            + QStringLiteral(") T ORDER BY DetailID, OperTypeID");
 }
@@ -98,7 +100,7 @@ QString selectOf(StockDocKind kind, Filter filter, int userId, QVariantList &par
 int insertRows(Database &db, StockDocKind kind, Filter filter, int userId)
 {
     QVariantList params;
-    const QString select = selectOf(kind, filter, userId, params);
+    const QString select = selectOf(db.dialect(), kind, filter, userId, params);
     return db.execAffected(kInsert + select, params);
 }
 
@@ -144,7 +146,7 @@ PairSet documentPairs(Database &db, StockDocKind kind, int id, bool withSource)
         params << id;
     }
     if (withSource || !t.lines)
-        sql += QStringLiteral(" UNION ALL SELECT GoodsID, StorageID FROM (") + selectOf(kind, Filter::document(id), 0, params)
+        sql += QStringLiteral(" UNION ALL SELECT GoodsID, StorageID FROM (") + selectOf(db.dialect(), kind, Filter::document(id), 0, params)
                + QStringLiteral(") S");
     QSqlQuery q = db.exec(QStringLiteral("SELECT DISTINCT GoodsID, StorageID FROM (") + sql
                               + QStringLiteral(") P WHERE GoodsID IS NOT NULL AND StorageID IS NOT NULL"),

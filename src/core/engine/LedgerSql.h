@@ -12,15 +12,17 @@ class SqlDialect;
 // (header + lines), restricted to one document, one goods or nothing. Internal to the engine.
 namespace LedgerSql {
 
-enum class Scope { Document, Goods, All };
+enum class Scope { Document, Documents, Goods, All };
 
 struct Filter
 {
     Scope scope = Scope::All;
     int id = 0;
-    static Filter document(int id) { return {Scope::Document, id}; }
-    static Filter goods(int id) { return {Scope::Goods, id}; }
-    static Filter all() { return {Scope::All, 0}; }
+    std::set<int> ids;   // Scope::Documents
+    static Filter document(int id) { return {Scope::Document, id, {}}; }
+    static Filter documents(std::set<int> ids) { return {Scope::Documents, 0, std::move(ids)}; }
+    static Filter goods(int id) { return {Scope::Goods, id, {}}; }
+    static Filter all() { return {Scope::All, 0, {}}; }
 };
 
 using StockPair = std::pair<int, int>;   // (GoodsID, StorageID)

@@ -147,6 +147,32 @@ void StockLedger::PostStockInit(int initId)
     runEngineWrite(m_db, m_notifier, [&] { postDocument(m_db, StockDocKind::Init, initId, m_session.UserID, {}); });
 }
 
+void StockLedger::PostStockInits(const std::set<int> &initIds)
+{
+    if (initIds.empty())
+        return;
+    runEngineWrite(m_db, m_notifier, [&] {
+        const SqlDialect &dialect = m_db.dialect();
+        QVariantList params;
+        QString sql = QStringLiteral("SELECT GoodsID, StorageID FROM StockInit WHERE GoodsID IS NOT NULL AND StorageID IS NOT NULL")
+                      + inIds(dialect, QStringLiteral("InitID"), initIds, params)
+                      + QStringLiteral(" UNION SELECT GoodsID, StorageID FROM StockHistory WHERE OperTypeID = 1 "
+                                       "AND GoodsID IS NOT NULL AND StorageID IS NOT NULL")
+                      + inIds(dialect, QStringLiteral("PrikeyID"), initIds, params);
+        QSqlQuery q = m_db.exec(sql, params);
+        PairSet pairs;
+        while (q.next())
+            pairs.insert({q.value(0).toInt(), q.value(1).toInt()});
+        BalanceUpdater balances(m_db);
+        balances.lock(pairs);
+        params.clear();
+        m_db.exec(QStringLiteral("DELETE FROM StockHistory WHERE OperTypeID = 1") + inIds(dialect, QStringLiteral("PrikeyID"), initIds, params),
+                  params);
+        insertRows(m_db, StockDocKind::Init, Filter::documents(initIds), m_session.UserID);
+        balances.recompute(pairs);
+    });
+}
+
 void StockLedger::UnpostStockInit(int initId)
 {
     runEngineWrite(m_db, m_notifier, [&] {

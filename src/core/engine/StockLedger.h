@@ -2,6 +2,7 @@
 #include "StockTypes.h"
 #include <QList>
 #include <optional>
+#include <set>
 
 class Database;
 class StockNotifier;
@@ -54,6 +55,9 @@ public:
     // Opening stock: one type-1 row per StockInit row, DetailID 0, UserID = the session's user.
     // A row whose goods or storage changed leaves no stock at its old place.
     void PostStockInit(int initId);
+    // The same for many rows at once, set-based (an import's rows): their ledger rows written in
+    // InitID order and the balances of their old and new places recomputed once.
+    void PostStockInits(const std::set<int> &initIds);
     // Removes the ledger row of an opening-stock row and recomputes its old place.
     void UnpostStockInit(int initId);
 

@@ -121,7 +121,7 @@ OpeningStockImportResult OpeningStockImport::run(WorkbookReader &reader, const F
                                                 "VALUES (?, ?, '0', '所有人')"),
                                  QStringLiteral("StorageID"), {}, 2);
         GoodsFinder finder(m_db, rule);
-        StockLedger ledger(m_db, m_session);
+        std::set<int> initIds;
         const QString insertGoods = QStringLiteral(
             "INSERT INTO GoodsInfo (GoodsName, GoodCode, Spec, Model, Brand, ProducingArea, BarCode, Remark, IsValid, HasSubUnit, "
             "GoodsUnitID, GoodsTypeID, LowerStorage, TopStorage, PY, AddDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1, 0, ?, ?, ?, ?, ?, ?)");
@@ -176,9 +176,11 @@ OpeningStockImportResult OpeningStockImport::run(WorkbookReader &reader, const F
             }
             const int initId = int(m_db.insertReturningId(insertRow, QStringLiteral("InitID"),
                                                           {goodsId, storageId, now, amount, price, remark, m_session.UserID}));
-            ledger.PostStockInit(initId);
+            initIds.insert(initId);
             ++result.rowsAdded;
         }
+        // Posted together once every row is written: one set-based pass instead of one per row.
+        StockLedger(m_db, m_session).PostStockInits(initIds);
         tx.commit();
     } catch (const WorkbookError &e) {
         throw RuleError(importFailedMessage(e.message()));

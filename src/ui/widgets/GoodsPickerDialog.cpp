@@ -1,4 +1,5 @@
 #include "GoodsPickerDialog.h"
+#include "reference/GoodsTypes.h"
 #include "DataGrid.h"
 #include "GoodsLineDialog.h"
 #include "GoodsListColumns.h"
@@ -185,13 +186,11 @@ void GoodsPickerDialog::loadTypes()
     m_types->clear();
     QHash<int, QTreeWidgetItem *> items;
     QList<std::pair<int, int>> parents;
-    QSqlQuery q = m_ctx.database().exec(QStringLiteral("SELECT GoodsTypeID, GoodsTypeName, ParentGoodsTypeID FROM GoodsType "
-                                                       "ORDER BY SortNum, GoodsTypeID"));
-    while (q.next()) {
-        auto *item = new QTreeWidgetItem({textValue(q.value(1))});
-        item->setData(0, Qt::UserRole, q.value(0).toInt());
-        items.insert(q.value(0).toInt(), item);
-        parents.append({q.value(0).toInt(), intValue(q.value(2))});
+    for (const GoodsTypeNode &node : GoodsTypes(m_ctx.database()).all()) {
+        auto *item = new QTreeWidgetItem({node.name});
+        item->setData(0, Qt::UserRole, node.id);
+        items.insert(node.id, item);
+        parents.append({node.id, node.parentId});
     }
     for (const auto &[id, parent] : parents) {
         QTreeWidgetItem *parentItem = parent != id ? items.value(parent) : nullptr;

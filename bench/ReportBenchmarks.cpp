@@ -1,4 +1,7 @@
 #include "BenchDatabase.h"
+#include "access/Session.h"
+#include "data/Schema.h"
+#include "reports/BillPrint.h"
 #include "reports/BuiltinLayouts.h"
 #include "reports/ReportDocument.h"
 #include <QTemporaryDir>
@@ -59,5 +62,36 @@ void BM_ReportPdf(benchmark::State &state)
     state.counters["peak_rss_mb"] = residentMegabytes("VmHWM:");
 }
 BENCHMARK(BM_ReportPdf)->Arg(2000)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A 20-line transfer printed as the command line does: statements, built-in layout, PDF file. A
+// small database of its own, so the figure is the bill's and not the large database's.
+void BM_TransferBillPdf(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    Database db(DbConfig::sqlite(dir.filePath(QStringLiteral("transfer.db"))));
+    db.open();
+    Schema::create(db);
+    db.exec(QStringLiteral("INSERT INTO StorageInfo (StorageID, StorageName) VALUES (1, '一号仓库'), (2, '二号仓库')"));
+    db.exec(QStringLiteral("INSERT INTO GoodsMove (MoveID, MoveCode, SourceStorageID, DestStorageID, UserID) "
+                           "VALUES (1, 'DB-20260305-000001', 1, 2, 1)"));
+    for (int i = 1; i <= 20; ++i) {
+        db.exec(QStringLiteral("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, Spec, IsValid) VALUES (?, ?, ?, ?, 1)"),
+                {i, QStringLiteral("不锈钢六角螺栓 M%1×40").arg(i), QStringLiteral("GB-%1").arg(i), QStringLiteral("M%1").arg(i)});
+        db.exec(QStringLiteral("INSERT INTO GoodsMoveDetail (MoveID, GoodsID, StorageID, Amount, MoveAmount, Price) "
+                               "VALUES (1, ?, 1, ?, ?, 2.35)"),
+                {i, i * 3.0, i * 1.5});
+    }
+    Session session;
+    session.CompanyShortName = QStringLiteral("东方五金");
+    const BillPrint print(db, session, DecimalSettings{}, false);
+    for (auto _ : state) {
+        BillPrintJob job = print.prepare(BillPrintKind::Transfer, 1);
+        ListRowSource rows(job.fields, job.rows);
+        const auto doc = ReportDocument::build(job.layout, rows, job.options);
+        doc->writePdf(dir.filePath(QStringLiteral("transfer.pdf")));
+        state.counters["pages"] = doc->pageCount();
+    }
+}
+BENCHMARK(BM_TransferBillPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace

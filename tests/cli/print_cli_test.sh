@@ -45,6 +45,10 @@ INSERT INTO ShipmentBill (ShipmentBillID, ShipmentBillCode, ShipmentTypeID, Cust
   VALUES (1, 'CK-02-20240306-000001', 2, '东方公司', '2024-03-06 09:00:00', '2024-03-06 09:00:00', 1, 1, 50, '当日送达');
 INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice, IsPrint)
   VALUES (1, 1, 1, 5, 10, 1), (1, 2, 1, 7, 3, 0);
+INSERT INTO StorageInfo (StorageID, StorageName) VALUES (91, '东库'), (92, '西库');
+INSERT INTO GoodsMove (MoveID, MoveCode, MoveDate, AddDate, SourceStorageID, DestStorageID, UserID, Manager, Remark)
+  VALUES (1, 'DB-20240307-000001', '2024-03-07 09:00:00', '2024-03-07 09:00:00', 91, 92, 1, '王五', '周转');
+INSERT INTO GoodsMoveDetail (MoveID, GoodsID, StorageID, Amount, MoveAmount, Price) VALUES (1, 1, 91, 30, 12, 0), (1, 2, 91, 8, 8, 0);
 SQL
 
 admin print stockin 1 --pdf "$WORK/in.pdf" >/dev/null
@@ -57,6 +61,9 @@ if command -v pdftotext >/dev/null; then
 fi
 admin print delivery 1 --pdf "$WORK/delivery.pdf" >/dev/null
 expect_pdf "$WORK/delivery.pdf" CK-02-20240306-000001 送货单
+
+admin print transfer 1 --pdf "$WORK/transfer.pdf" >/dev/null
+expect_pdf "$WORK/transfer.pdf" DB-20240307-000001 调拨单 东库 西库 王五 周转 调拨数量 38 20
 
 expect_failure '没有名为' print stockin 1 --pdf "$WORK/x.pdf" --layout 仓库联
 [ ! -e "$WORK/x.pdf" ] || fail "a failed print left a file"

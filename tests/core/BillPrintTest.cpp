@@ -23,6 +23,12 @@ protected:
                   "VALUES (1, 'CK-1', 2, 12)");
         db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice, DeliverPrice, IsPrint) "
                   "VALUES (1, 1, 1, 2, 6, 0, 1), (1, 2, 1, 9, 9, 0, 0), (1, 3, 1, 1, 0, 3, NULL)");
+        db().exec("INSERT INTO StorageInfo (StorageID, StorageName) VALUES (11, '总仓'), (12, '分仓')");
+        db().exec("INSERT INTO UserInfo (UserID, UserName, LoginName) VALUES (5, '李四', 'lisi')");
+        db().exec("INSERT INTO GoodsMove (MoveID, MoveCode, PaperCode, SourceStorageID, DestStorageID, UserID, Manager, Remark) "
+                  "VALUES (1, 'DB-1', 'P-9', 11, 12, 5, '张三', '月底补货')");
+        db().exec("INSERT INTO GoodsMoveDetail (MoveID, GoodsID, StorageID, Amount, MoveAmount, Price, Remark) "
+                  "VALUES (1, 3, 11, 10, 4, 2.5, '急'), (1, 1, 11, 6, 6, 0, NULL)");
         m_session.CompanyShortName = "东方";
     }
     BillPrint print(bool hideNames = false) { return BillPrint(db(), m_session, DecimalSettings{}, hideNames); }
@@ -45,12 +51,23 @@ protected:
                     return item.text;
         return {};
     }
-    int storeLayout(ReportPair pair, int printRowCount)
+    static bool sums(const ReportLayout &layout, const QString &field)
+    {
+        for (const ReportBand &band : layout.bands)
+            for (const ReportItem &item : band.items)
+                if (band.kind == BandKind::Summary && item.aggregate == Aggregate::Sum && item.field == field)
+                    return true;
+        return false;
+    }
+    int storeLayout(ReportPair pair, int printRowCount, const QString &name = "仓库联", bool isDefault = true)
     {
         ReportLayoutStore store(db());
-        const int id = store.add(pair, BillPrint::builtinStockIn());
-        store.saveDetails(id, "仓库联", QString(), printRowCount);
-        store.setDefault(id);
+        ReportLayout layout = pair.typeId == 4 ? BillPrint::builtinTransfer() : BillPrint::builtinStockIn();
+        layout.title = name;
+        const int id = store.add(pair, layout);
+        store.saveDetails(id, name, QString(), printRowCount);
+        if (isDefault)
+            store.setDefault(id);
         return id;
     }
     Session m_session;
@@ -105,4 +122,57 @@ TEST_F(BillPrintTest, StoredLayoutPadsToItsRowCount)
 
     db().exec("UPDATE ReportList SET ReportContent = ? WHERE ReportID = ?", {QByteArray("{broken"), id});
     EXPECT_THROW(print().prepare(BillPrintKind::StockIn, 1), ReportLayoutError);
+}
+
+TEST_F(BillPrintTest, TransferBuiltinHeaderLinesAndSums)
+{
+    BillPrintJob job = print().prepare(BillPrintKind::Transfer, 1);
+    EXPECT_EQ(job.billCode, "DB-1");
+    const QHash<QString, QVariant> &p = job.options.params;
+    EXPECT_EQ(p.value("corpname").toString(), "东方");
+    EXPECT_EQ(p.value("sourcestoragename").toString(), "总仓");
+    EXPECT_EQ(p.value("deststoragename").toString(), "分仓");
+    EXPECT_EQ(p.value("username").toString(), "李四");
+    EXPECT_EQ(p.value("billremark").toString(), "月底补货");
+    EXPECT_EQ(labelText(job.layout, "ppLblTitle"), "调拨单");
+    EXPECT_EQ(job.layout.title, "调拨单 DB-1");
+    EXPECT_TRUE(sums(job.layout, "Amount") && sums(job.layout, "MoveAmount"));
+    EXPECT_EQ(column(job, "GoodsName"), (QStringList{"C垫片", "B螺丝"}));    // entry order
+    EXPECT_EQ(column(job, "MoveAmount"), (QStringList{"4", "6"}));
+    EXPECT_EQ(column(job, "Remark"), (QStringList{"急", "-"}));
+    EXPECT_EQ(column(job, "TotalPrice"), (QStringList{"10", "-"}));
+    EXPECT_EQ(column(job, "RecordID"), (QStringList{"1", "2"}));
+    EXPECT_TRUE(print(true).prepare(BillPrintKind::Transfer, 1).options.hiddenFields.contains("goodsname"));
+    EXPECT_THROW(print().prepare(BillPrintKind::Transfer, 99), RuleError);
+
+    // The built-in layout runs to one page.
+    ListRowSource rows(job.fields, job.rows);
+    const std::optional<ReportDocument> document = ReportDocument::build(job.layout, rows, job.options);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->pageCount(), 1);
+}
+
+TEST_F(BillPrintTest, TransferLayoutChoice)
+{
+    // A stock-in layout is no transfer's; without a transfer default the built-in one prints.
+    const int stockIn = storeLayout({1, 4}, 0, "入库联");
+    EXPECT_EQ(print().prepare(BillPrintKind::Transfer, 1).layout.title, "调拨单 DB-1");
+    EXPECT_THROW(print().prepare(BillPrintKind::Transfer, 1, stockIn), RuleError);
+
+    // The family's default, whatever report of the family holds it, padded to its row count.
+    storeLayout({4, 3}, 5, "调拨联");
+    const int named = storeLayout({4, 1}, 0, "存根联", false);
+    BillPrintJob job = print().prepare(BillPrintKind::Transfer, 1);
+    EXPECT_EQ(job.layout.title, "调拨联 DB-1");
+    ASSERT_EQ(job.rows.size(), 5);
+    EXPECT_EQ(column(job, "TotalPrice").mid(0, 3), (QStringList{"10", "0", "-"}));
+    EXPECT_EQ(column(job, "RecordID").last(), "5");
+
+    // A layout asked for by name.
+    EXPECT_EQ(print().layouts(BillPrintKind::Transfer, 1).size(), 2);
+    EXPECT_EQ(print().findLayout(BillPrintKind::Transfer, 1, "存根联"), named);
+    EXPECT_EQ(print().findLayout(BillPrintKind::Transfer, 1, "入库联"), 0);
+    job = print().prepare(BillPrintKind::Transfer, 1, named);
+    EXPECT_EQ(job.layout.title, "存根联 DB-1");
+    EXPECT_EQ(job.rows.size(), 2);
 }

@@ -3,11 +3,17 @@
 #include "inventory/TransferBillDialog.h"
 #include "inventory/TransferRegisterWindow.h"
 #include "engine/StockLedger.h"
+#include "reports/ReportDesignScreen.h"
+#include "reports/ReportPreviewWindow.h"
 #include "widgets/DataGrid.h"
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace {
 
@@ -94,6 +100,55 @@ TEST_F(TransferScreensTest, RegisterListsEditsAndDeletes)
     EXPECT_EQ(window.billGrid()->model()->rowCount(), 0);
     EXPECT_DOUBLE_EQ(balance(2, 1), 0);
     EXPECT_DOUBLE_EQ(balance(2, 2), 5);
+}
+
+TEST_F(TransferScreensTest, RegisterAndBillPrintThroughTheLayouts)
+{
+    db().exec("INSERT INTO GoodsMove (MoveID, MoveCode, MoveDate, AddDate, SourceStorageID, DestStorageID, UserID, IsExec) "
+              "VALUES (1, 'DB-9', ?, ?, 1, 2, 1, 1)", {QDateTime::currentDateTime(), QDateTime::currentDateTime()});
+    db().exec("INSERT INTO GoodsMoveDetail (MoveID, GoodsID, StorageID, Amount, MoveAmount) VALUES (1, 1, 1, 10, 3)");
+    TransferRegisterWindow window(ctx);
+    window.setPrompter(recordingPrompter());
+    window.searchAll();
+    ASSERT_TRUE(window.selectBill(1));
+    window.findChild<QAction *>("TB_Print")->trigger();
+    QList<ReportPreviewWindow *> previews = window.findChildren<ReportPreviewWindow *>();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_EQ(previews.first()->document().layout().title, QStringLiteral("调拨单 DB-9"));
+    EXPECT_EQ(previews.first()->document().rowCount(), 1);
+    QMenu *layouts = window.findChild<QAction *>("TB_Print")->menu();
+    ASSERT_NE(layouts, nullptr);
+    emit layouts->aboutToShow();
+    EXPECT_EQ(layouts->actions().size(), 1);    // 默认报表
+
+    // The list's pop-up: 删除 is off for an executed transfer, 打印 previews.
+    window.setGridMenuHook([](QMenu *menu) {
+        const QList<QAction *> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 4);
+        EXPECT_FALSE(actions.at(1)->isEnabled());
+        actions.at(3)->trigger();
+    });
+    emit window.billGrid()->view()->customContextMenuRequested({1, 1});
+    EXPECT_EQ(window.findChildren<ReportPreviewWindow *>().size(), 2);
+
+    // 报表设计 opens the layouts of the transfer pair.
+    QString pairName;
+    QTimer::singleShot(0, [&pairName] {
+        auto *screen = qobject_cast<ReportDesignScreen *>(QApplication::activeModalWidget());
+        ASSERT_NE(screen, nullptr);
+        pairName = screen->findChild<QTreeWidget *>()->topLevelItem(0)->text(0);
+        screen->reject();
+    });
+    window.findChild<QAction *>("TB_Design")->trigger();
+    EXPECT_EQ(pairName, QStringLiteral("库存调拨"));
+
+    // The bill prints the stored transfer, read-only or not.
+    TransferBillDialog bill(ctx);
+    bill.setPrompter(recordingPrompter());
+    bill.openExisting(1);
+    QTest::mouseClick(bill.findChild<QPushButton *>("SB_Print"), Qt::LeftButton);
+    EXPECT_EQ(bill.findChildren<ReportPreviewWindow *>().size(), 1);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
 }
 
 } // namespace

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kCounterpartLabel = QStringLiteral("ppLblCounterpart");
-
 struct Rows
 {
     QStringList fields;
@@ -81,103 +79,6 @@ QString counterpartText(BillPrintKind kind, int typeId)
     }
 }
 
-ReportItem item(ItemKind kind, QRectF rect, const QString &value, double size = 10,
-                int alignment = int(Qt::AlignLeft | Qt::AlignVCenter), int borders = 0)
-{
-    return layoutItem(kind, rect, value, size, alignment, borders);
-}
-
-struct BillColumn
-{
-    QString field;
-    QString caption;
-    double width;
-    bool numeric;
-};
-
-// The built-in bill: company, title, two header rows, the framed line table, totals and signatures.
-ReportLayout billLayout(const QString &title, const QList<std::pair<QString, QString>> &row1,
-                        const QList<std::pair<QString, QString>> &row2, const QList<BillColumn> &columns,
-                        const QString &moneyField, bool withRemark)
-{
-    ReportLayout layout;
-    layout.title = title;
-    const double width = layout.contentSize().width();
-    const int centre = int(Qt::AlignCenter);
-    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
-
-    ReportBand head{BandKind::Title, 34, {}, {}};
-    head.items << item(ItemKind::Field, {0, 0, width, 7}, QStringLiteral("CorpName"), 12, centre);
-    ReportItem titleItem = item(ItemKind::Label, {0, 8, width, 10}, title, 16, centre);
-    titleItem.name = kTitleLabel;
-    titleItem.bold = true;
-    head.items << titleItem;
-    const auto headerRow = [&](const QList<std::pair<QString, QString>> &pairs, double y) {
-        const double cell = width / pairs.size();
-        for (int i = 0; i < pairs.size(); ++i) {
-            ReportItem label = item(ItemKind::Label, {i * cell, y, 20, 6}, pairs.at(i).first, 9);
-            if (pairs.at(i).first.isEmpty())
-                label.name = kCounterpartLabel;
-            head.items << label;
-            head.items << item(ItemKind::Field, {i * cell + 20, y, cell - 20, 6}, pairs.at(i).second, 9);
-        }
-    };
-    headerRow(row1, 20);
-    headerRow(row2, 27);
-
-    ReportBand header{BandKind::ColumnHeader, 7, {}, {}};
-    ReportBand detail{BandKind::Detail, 6, {}, {}};
-    double total = 0;
-    for (const BillColumn &c : columns)
-        total += c.width;
-    const double scale = width / total;
-    double x = 0;
-    double amountX = 0, amountW = 0, moneyX = 0, moneyW = 0;
-    for (const BillColumn &c : columns) {
-        const double w = c.width * scale;
-        ReportItem cap = item(ItemKind::Label, {x, 0, w, 7}, c.caption, 9, centre, BorderAll);
-        cap.bold = true;
-        header.items << cap;
-        detail.items << item(ItemKind::Field, {x, 0, w, 6}, c.field, 9, c.numeric ? right : int(Qt::AlignLeft | Qt::AlignVCenter),
-                             BorderAll);
-        if (c.field == QLatin1String("Amount"))
-            amountX = x, amountW = w;
-        if (c.field == QLatin1String("TotalPrice"))
-            moneyX = x, moneyW = w;
-        x += w;
-    }
-
-    ReportBand summary{BandKind::Summary, withRemark ? 27.0 : 20.0, {}, {}};
-    summary.items << item(ItemKind::Label, {0, 0, amountX, 7}, QStringLiteral("合计:"), 9, centre, BorderAll);
-    ReportItem sumAmount = item(ItemKind::Field, {amountX, 0, amountW, 7}, QStringLiteral("Amount"), 9, right, BorderAll);
-    sumAmount.aggregate = Aggregate::Sum;
-    summary.items << sumAmount;
-    summary.items << item(ItemKind::Label, {amountX + amountW, 0, moneyX - amountX - amountW, 7}, QString(), 9, centre,
-                          BorderAll);
-    ReportItem sumMoney = item(ItemKind::Field, {moneyX, 0, moneyW, 7}, QStringLiteral("TotalPrice"), 9, right, BorderAll);
-    sumMoney.aggregate = Aggregate::Sum;
-    summary.items << sumMoney;
-    summary.items << item(ItemKind::Label, {moneyX + moneyW, 0, width - moneyX - moneyW, 7}, QString(), 9, centre,
-                          BorderAll);
-    summary.items << item(ItemKind::Label, {0, 8, 28, 6}, QStringLiteral("人民币大写:"), 10);
-    summary.items << item(ItemKind::MoneyChinese, {28, 8, width - 28, 6}, moneyField, 10);
-    double y = 14;
-    if (withRemark) {
-        summary.items << item(ItemKind::Label, {0, y, 14, 6}, QStringLiteral("备注:"), 10);
-        summary.items << item(ItemKind::Field, {14, y, width - 14, 6}, QStringLiteral("BillRemark"), 10);
-        y += 7;
-    }
-    summary.items << item(ItemKind::Label, {0, y, 18, 6}, QStringLiteral("经办人:"), 10);
-    summary.items << item(ItemKind::Field, {18, y, 50, 6}, QStringLiteral("Manager"), 10);
-    summary.items << item(ItemKind::Label, {width / 2, y, 18, 6}, QStringLiteral("制单人:"), 10);
-    summary.items << item(ItemKind::Field, {width / 2 + 18, y, 50, 6}, QStringLiteral("UserName"), 10);
-
-    ReportBand foot{BandKind::PageFooter, 8, {}, {}};
-    foot.items << item(ItemKind::PageNumber, {0, 2, width, 6}, QString(), 9, centre);
-    layout.bands = {head, header, detail, summary, foot};
-    return layout;
-}
-
 void setLabel(ReportLayout &layout, const QString &name, const QString &text)
 {
     for (ReportBand &band : layout.bands) {
@@ -186,6 +87,69 @@ void setLabel(ReportLayout &layout, const QString &name, const QString &text)
                 it.text = text;
         }
     }
+}
+
+// The statements and key fields of a kind's print.
+struct BillSource
+{
+    QString header;       // one bound parameter: the bill's key
+    QString lines;        // the bill's key; ORDER BY follows
+    QString sortParam;    // the SysParam of the line order (empty: entry order)
+    QString entryOrder;
+    QString codeField;    // lower case, like the report parameters
+    QString typeSql;      // the bill's kind within its family (transfers: its key, for existence)
+};
+
+BillSource billSource(BillPrintKind kind)
+{
+    switch (kind) {
+    case BillPrintKind::StockIn:
+        return {QStringLiteral("SELECT A.*, B.CustomerName, C.UserName, D.StorageName, E.StockTypeName, F.DeptName "
+                               "FROM StockBill A LEFT JOIN CustomerInfo B ON A.ProviderID = B.CustomerID "
+                               "LEFT JOIN UserInfo C ON A.UserID = C.UserID "
+                               "LEFT JOIN StorageInfo D ON A.StorageID = D.StorageID "
+                               "LEFT JOIN StockType E ON A.StockTypeID = E.StockTypeID "
+                               "LEFT JOIN DeptInfo F ON A.ProviderID = F.DeptID WHERE A.StockBillID = ?"),
+                QStringLiteral("SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, C.GoodsTypeName, A.Amount, "
+                               "A.UnitPrice AS Price, A.DetailID, A.StorageID, A.Remark, D.GoodsUnitName, E.StorageName "
+                               "FROM StockDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                               "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
+                               "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
+                               "LEFT JOIN StorageInfo E ON A.StorageID = E.StorageID WHERE A.StockBillID = ? ORDER BY "),
+                QStringLiteral("StockReportSortIndex"), QStringLiteral("A.DetailID"),
+                QStringLiteral("stockbillcode"), QStringLiteral("SELECT StockTypeID FROM StockBill WHERE StockBillID = ?")};
+    case BillPrintKind::StockOut:
+    case BillPrintKind::Delivery:
+        return {QStringLiteral("SELECT A.*, C.UserName, D.MobilePhone, D.ContactPhone, D.ContactMan, "
+                               "D.Address AS CustomerAddress, E.ShipmentTypeName "
+                               "FROM ShipmentBill A LEFT JOIN UserInfo C ON A.UserID = C.UserID "
+                               "LEFT JOIN CustomerInfo D ON A.CustomerID = D.CustomerID "
+                               "LEFT JOIN ShipmentType E ON A.ShipmentTypeID = E.ShipmentTypeID "
+                               "WHERE A.ShipmentBillID = ?"),
+                QStringLiteral("SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, B.BarCode, B.SubUnitID, B.SubUnitRate, "
+                               "C.GoodsTypeName, A.Amount, A.DeliverPrice, A.UnitPrice AS Price, A.DetailID, A.StorageID, "
+                               "A.Remark, A.BatchNo, B.Color, A.SubUnitName, A.SubAmount, A.SubUnitPrice, D.GoodsUnitName, "
+                               "E.StorageName FROM ShipmentDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                               "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
+                               "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
+                               "LEFT JOIN StorageInfo E ON A.StorageID = E.StorageID "
+                               "WHERE (A.IsPrint = 1 OR A.IsPrint IS NULL) AND A.ShipmentBillID = ? ORDER BY "),
+                QStringLiteral("ShipmentReportSortIndex"), QStringLiteral("A.DetailID"),
+                QStringLiteral("shipmentbillcode"),
+                QStringLiteral("SELECT ShipmentTypeID FROM ShipmentBill WHERE ShipmentBillID = ?")};
+    case BillPrintKind::Transfer:
+        break;
+    }
+    return {QStringLiteral("SELECT A.*, B.UserName, C.StorageName AS SourceStorageName, D.StorageName AS DestStorageName "
+                           "FROM GoodsMove A LEFT JOIN UserInfo B ON A.UserID = B.UserID "
+                           "LEFT JOIN StorageInfo C ON A.SourceStorageID = C.StorageID "
+                           "LEFT JOIN StorageInfo D ON A.DestStorageID = D.StorageID WHERE A.MoveID = ?"),
+            QStringLiteral("SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, C.GoodsTypeName, A.*, D.GoodsUnitName "
+                           "FROM GoodsMoveDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                           "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
+                           "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID WHERE A.MoveID = ? ORDER BY "),
+            QString(), QStringLiteral("A.MoveDetailID"), QStringLiteral("movecode"),
+            QStringLiteral("SELECT MoveID FROM GoodsMove WHERE MoveID = ?")};
 }
 
 } // namespace
@@ -201,44 +165,38 @@ QString BillPrint::sortColumn(int sortIndex)
     }
 }
 
-ReportLayout BillPrint::builtinStockIn()
-{
-    return billLayout(QStringLiteral("入库单"),
-                      {{"入库单号:", "StockBillCode"}, {"原始单号:", "PaperCode"}, {"收货日期:", "StockDate"}},
-                      {{QString(), "CName"}, {"收货仓库:", "StorageName"}},
-                      {{"GoodsName", "商品名称", 45, false}, {"Spec", "商品规格", 25, false},
-                       {"GoodsUnitName", "单位", 12, false}, {"Amount", "数量", 18, true}, {"Price", "单价", 18, true},
-                       {"TotalPrice", "金额", 22, true}, {"Remark", "备注", 30, false}},
-                      QStringLiteral("ShouldPay"), false);
-}
-
-ReportLayout BillPrint::builtinStockOut()
-{
-    return billLayout(QStringLiteral("出库单"),
-                      {{"出库单号:", "ShipmentBillCode"}, {"原始单号:", "PaperCode"}, {"出货日期:", "ShipmentDate"}},
-                      {{QString(), "CustomerName"}, {"送货地址:", "DeliverAddress"}},
-                      {{"GoodsName", "商品名称", 40, false}, {"Spec", "商品规格", 22, false}, {"BarCode", "条形码", 24, false},
-                       {"GoodsUnitName", "单位", 11, false}, {"Amount", "数量", 16, true}, {"Price", "单价", 16, true},
-                       {"TotalPrice", "金额", 20, true}, {"Remark", "备注", 26, false}},
-                      QStringLiteral("ShouldReceive"), true);
-}
-
 ReportPair BillPrint::pairOf(BillPrintKind kind, int billId) const
 {
-    const bool in = kind == BillPrintKind::StockIn;
-    const QVariant type = m_db.scalar(in ? QStringLiteral("SELECT StockTypeID FROM StockBill WHERE StockBillID = ?")
-                                         : QStringLiteral("SELECT ShipmentTypeID FROM ShipmentBill WHERE ShipmentBillID = ?"),
-                                      {billId});
+    const QVariant type = m_db.scalar(billSource(kind).typeSql, {billId});
     if (!type.isValid() || type.isNull())
         throw RuleError(QStringLiteral("单据不存在: %1").arg(billId));
-    if (kind == BillPrintKind::Delivery)
-        return {2, 6};
-    return {in ? 1 : 2, type.toInt()};
+    switch (kind) {
+    case BillPrintKind::StockIn: return {1, type.toInt()};
+    case BillPrintKind::StockOut: return {2, type.toInt()};
+    case BillPrintKind::Delivery: return {2, 6};
+    case BillPrintKind::Transfer: break;
+    }
+    return kTransferLayoutPair;
+}
+
+QList<StoredLayout> BillPrint::layouts(BillPrintKind kind, int billId) const
+{
+    const ReportPair pair = pairOf(kind, billId);
+    const ReportLayoutStore store(m_db);
+    if (kind != BillPrintKind::Transfer)
+        return store.list(pair);
+    // Transfers print with any layout of their family, whatever report within it holds it.
+    QList<StoredLayout> rows;
+    QSqlQuery reports = m_db.exec(
+        QStringLiteral("SELECT DISTINCT TwoTypeID FROM ReportList WHERE ReportTypeID = ? ORDER BY TwoTypeID"), {pair.typeId});
+    while (reports.next())
+        rows += store.list({pair.typeId, reports.value(0).toInt()});
+    return rows;
 }
 
 int BillPrint::findLayout(BillPrintKind kind, int billId, const QString &name) const
 {
-    for (const StoredLayout &row : ReportLayoutStore(m_db).list(pairOf(kind, billId))) {
+    for (const StoredLayout &row : layouts(kind, billId)) {
         if (row.name == name)
             return row.reportId;
     }
@@ -252,25 +210,24 @@ void BillPrint::padRows(const QStringList &fields, QList<QVariantList> &rows, in
         rows << QVariantList(width);
 }
 
+std::optional<StoredLayout> BillPrint::chooseLayout(BillPrintKind kind, int billId, int reportId) const
+{
+    const QList<StoredLayout> rows = layouts(kind, billId);
+    for (const StoredLayout &row : rows) {
+        if (reportId != 0 ? row.reportId == reportId : row.isDefault)
+            return row;
+    }
+    if (reportId != 0)
+        throw RuleError(QStringLiteral("报表格式不存在: %1").arg(reportId));
+    return std::nullopt;
+}
+
 BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) const
 {
+    const BillSource source = billSource(kind);
     const bool in = kind == BillPrintKind::StockIn;
-    const ReportPair pair = pairOf(kind, billId);
-    Rows header = readRows(
-        m_db,
-        in ? QStringLiteral("SELECT A.*, B.CustomerName, C.UserName, D.StorageName, E.StockTypeName, F.DeptName "
-                            "FROM StockBill A LEFT JOIN CustomerInfo B ON A.ProviderID = B.CustomerID "
-                            "LEFT JOIN UserInfo C ON A.UserID = C.UserID "
-                            "LEFT JOIN StorageInfo D ON A.StorageID = D.StorageID "
-                            "LEFT JOIN StockType E ON A.StockTypeID = E.StockTypeID "
-                            "LEFT JOIN DeptInfo F ON A.ProviderID = F.DeptID WHERE A.StockBillID = ?")
-           : QStringLiteral("SELECT A.*, C.UserName, D.MobilePhone, D.ContactPhone, D.ContactMan, "
-                            "D.Address AS CustomerAddress, E.ShipmentTypeName "
-                            "FROM ShipmentBill A LEFT JOIN UserInfo C ON A.UserID = C.UserID "
-                            "LEFT JOIN CustomerInfo D ON A.CustomerID = D.CustomerID "
-                            "LEFT JOIN ShipmentType E ON A.ShipmentTypeID = E.ShipmentTypeID "
-                            "WHERE A.ShipmentBillID = ?"),
-        {billId});
+    const bool out = kind == BillPrintKind::StockOut || kind == BillPrintKind::Delivery;
+    Rows header = readRows(m_db, source.header, {billId});
     if (header.rows.isEmpty())
         throw RuleError(QStringLiteral("单据不存在: %1").arg(billId));
 
@@ -284,74 +241,53 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
     QHash<QString, QVariant> &p = job.options.params;
     p.insert(QStringLiteral("corpname"), m_session.CompanyShortName);
     p.insert(QStringLiteral("billremark"), p.value(QStringLiteral("remark")));
-    const double money = p.value(in ? QStringLiteral("shouldpay") : QStringLiteral("shouldreceive")).toDouble();
-    p.insert(QStringLiteral("bigmoney"), MoneyToChinese(money));
-    const int typeId = p.value(in ? QStringLiteral("stocktypeid") : QStringLiteral("shipmenttypeid")).toInt();
+    int typeId = 0;
+    if (in || out) {
+        const double money = p.value(in ? QStringLiteral("shouldpay") : QStringLiteral("shouldreceive")).toDouble();
+        p.insert(QStringLiteral("bigmoney"), MoneyToChinese(money));
+        typeId = p.value(in ? QStringLiteral("stocktypeid") : QStringLiteral("shipmenttypeid")).toInt();
+    }
     if (in) {
         const bool dept = typeId == 3 || typeId == 4;
         p.insert(QStringLiteral("cname"), p.value(dept ? QStringLiteral("deptname") : QStringLiteral("customername")));
     }
-    job.billCode = p.value(in ? QStringLiteral("stockbillcode") : QStringLiteral("shipmentbillcode")).toString();
+    job.billCode = p.value(source.codeField).toString();
 
     // Layout: the one asked for, else the kind's default, else the built-in one with its labels set.
-    ReportLayoutStore store(m_db);
     int printRowCount = 0;
-    std::optional<StoredLayout> stored;
-    if (reportId != 0) {
-        stored = store.find(reportId);
-        if (!stored || !(stored->pair == pair))
-            throw RuleError(QStringLiteral("报表格式不存在: %1").arg(reportId));
-    } else {
-        for (const StoredLayout &row : store.list(pair)) {
-            if (row.isDefault)
-                stored = row;
-        }
-    }
+    const std::optional<StoredLayout> stored = chooseLayout(kind, billId, reportId);
     if (stored) {
-        job.layout = store.load(stored->reportId);
+        job.layout = ReportLayoutStore(m_db).load(stored->reportId);
         printRowCount = stored->printRowCount;
     } else {
-        job.layout = in ? builtinStockIn() : builtinStockOut();
-        const QString title = kind == BillPrintKind::Delivery
-                                  ? QStringLiteral("送货单")
-                                  : p.value(in ? QStringLiteral("stocktypename") : QStringLiteral("shipmenttypename")).toString();
-        if (!title.isEmpty())
-            setLabel(job.layout, kTitleLabel, title);
-        setLabel(job.layout, kCounterpartLabel, counterpartText(kind, typeId));
+        job.layout = builtin(kind);
+        if (in || out) {
+            const QString title =
+                kind == BillPrintKind::Delivery
+                    ? QStringLiteral("送货单")
+                    : p.value(in ? QStringLiteral("stocktypename") : QStringLiteral("shipmenttypename")).toString();
+            if (!title.isEmpty())
+                setLabel(job.layout, kTitleLabel, title);
+            setLabel(job.layout, kCounterpartLabel, counterpartText(kind, typeId));
+        }
     }
 
     // The PDF's document title names the bill, for archives.
     job.layout.title = (job.layout.title.isEmpty() ? QString() : job.layout.title + QLatin1Char(' ')) + job.billCode;
 
-    const QString sortParam = in ? QStringLiteral("StockReportSortIndex") : QStringLiteral("ShipmentReportSortIndex");
-    const QString order = sortColumn(SysParams(m_db).GetSysParamInt(sortParam, 0));
-    Rows lines = readRows(
-        m_db,
-        in ? QStringLiteral("SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, C.GoodsTypeName, A.Amount, "
-                            "A.UnitPrice AS Price, A.DetailID, A.StorageID, A.Remark, D.GoodsUnitName, E.StorageName "
-                            "FROM StockDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
-                            "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
-                            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
-                            "LEFT JOIN StorageInfo E ON A.StorageID = E.StorageID WHERE A.StockBillID = ? ORDER BY ") +
-                 order + QStringLiteral(", A.DetailID")
-           : QStringLiteral("SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, B.BarCode, B.SubUnitID, B.SubUnitRate, "
-                            "C.GoodsTypeName, A.Amount, A.DeliverPrice, A.UnitPrice AS Price, A.DetailID, A.StorageID, "
-                            "A.Remark, A.BatchNo, B.Color, A.SubUnitName, A.SubAmount, A.SubUnitPrice, D.GoodsUnitName, "
-                            "E.StorageName FROM ShipmentDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
-                            "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
-                            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
-                            "LEFT JOIN StorageInfo E ON A.StorageID = E.StorageID "
-                            "WHERE (A.IsPrint = 1 OR A.IsPrint IS NULL) AND A.ShipmentBillID = ? ORDER BY ") +
-                 order + QStringLiteral(", A.DetailID"),
-        {billId});
+    const QString order = source.sortParam.isEmpty()
+                              ? source.entryOrder
+                              : sortColumn(SysParams(m_db).GetSysParamInt(source.sortParam, 0)) + QStringLiteral(", ") +
+                                    source.entryOrder;
+    Rows lines = readRows(m_db, source.lines + order, {billId});
 
     // Padded tables carry the plain products; otherwise a total shows only when both factors do.
     const bool pad = stored && printRowCount > 0;
-    const int amount = indexOf(lines.fields, QStringLiteral("Amount"));
+    const int amount = indexOf(lines.fields, kind == BillPrintKind::Transfer ? QStringLiteral("MoveAmount") : QStringLiteral("Amount"));
     const int price = indexOf(lines.fields, QStringLiteral("Price"));
     addColumn(lines, QStringLiteral("TotalPrice"),
               [&](const QVariantList &r, int) { return product(r.at(amount), r.at(price), !pad); });
-    if (!in) {
+    if (out) {
         const int deliver = indexOf(lines.fields, QStringLiteral("DeliverPrice"));
         addColumn(lines, QStringLiteral("DeliverTotalPrice"),
                   [&](const QVariantList &r, int) { return product(r.at(amount), r.at(deliver), !pad); });
@@ -363,4 +299,28 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
     job.fields = lines.fields;
     job.rows = lines.rows;
     return job;
+}
+
+QStringList BillPrint::fieldNames(BillPrintKind kind)
+{
+    const QStringList common = {"CorpName", "UserName", "Manager", "PaperCode", "BillRemark", "GoodsName", "GoodCode",
+                                "Spec", "Model", "GoodsTypeName", "GoodsUnitName", "Amount", "Price", "TotalPrice",
+                                "Remark", "RecordID", "RecID"};
+    switch (kind) {
+    case BillPrintKind::StockIn:
+        return common + QStringList{"StockBillCode", "StockDate", "CName", "CustomerName", "StorageName", "StockTypeName",
+                                    "ShouldPay", "RealPay", "BigMoney", "MakeBillMan", "ExamMan", "DeliverBillNo",
+                                    "BillCodeByYear", "Color", "DetailID"};
+    case BillPrintKind::StockOut:
+    case BillPrintKind::Delivery:
+        return common + QStringList{"ShipmentBillCode", "ShipmentDate", "CustomerName", "ShipmentTypeName", "DeliverAddress",
+                                    "ShouldReceive", "RealReceive", "BigMoney", "MakeBillMan", "ExamMan", "MobilePhone",
+                                    "ContactPhone", "ContactMan", "CustomerAddress", "DeliverCorp", "InvoiceNo",
+                                    "BillCodeByYear", "BarCode", "StorageName", "BatchNo", "Color", "SubUnitName",
+                                    "SubAmount", "SubUnitPrice", "DeliverPrice", "DeliverTotalPrice", "DetailID"};
+    case BillPrintKind::Transfer:
+        break;
+    }
+    return common + QStringList{"MoveCode", "MoveDate", "AddDate", "SourceStorageName", "DestStorageName", "MoveAmount",
+                                "MoveDetailID"};
 }

@@ -8,7 +8,13 @@ class Database;
 struct Session;
 
 // What prints a bill: the bill kind picks the layout pair and the statements.
-enum class BillPrintKind { StockIn, StockOut, Delivery };
+enum class BillPrintKind { StockIn, StockOut, Delivery, Transfer };
+
+// The built-in bills' counterpart label, set by the bill's kind ("供货商:", "客户名称:", …).
+inline const QString kCounterpartLabel = QStringLiteral("ppLblCounterpart");
+
+// Where new transfer layouts are kept; a transfer prints with any layout of family 4.
+inline constexpr ReportPair kTransferLayoutPair{4, 1};
 
 // A bill ready to run: its layout, its header values (as report parameters) and its lines.
 struct BillPrintJob
@@ -29,16 +35,25 @@ public:
     BillPrint(Database &db, const Session &session, const DecimalSettings &decimals, bool hideGoodsName)
         : m_db(db), m_session(session), m_decimals(decimals), m_hideGoodsName(hideGoodsName) {}
 
-    // reportId 0: the default layout of the bill's kind. Throws RuleError for a missing bill,
-    // ReportLayoutError for a stored layout that cannot be read, DbError from the database.
+    // reportId 0: the default layout of the bill's kind. Throws RuleError for a missing bill or a
+    // layout of another kind, ReportLayoutError for a stored layout that cannot be read, DbError
+    // from the database.
     BillPrintJob prepare(BillPrintKind kind, int billId, int reportId = 0) const;
-    // The report pair of a bill (its kind decides TwoTypeID). Throws RuleError for a missing bill.
+    // The report pair of a bill (its kind decides TwoTypeID; transfers store theirs under (4, 1)).
+    // Throws RuleError for a missing bill.
     ReportPair pairOf(BillPrintKind kind, int billId) const;
-    // The ReportID of the layout called name in the bill's pair, or 0 when there is none.
+    // The stored layouts a bill may print with: its pair's, and for transfers every layout of the
+    // family whatever its TwoTypeID. Throws RuleError for a missing bill.
+    QList<StoredLayout> layouts(BillPrintKind kind, int billId) const;
+    // The ReportID of the layout called name among the bill's layouts, or 0 when there is none.
     int findLayout(BillPrintKind kind, int billId, const QString &name) const;
 
     static ReportLayout builtinStockIn();
     static ReportLayout builtinStockOut();
+    static ReportLayout builtinTransfer();
+    static ReportLayout builtin(BillPrintKind kind);
+    // The fields a layout of the kind can show: header values and line columns.
+    static QStringList fieldNames(BillPrintKind kind);
     // Appends empty rows until rows holds count rows (a longer bill keeps all its lines).
     static void padRows(const QStringList &fields, QList<QVariantList> &rows, int count);
 
@@ -46,6 +61,7 @@ public:
     static QString sortColumn(int sortIndex);
 
 private:
+    std::optional<StoredLayout> chooseLayout(BillPrintKind kind, int billId, int reportId) const;
     Database &m_db;
     const Session &m_session;
     DecimalSettings m_decimals;

@@ -7,17 +7,22 @@
 
 InventoryRegister::InventoryRegister(AppContext &ctx, QWidget *parent) : RegisterFrame(ctx, parent)
 {
+}
+
+void InventoryRegister::addTablePrint(std::function<PrintTable(int)> form)
+{
+    m_printForm = std::move(form);
     connect(addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), &QAction::triggered, this, &InventoryRegister::printCurrent);
 }
 
 void InventoryRegister::printCurrent()
 {
     const int id = currentBillId();
-    if (id == 0)
+    if (id == 0 || !m_printForm)
         return;
     PrintTable table;
     try {
-        table = printForm(id);
+        table = m_printForm(id);
     } catch (const DbError &e) {
         prompter().error(this, e.message());
         return;

@@ -22,6 +22,7 @@ StockCheckRegisterWindow::StockCheckRegisterWindow(AppContext &ctx, QWidget *par
 {
     setObjectName(QStringLiteral("TFm_StockCheck"));
     setWindowTitle(QStringLiteral("库存盘点"));
+    addTablePrint([this](int id) { return printForm(id); });
     const bool nameHidden = StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID);
     QList<ExportColumn> lineExport = {{QueryModel::kRowNumberField, "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
                                             {"Spec", "商品规格"}, {"Model", "商品型号"}, {"GoodsUnitName", "单位"},

@@ -2,6 +2,7 @@
 #include "InventoryBillParts.h"
 #include "app/AppContext.h"
 #include "inventory/StockQueries.h"
+#include "reports/BillPrintPreview.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -67,6 +68,8 @@ TransferBillDialog::TransferBillDialog(AppContext &ctx, QWidget *parent) : BillE
     f->addWidget(m_remark, 1, 1, 1, 3);
     for (QWidget *w : std::initializer_list<QWidget *>{m_paperCode, m_date, m_source, m_dest, m_manager, m_remark})
         addEditable(w);
+    setPrintHandler([this] { return m_bill.id; },
+                    [this](int id) { PreviewBill(this, this->ctx(), BillPrintKind::Transfer, id, 0, prompter()); });
     connect(lineModel(), &BillLineModel::linesEdited, this, &TransferBillDialog::linesChanged);
     connect(lineModel(), &QAbstractItemModel::modelReset, this, &TransferBillDialog::linesChanged);
     connect(lineModel(), &QAbstractItemModel::rowsInserted, this, &TransferBillDialog::linesChanged);

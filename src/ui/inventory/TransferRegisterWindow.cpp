@@ -4,7 +4,11 @@
 #include "inventory/TransferService.h"
 #include "inventory/StockQueries.h"
 #include "data/TextHelpers.h"
+#include "reports/BillPrintPreview.h"
 #include "widgets/DataGrid.h"
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
 
 namespace {
 const QHash<QString, QString> kBillCaptions = {
@@ -21,6 +25,11 @@ TransferRegisterWindow::TransferRegisterWindow(AppContext &ctx, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFm_GoodsMove"));
     setWindowTitle(QStringLiteral("库存调拨"));
+    QAction *print = AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
+                                        {{QString(), BillPrintKind::Transfer}}, [this] { return currentBillId(); }, prompter());
+    connect(addToolAction(QStringLiteral("报表设计(&R)"), "TB_Design"), &QAction::triggered, this, [this] {
+        DesignBillLayouts(this, this->ctx(), BillPrintKind::Transfer, kTransferLayoutPair, prompter());
+    });
     const bool nameHidden = StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID);
     QList<ExportColumn> lineExport = {{QueryModel::kRowNumberField, "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
                                             {"Spec", "商品规格"}, {"Model", "商品型号"}, {"GoodsUnitName", "单位"},
@@ -39,7 +48,27 @@ TransferRegisterWindow::TransferRegisterWindow(AppContext &ctx, QWidget *parent)
     lineGrid()->model()->setHiddenFields(lineHidden);
     lineGrid()->setFooterSum(QStringLiteral("MoveAmount"));
     lineGrid()->setFooterSum(QStringLiteral("TotalPrice"));
+    addGridMenu(print);
     applyStoredPeriod();
+}
+
+void TransferRegisterWindow::addGridMenu(QAction *print)
+{
+    QTableView *view = billGrid()->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, print](const QPoint &at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("添加(&A)"), this, &RegisterFrame::addDefault);
+        QAction *remove = menu.addAction(QStringLiteral("删除(&D)"), this, &RegisterFrame::deleteCurrent);
+        // An executed transfer stays.
+        remove->setEnabled(currentBillId() == 0 || billGrid()->currentValue(QStringLiteral("IsExec")).toInt() != 1);
+        menu.addAction(QStringLiteral("修改(&E)"), this, &RegisterFrame::editCurrent);
+        menu.addAction(QStringLiteral("打印(&P)"), print, &QAction::trigger);
+        if (m_gridMenuHook)
+            m_gridMenuHook(&menu);
+        else
+            menu.exec(view->viewport()->mapToGlobal(at));
+    });
 }
 
 BoundSql TransferRegisterWindow::billsStatement() const
@@ -60,30 +89,4 @@ std::unique_ptr<BillEditorFrame> TransferRegisterWindow::openEditor(int id)
     else
         dialog->openExisting(id);
     return dialog;
-}
-
-PrintTable TransferRegisterWindow::printForm(int id) const
-{
-    const TransferBill bill = TransferService(ctx().database(), ctx().session).load(id);
-    const DecimalSettings &d = ctx().decimals;
-    const QString source = billGrid()->currentValue(QStringLiteral("SourceStorageName")).toString();
-    const QString dest = billGrid()->currentValue(QStringLiteral("DestStorageName")).toString();
-    PrintTable table;
-    table.title = printTitle(QStringLiteral("调拨单"));
-    table.headerLines = {QStringLiteral("调拨单号：%1    原始单号：%2    调拨日期：%3").arg(bill.code, bill.paperCode, formatDate(bill.moveDate)),
-                         QStringLiteral("源仓库：%1    目标仓库：%2").arg(source, dest)};
-    table.captions = {QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-                      QStringLiteral("调拨数量"), QStringLiteral("单价"), QStringLiteral("备注")};
-    double amount = 0, moved = 0;
-    for (const TransferLine &l : bill.lines) {
-        table.rows << QStringList{l.goodsName, l.spec, l.unitName, formatNumber(l.amount, d.amount), formatNumber(l.moveAmount, d.amount),
-                                  formatNumber(l.price, d.price), l.remark};
-        amount += l.amount;
-        moved += l.moveAmount;
-    }
-    table.totalRow = {QStringLiteral("合计:"), QString(), QString(), formatNumber(amount, d.amount), formatNumber(moved, d.amount),
-                      QString(), QString()};
-    table.footerLines = {QStringLiteral("经办人：%1    制单人：%2").arg(bill.manager, bill.userName), QStringLiteral("备注：") + bill.remark};
-    applyNameHiding(table);
-    return table;
 }

@@ -1,4 +1,5 @@
 #include "BillPrintPreview.h"
+#include "ReportDesignScreen.h"
 #include "ReportPreview.h"
 #include "app/AppContext.h"
 #include "data/DbError.h"
@@ -48,7 +49,7 @@ void FillBillLayoutMenu(QMenu *menu, QWidget *parent, AppContext &ctx, BillPrint
         try {
             Database &db = ctx.database();
             const BillPrint print(db, ctx.session, ctx.decimals, false);
-            for (const StoredLayout &layout : ReportLayoutStore(db).list(print.pairOf(kind, id)))
+            for (const StoredLayout &layout : print.layouts(kind, id))
                 add(layout.name.isEmpty() ? QStringLiteral("报表%1").arg(layout.reportId) : layout.name, layout.reportId);
         } catch (const DbError &e) {
             prompts->error(parent, e.message());
@@ -77,4 +78,9 @@ QAction *AddBillPrintAction(QToolBar *bar, QAction *print, QWidget *parent, AppC
             PreviewBill(parent, ctx, kind, id, 0, *prompts);
     });
     return print;
+}
+
+void DesignBillLayouts(QWidget *parent, AppContext &ctx, BillPrintKind kind, ReportPair pair, const Prompter &prompter)
+{
+    OpenReportDesigner(parent, ctx.database(), pair, BillPrint::builtin(kind), BillPrint::fieldNames(kind), prompter);
 }

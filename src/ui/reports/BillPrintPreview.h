@@ -25,3 +25,6 @@ void FillBillLayoutMenu(QMenu *menu, QWidget *parent, AppContext &ctx, BillPrint
 QAction *AddBillPrintAction(QToolBar *bar, QAction *print, QWidget *parent, AppContext &ctx,
                             const QList<std::pair<QString, BillPrintKind>> &menus, const std::function<int()> &billId,
                             const Prompter &prompter);
+
+// 报表设计 of a bill kind: the layout screen of pair with the kind's built-in layout and print fields.
+void DesignBillLayouts(QWidget *parent, AppContext &ctx, BillPrintKind kind, ReportPair pair, const Prompter &prompter);

@@ -63,7 +63,7 @@ admin print delivery 1 --pdf "$WORK/delivery.pdf" >/dev/null
 expect_pdf "$WORK/delivery.pdf" CK-02-20240306-000001 送货单
 
 admin print transfer 1 --pdf "$WORK/transfer.pdf" >/dev/null
-expect_pdf "$WORK/transfer.pdf" DB-20240307-000001 调拨单 东库 西库 王五 周转 调拨数量 38 20
+expect_pdf "$WORK/transfer.pdf" DB-20240307-000001 调拨单 东库 西库 王五 周转 调拨数量 38.00 20.00
 
 expect_failure '没有名为' print stockin 1 --pdf "$WORK/x.pdf" --layout 仓库联
 [ ! -e "$WORK/x.pdf" ] || fail "a failed print left a file"

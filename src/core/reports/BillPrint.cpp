@@ -186,11 +186,15 @@ QList<StoredLayout> BillPrint::layouts(BillPrintKind kind, int billId) const
     if (kind != BillPrintKind::Transfer)
         return store.list(pair);
     // Transfers print with any layout of their family, whatever report within it holds it.
-    QList<StoredLayout> rows;
-    QSqlQuery reports = m_db.exec(
+    QList<int> reports;
+    QSqlQuery q = m_db.exec(
         QStringLiteral("SELECT DISTINCT TwoTypeID FROM ReportList WHERE ReportTypeID = ? ORDER BY TwoTypeID"), {pair.typeId});
-    while (reports.next())
-        rows += store.list({pair.typeId, reports.value(0).toInt()});
+    while (q.next())
+        reports << q.value(0).toInt();
+    q.finish();    // one statement at a time on the connection
+    QList<StoredLayout> rows;
+    for (int report : reports)
+        rows += store.list({pair.typeId, report});
     return rows;
 }
 

@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "inventory/TransferService.h"
 #include "inventory/StockQueries.h"
-#include "data/TextHelpers.h"
 #include "reports/BillPrintPreview.h"
 #include "widgets/DataGrid.h"
 #include <QAction>

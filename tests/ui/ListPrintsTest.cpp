@@ -1,0 +1,157 @@
+#include "UiTestSupport.h"
+#include "inventory/GoodsStockWindow.h"
+#include "reference/GoodsManageWindow.h"
+#include "reference/PartnerWindow.h"
+#include "reports/ListLayouts.h"
+#include "reports/ReportLayoutStore.h"
+#include "reports/ReportPreviewWindow.h"
+#include "widgets/DataGrid.h"
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+
+// Goods in two storages, a clerk (user 5) who may not see goods names, and three customers.
+class ListPrintsTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ctx.session.UserID = 1;
+        ctx.session.LoggedIn = true;
+        ctx.session.CompanyShortName = QStringLiteral("测试公司");
+        db().exec("INSERT INTO UserInfo (UserID, UserName, NotAllowViewGoodName) VALUES (1, '管理员', 0), (5, '仓管', 1)");
+        db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('总仓', '5'), ('分仓', '9')");
+        db().exec("INSERT INTO GoodsType (GoodsTypeName, ParentGoodsTypeID) VALUES ('五金', 0)");
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, GoodsTypeID, IsValid, SalePrice) VALUES "
+                  "(1, '螺丝钉', 'A-01', 1, 1, 2), (2, '螺母', 'A-02', 1, 1, 0.5), (3, '垫片', 'A-03', 1, 1, 1)");
+        db().exec("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES "
+                  "(1, 1, 10, 1), (2, 1, 4, 1), (3, 2, 7, 1)");
+        for (const char *name : {"甲公司", "乙公司", "丙公司"})
+            db().exec("INSERT INTO CustomerInfo (CustomerKind, GroupID, CustomerName, ContactMan, Email) VALUES (2, 0, ?, '王', 'a@b.cn')",
+                      {QString::fromUtf8(name)});
+    }
+
+    void asClerk()
+    {
+        ctx.session.UserID = 5;
+        ctx.session.UserType = 1;
+    }
+
+    // The preview the last print opened over window (owned by it), or fails the test.
+    static ReportPreviewWindow *lastPreview(QWidget *window)
+    {
+        const QList<ReportPreviewWindow *> previews = window->findChildren<ReportPreviewWindow *>();
+        EXPECT_FALSE(previews.isEmpty());
+        return previews.isEmpty() ? nullptr : previews.last();
+    }
+
+    static QString title(const ReportPreviewWindow *preview)
+    {
+        return preview->document().options().labelTexts.value(kTitleLabel, preview->document().layout().title);
+    }
+
+    static QStringList column(const ReportDocument &document, const QString &field)
+    {
+        QStringList values;
+        for (qint64 row = 0; row < document.rowCount(); ++row)
+            values << document.rowValue(row, field).toString();
+        return values;
+    }
+};
+
+TEST_F(ListPrintsTest, StockSummaryPrintsTheChosenStorageThroughTheBuiltInOrTheDefaultLayout)
+{
+    GoodsStockWindow window(ctx);
+    window.setPrompter(recordingPrompter());
+    auto *storage = window.findChild<QComboBox *>("CB_Storage");
+    storage->setCurrentIndex(storage->findText("总仓"));
+    window.searchPanel();
+    ASSERT_EQ(window.grid()->model()->totalRowCount(), 2);
+
+    window.findChild<QAction *>("TB_Print")->trigger();
+    ReportPreviewWindow *preview = lastPreview(&window);
+    ASSERT_TRUE(preview);
+    const ReportDocument &document = preview->document();
+    EXPECT_EQ(document.layout().title, "库存清单");
+    EXPECT_EQ(document.layout().orientation, QPageLayout::Landscape);
+    EXPECT_EQ(document.options().params.value("storagename").toString(), "总仓");
+    EXPECT_EQ(document.options().params.value("corpname").toString(), "测试公司");
+    EXPECT_EQ(column(document, "RecID"), (QStringList{"1", "2"}));
+    QStringList names = column(document, "GoodsName"), expected{"螺丝钉", "螺母"};
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(document.pageCount(), 1);
+
+    // The pop-up prints too; a stored default of the pair replaces the built-in list.
+    ReportLayoutStore store(db());
+    const int id = store.add({5, 1}, TabularLayout("月末库存", {{"GoodsName", "商品", 40}}));
+    store.setDefault(id);
+    QAction *popupPrint = window.findChild<QMenu *>("PopupMenu")->findChild<QAction *>("N_Print");
+    ASSERT_TRUE(popupPrint);
+    popupPrint->trigger();
+    EXPECT_EQ(lastPreview(&window)->document().layout().title, "月末库存");
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+}
+
+TEST_F(ListPrintsTest, GoodsNameRestriction)
+{
+    asClerk();
+    // The stock summary offers no print at all.
+    GoodsStockWindow stock(ctx);
+    EXPECT_FALSE(stock.findChild<QAction *>("TB_Print")->isVisible());
+    EXPECT_FALSE(stock.findChild<QAction *>("N_Print")->isVisible());
+    EXPECT_EQ(stock.print(), nullptr);
+
+    // The goods list prints, with the names left empty.
+    GoodsManageWindow goods(ctx);
+    goods.setAttribute(Qt::WA_DeleteOnClose, false);
+    goods.setPrompter(recordingPrompter());
+    goods.findChild<QAction *>("TB_Print")->trigger();
+    ReportPreviewWindow *preview = lastPreview(&goods);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->document().options().hiddenFields.contains("goodsname"));
+    EXPECT_EQ(preview->document().rowCount(), goods.grid()->model()->totalRowCount());
+}
+
+TEST_F(ListPrintsTest, GoodsListPrintsTheListedGoods)
+{
+    GoodsManageWindow window(ctx);
+    window.setAttribute(Qt::WA_DeleteOnClose, false);
+    window.setPrompter(recordingPrompter());
+    window.keyEdit()->setText("A-02");
+    window.quickSearch();
+    window.findChild<QAction *>("TB_Print")->trigger();
+    ReportPreviewWindow *preview = lastPreview(&window);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->document().layout().title, "商品清单");
+    EXPECT_TRUE(preview->document().options().hiddenFields.isEmpty());
+    EXPECT_EQ(column(preview->document(), "GoodsName"), QStringList{"螺母"});
+    EXPECT_EQ(column(preview->document(), "GoodCode"), QStringList{"A-02"});
+}
+
+TEST_F(ListPrintsTest, PartnerAddressBookIsTitledWithTheWindowCaption)
+{
+    PartnerWindow window(ctx, PartnerKind::Customer, PartnerWindow::Mode::Browse);
+    window.setPrompter(recordingPrompter());
+    window.action("TB_Print")->trigger();
+    ReportPreviewWindow *preview = lastPreview(&window);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(title(preview), window.windowTitle());
+    EXPECT_EQ(column(preview->document(), "CustomerName"), (QStringList{"甲公司", "乙公司", "丙公司"}));
+    EXPECT_EQ(column(preview->document(), "RecID"), (QStringList{"1", "2", "3"}));
+    QStringList footer;
+    for (const ReportItem &item : preview->document().layout().band(BandKind::PageFooter)->items)
+        footer << item.text;
+    EXPECT_EQ(footer, (QStringList{"共 %2 页", "第 %1 页"}));
+
+    // The built-in title stays 通讯录 for a window without a caption.
+    window.setWindowTitle(QString());
+    window.findChild<QMenu *>("PM_Partner")->findChild<QAction *>("N_Print")->trigger();
+    EXPECT_EQ(title(lastPreview(&window)), "通讯录");
+
+    PartnerWindow picker(ctx, PartnerKind::Customer, PartnerWindow::Mode::Select);
+    EXPECT_FALSE(picker.action("TB_Print")->isVisible());
+    EXPECT_FALSE(picker.findChild<QMenu *>("PM_Partner")->findChild<QAction *>("N_Print")->isVisible());
+}

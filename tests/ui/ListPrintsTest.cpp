@@ -1,5 +1,8 @@
 #include "UiTestSupport.h"
 #include "inventory/GoodsStockWindow.h"
+#include "inventory/OpeningStockWindow.h"
+#include "inventory/PurchasePlanDialog.h"
+#include "inventory/StockWarningWindow.h"
 #include "reference/GoodsManageWindow.h"
 #include "reference/PartnerWindow.h"
 #include "reports/ListLayouts.h"
@@ -154,4 +157,63 @@ TEST_F(ListPrintsTest, PartnerAddressBookIsTitledWithTheWindowCaption)
     PartnerWindow picker(ctx, PartnerKind::Customer, PartnerWindow::Mode::Select);
     EXPECT_FALSE(picker.action("TB_Print")->isVisible());
     EXPECT_FALSE(picker.findChild<QMenu *>("PM_Partner")->findChild<QAction *>("N_Print")->isVisible());
+}
+
+// The opening stock, the stock warning and the purchase plan print their lists through the engine,
+// without the 商品名称 column for a user who may not see it.
+TEST_F(ListPrintsTest, InventoryListsPrintTheirRowsWithoutHiddenNames)
+{
+    db().exec("UPDATE GoodsInfo SET LowerStorage = 20, TopStorage = 40 WHERE GoodsID = 1");
+    db().exec("INSERT INTO StockInit (GoodsID, StorageID, Amount, Price, IsImport, InitDate) VALUES "
+              "(1, 1, 3, 2, 0, '2026-01-01 00:00:00'), (2, 1, 5, 1, 0, '2026-01-02 00:00:00')");
+    struct Case
+    {
+        const char *title;
+        std::function<std::unique_ptr<QWidget>(AppContext &, bool)> open;
+        std::function<void(QWidget *)> print;
+        qint64 rows;
+    };
+    const Case cases[] = {
+        {"库存初始化",
+         [this](AppContext &c, bool) {
+             auto w = std::make_unique<OpeningStockWindow>(c, QuickAddGoods{});
+             w->setPrompter(recordingPrompter());
+             return w;
+         },
+         [](QWidget *w) { static_cast<OpeningStockWindow *>(w)->printList(); }, 2},
+        {"库存预警",
+         [this](AppContext &c, bool) {
+             auto w = std::make_unique<StockWarningWindow>(c);
+             w->setPrompter(recordingPrompter());
+             return w;
+         },
+         [](QWidget *w) { static_cast<StockWarningWindow *>(w)->printList(); }, 1},
+        {"采购计划",
+         [this](AppContext &c, bool hidden) {
+             auto w = std::make_unique<PurchasePlanDialog>(c, StockWarning::plan(StockWarning(*c.db).rows()), hidden);
+             w->setPrompter(recordingPrompter());
+             return w;
+         },
+         [](QWidget *w) { static_cast<PurchasePlanDialog *>(w)->printPlan(); }, 1},
+    };
+    for (const bool hidden : {false, true}) {
+        if (hidden)
+            asClerk();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.title) + (hidden ? " (names hidden)" : ""));
+            std::unique_ptr<QWidget> window = c.open(ctx, hidden);
+            c.print(window.get());
+            ReportPreviewWindow *preview = lastPreview(window.get());
+            ASSERT_TRUE(preview);
+            const ReportDocument &document = preview->document();
+            EXPECT_EQ(document.layout().title, QString::fromUtf8(c.title));
+            EXPECT_EQ(document.rowCount(), c.rows);
+            bool nameColumn = false;
+            for (const ReportItem &item : document.layout().band(BandKind::Detail)->items)
+                nameColumn = nameColumn || item.field == "GoodsName";
+            EXPECT_EQ(nameColumn, !hidden);
+            EXPECT_EQ(document.options().hiddenFields.contains("goodsname"), hidden);
+        }
+    }
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "ListLayouts.h"
 #include "ReportDefinition.h"
+#include <algorithm>
 
 namespace {
 
@@ -43,7 +44,7 @@ ReportLayout StockListLayout()
 
 ReportLayout AddressBookLayout(const QString &nameCaption)
 {
-    ReportLayout layout = TabularLayout(QStringLiteral("通讯录"),
+    ReportLayout layout = PlainListLayout(QStringLiteral("通讯录"),
                                         {{kReportRowNumber, QStringLiteral("序号"), 12},
                                          {QStringLiteral("CustomerName"), nameCaption, 50},
                                          {QStringLiteral("ContactMan"), QStringLiteral("联系人"), 22},
@@ -53,8 +54,7 @@ ReportLayout AddressBookLayout(const QString &nameCaption)
                                          {QStringLiteral("Url"), QStringLiteral("主页"), 32},
                                          {QStringLiteral("ZipCode"), QStringLiteral("邮编"), 16},
                                          {QStringLiteral("Email"), QStringLiteral("Email"), 32}},
-                                        QPageLayout::Landscape);
-    dropSummary(layout);
+                                        false, QPageLayout::Landscape);
     ReportBand *foot = findBand(layout, BandKind::PageFooter);
     const double mid = layout.contentSize().width() / 2;
     foot->items = {layoutItem(ItemKind::PageNumber, {mid - 45, 2, 40, 6}, QStringLiteral("共 %2 页"), 9,
@@ -63,17 +63,30 @@ ReportLayout AddressBookLayout(const QString &nameCaption)
     return layout;
 }
 
-ReportLayout GoodsListLayout()
+ReportLayout PlainListLayout(const QString &title, QList<ReportColumn> columns, bool hideGoodsName,
+                             QPageLayout::Orientation orientation)
 {
-    ReportLayout layout = TabularLayout(QStringLiteral("商品清单"),
-                                        {{kReportRowNumber, QStringLiteral("序号"), 12},
-                                         {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 50},
-                                         {QStringLiteral("GoodCode"), QStringLiteral("商品编码"), 28},
-                                         {QStringLiteral("Spec"), QStringLiteral("商品规格"), 25},
-                                         {QStringLiteral("Model"), QStringLiteral("商品型号"), 25},
-                                         {QStringLiteral("GoodsUnitName"), QStringLiteral("单位"), 12},
-                                         {QStringLiteral("GoodsTypeName"), QStringLiteral("商品分类"), 25},
-                                         {QStringLiteral("SalePrice"), QStringLiteral("预设售价"), 22}});
-    dropSummary(layout);
+    if (hideGoodsName) {
+        columns.removeIf([](const ReportColumn &c) {
+            return c.field.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) == 0;
+        });
+    }
+    ReportLayout layout = TabularLayout(title, columns, orientation);
+    if (std::none_of(columns.cbegin(), columns.cend(), [](const ReportColumn &c) { return c.sum; }))
+        dropSummary(layout);
     return layout;
+}
+
+ReportLayout GoodsListLayout(bool hideGoodsName)
+{
+    return PlainListLayout(QStringLiteral("商品清单"),
+                           {{kReportRowNumber, QStringLiteral("序号"), 12},
+                            {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 50},
+                            {QStringLiteral("GoodCode"), QStringLiteral("商品编码"), 28},
+                            {QStringLiteral("Spec"), QStringLiteral("商品规格"), 25},
+                            {QStringLiteral("Model"), QStringLiteral("商品型号"), 25},
+                            {QStringLiteral("GoodsUnitName"), QStringLiteral("单位"), 12},
+                            {QStringLiteral("GoodsTypeName"), QStringLiteral("商品分类"), 25},
+                            {QStringLiteral("SalePrice"), QStringLiteral("预设售价"), 22}},
+                           hideGoodsName);
 }

@@ -11,5 +11,10 @@ ReportLayout StockListLayout();
 // columns with nameCaption over the name, "共 N 页" and "第 N 页" at the foot.
 ReportLayout AddressBookLayout(const QString &nameCaption);
 
-// The goods list of the goods catalogue (商品清单).
-ReportLayout GoodsListLayout();
+// The goods list of the goods catalogue (商品清单); without 商品名称 when the user may not see it.
+ReportLayout GoodsListLayout(bool hideGoodsName);
+
+// A plain built-in list (TabularLayout): the 商品名称 column (GoodsName) left out when the user
+// may not see goods names, and no "合计" row when no column is summed.
+ReportLayout PlainListLayout(const QString &title, QList<ReportColumn> columns, bool hideGoodsName,
+                             QPageLayout::Orientation orientation = QPageLayout::Portrait);

@@ -510,12 +510,12 @@ void GoodsManageWindow::closeWindow()
 void GoodsManageWindow::printList()
 {
     ListPrint job;
-    job.builtin = GoodsListLayout();
     try {
         job.hideGoodsName = StockQueries::goodsNameHidden(m_ctx.database(), m_ctx.session.UserID);
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
         return;
     }
+    job.builtin = GoodsListLayout(job.hideGoodsName);
     PrintQueryRows(this, m_ctx, *m_model, job, m_prompter);
 }

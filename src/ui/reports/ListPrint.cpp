@@ -7,8 +7,8 @@
 #include "reports/NumberedRows.h"
 #include "reports/ReportDefinition.h"
 
-ReportPreviewWindow *PrintQueryRows(QWidget *parent, AppContext &ctx, const QueryModel &model, const ListPrint &print,
-                                    const Prompter &prompter)
+ReportPreviewWindow *PrintRows(QWidget *parent, AppContext &ctx, const std::function<std::unique_ptr<RowSource>()> &openRows,
+                               const ListPrint &print, const Prompter &prompter)
 {
     ReportLayout layout;
     try {
@@ -29,10 +29,16 @@ ReportPreviewWindow *PrintQueryRows(QWidget *parent, AppContext &ctx, const Quer
     for (auto it = print.params.cbegin(); it != print.params.cend(); ++it)
         options.params.insert(it.key().toLower(), it.value());
     options.labelTexts = print.labelTexts;
+    return PreviewReport(parent, layout, openRows, options, prompter);
+}
+
+ReportPreviewWindow *PrintQueryRows(QWidget *parent, AppContext &ctx, const QueryModel &model, const ListPrint &print,
+                                    const Prompter &prompter)
+{
     const QueryModel *rows = &model;
-    return PreviewReport(parent, layout, [rows]() -> std::unique_ptr<RowSource> {
+    return PrintRows(parent, ctx, [rows]() -> std::unique_ptr<RowSource> {
         return std::make_unique<NumberedRows>(rows->openRows(), kReportRowNumber);
-    }, options, prompter);
+    }, print, prompter);
 }
 
 void DesignListLayouts(QWidget *parent, AppContext &ctx, ReportPair pair, const ReportLayout &builtin,

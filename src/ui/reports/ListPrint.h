@@ -3,10 +3,13 @@
 #include "widgets/Prompter.h"
 #include <QHash>
 #include <QVariant>
+#include <functional>
+#include <memory>
 
 class AppContext;
 class QWidget;
 class QueryModel;
+class RowSource;
 class ReportPreviewWindow;
 
 // A print of a list's rows through the report engine.
@@ -18,6 +21,12 @@ struct ListPrint
     QHash<QString, QString> labelTexts;    // named labels (kTitleLabel, kSubTitleLabel) -> text
     QHash<QString, QVariant> params;       // fields the rows lack (StorageName …); CorpName is added
 };
+
+// Prints the rows openRows gives through the pair's default layout or the built-in one into the
+// preview (with progress that can cancel). Returns nothing when cancelled or failed; a failure,
+// e.g. a damaged stored layout, was shown.
+ReportPreviewWindow *PrintRows(QWidget *parent, AppContext &ctx, const std::function<std::unique_ptr<RowSource>()> &openRows,
+                               const ListPrint &print, const Prompter &prompter);
 
 // Prints every row of the model's statement, in its order and numbered in field RecID, through
 // the pair's default layout or the built-in one, into the preview (with progress that can cancel).

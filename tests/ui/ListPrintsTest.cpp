@@ -6,11 +6,16 @@
 #include "reference/GoodsManageWindow.h"
 #include "reference/PartnerWindow.h"
 #include "reports/ListLayouts.h"
+#include "reports/ReportDesignScreen.h"
+#include "reports/ReportDesigner.h"
 #include "reports/ReportLayoutStore.h"
 #include "reports/ReportPreviewWindow.h"
 #include "widgets/DataGrid.h"
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <QTimer>
 #include <QMenu>
 
 // Goods in two storages, a clerk (user 5) who may not see goods names, and three customers.
@@ -87,8 +92,28 @@ TEST_F(ListPrintsTest, StockSummaryPrintsTheChosenStorageThroughTheBuiltInOrTheD
     EXPECT_EQ(names, expected);
     EXPECT_EQ(document.pageCount(), 1);
 
-    // The pop-up prints too; a stored default of the pair replaces the built-in list.
+    // 报表设计 opens the layouts of 库存汇总; a layout added there starts from the built-in list,
+    // with the storage name among the fields to place.
+    QStringList entries;
+    QTimer::singleShot(0, [&] {
+        auto *screen = qobject_cast<ReportDesignScreen *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(screen);
+        screen->runDesigner = [&](ReportDesigner &designer) {
+            for (const QListWidgetItem *item : designer.findChild<QListWidget *>("List_Entries")->findItems("*", Qt::MatchWildcard))
+                entries << item->text();
+            return true;
+        };
+        screen->addLayout();
+        screen->reject();
+    });
+    window.findChild<QAction *>("TB_Design")->trigger();
+    EXPECT_TRUE(entries.contains("StorageName")) << entries.join(' ').toStdString();
+    EXPECT_EQ(db().scalar("SELECT ReportTypeName FROM ReportType WHERE ReportTypeID = 5 AND TwoTypeID = 1").toString(), "库存汇总");
     ReportLayoutStore store(db());
+    ASSERT_EQ(store.list({5, 1}).size(), 1);
+    EXPECT_EQ(store.load(store.list({5, 1}).at(0).reportId), StockListLayout());
+
+    // The pop-up prints too; a stored default of the pair replaces the built-in list.
     const int id = store.add({5, 1}, TabularLayout("月末库存", {{"GoodsName", "商品", 40}}));
     store.setDefault(id);
     QAction *popupPrint = window.findChild<QMenu *>("PopupMenu")->findChild<QAction *>("N_Print");

@@ -164,6 +164,15 @@ TEST(ReportDocument, FormatsFieldsByNameAndDecimals)
     EXPECT_EQ(ReportDocument::formatValue("Amount", QVariant(), -1, d), "");
 }
 
+TEST(ReportDocument, PageNumbersFillTheirPlacesByNumber)
+{
+    const struct { const char *pattern, *text; } cases[] = {
+        {"", "第2页 共3页"}, {"共 %2 页", "共 3 页"}, {"第 %1 页", "第 2 页"}, {"%2/%1", "3/2"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ReportDocument::pageNumberText(QString::fromUtf8(c.pattern), 2, 3), QString::fromUtf8(c.text)) << c.pattern;
+}
+
 TEST(ReportDocument, PagesRowsGroupsAndTotals)
 {
     ListRowSource rows = fixtureRows();

@@ -47,6 +47,14 @@ bool isNumber(const QVariant &value, double &number)
 
 } // namespace
 
+QString ReportDocument::pageNumberText(const QString &pattern, int page, int pageCount)
+{
+    // Replaced by name: a text holding only %2 ("共 %2 页") gets the count, not the page.
+    QString text = pattern.isEmpty() ? QStringLiteral("第%1页 共%2页") : pattern;
+    return text.replace(QLatin1String("%1"), QString::number(page))
+        .replace(QLatin1String("%2"), QString::number(pageCount));
+}
+
 std::optional<ReportDocument> ReportDocument::build(const ReportLayout &layout, RowSource &rows,
                                                     const ReportRunOptions &options, const ReportProgress &progress)
 {
@@ -195,8 +203,7 @@ QString ReportDocument::itemText(const ReportItem &item, const Placed &placed, i
         return formatValue(item.field, fieldValue(item, placed),
                            item.aggregate == Aggregate::Count ? 0 : item.decimals, m_options.decimals);
     case ItemKind::PageNumber:
-        return (item.text.isEmpty() ? QStringLiteral("第%1页 共%2页") : item.text)
-            .arg(page + 1).arg(pageCount());
+        return pageNumberText(item.text, page + 1, pageCount());
     case ItemKind::PrintTime:
         return (item.text.isEmpty() ? QStringLiteral("打印时间：%1") : item.text)
             .arg(formatDateTime(m_options.printTime));

@@ -38,6 +38,13 @@ public:
     const ReportLayout &layout() const { return m_layout; }
     int pageCount() const { return int(m_pages.size()); }
     qint64 rowCount() const { return m_rows.size(); }
+    const ReportRunOptions &options() const { return m_options; }
+    // A row's value of a field as read; empty when the rows have no such field.
+    QVariant rowValue(qint64 row, const QString &field) const
+    {
+        const int column = m_fieldIndex.value(field.toLower(), -1);
+        return column < 0 ? QVariant() : m_rows.at(row).at(column);
+    }
     // The page size in mm.
     QSizeF pageSizeMm() const;
 
@@ -54,6 +61,9 @@ public:
 
     // The text a field shows: money/price/quantity decimals chosen by its name, else the item's
     // decimals, else the value as stored.
+    // A page-number item's text: %1 = page (1-based), %2 = page count; empty: "第%1页 共%2页".
+    static QString pageNumberText(const QString &pattern, int page, int pageCount);
+
     static QString formatValue(const QString &field, const QVariant &value, int itemDecimals,
                                const DecimalSettings &decimals);
 

@@ -5,6 +5,8 @@
 #include "app/AppContext.h"
 #include "data/StorageAccess.h"
 #include "engine/StockLedger.h"
+#include "reports/ListLayouts.h"
+#include "reports/ListPrint.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include "widgets/GoodsFilterDialog.h"
@@ -24,6 +26,7 @@
 
 namespace {
 const QString kFormName = QStringLiteral("TFm_GoodsStock");
+const ReportPair kStockListPair{5, 1};
 
 StockGridSetup summaryGridSpec(bool nameHidden)
 {
@@ -100,6 +103,9 @@ void GoodsStockWindow::buildToolBar(QBoxLayout *layout)
     m_showZero->setChecked(true);
     add(QStringLiteral("查询(&F)"), QStringLiteral("TB_Filter"), &GoodsStockWindow::chooseGoodsCondition);
     add(QStringLiteral("导出(&E)"), QStringLiteral("TB_Export"), &GoodsStockWindow::exportList);
+    // A user who may not see goods names gets no print of them.
+    add(QStringLiteral("打印(&P)"), QStringLiteral("TB_Print"), [this] { print(); })->setVisible(!m_nameHidden);
+    add(QStringLiteral("报表设计(&D)"), QStringLiteral("TB_Design"), &GoodsStockWindow::designLayouts);
     add(QStringLiteral("退出(&X)"), QStringLiteral("TB_Exit"), &GoodsStockWindow::closeWindow);
     layout->addWidget(bar);
 }
@@ -156,6 +162,9 @@ void GoodsStockWindow::buildPopupMenu()
     menu->addAction(QStringLiteral("详细"), this, &GoodsStockWindow::showDetail);
     menu->addAction(QStringLiteral("出入库明细"), this, [this] { showMovements(false); });
     menu->addAction(QStringLiteral("复制商品信息"), this, &GoodsStockWindow::copyGoodsInfo);
+    QAction *print = menu->addAction(QStringLiteral("打印"), this, [this] { this->print(); });
+    print->setObjectName(QStringLiteral("N_Print"));
+    print->setVisible(!m_nameHidden);
     connect(view, &QWidget::customContextMenuRequested, this,
             [menu, view](const QPoint &pos) { menu->popup(view->viewport()->mapToGlobal(pos)); });
 }
@@ -320,4 +329,24 @@ QList<ExportColumn> GoodsStockWindow::exportColumns() const
 void GoodsStockWindow::exportList()
 {
     exportStockGrid(m_grid, exportColumns(), QStringLiteral("库存汇总"), this);
+}
+
+ReportPreviewWindow *GoodsStockWindow::print()
+{
+    if (m_nameHidden)
+        return nullptr;
+    ListPrint job;
+    job.pair = kStockListPair;
+    job.builtin = StockListLayout();
+    job.params.insert(QStringLiteral("StorageName"), comboKey(m_storage) ? m_storage->currentText() : QString());
+    return PrintQueryRows(this, m_ctx, *m_grid->model(), job, m_prompter);
+}
+
+void GoodsStockWindow::designLayouts()
+{
+    QStringList fields;
+    for (const ExportColumn &c : summaryGridSpec(false).captions)
+        fields << c.field;
+    fields << QStringLiteral("StorageName");
+    DesignListLayouts(this, m_ctx, kStockListPair, StockListLayout(), fields, m_prompter);
 }

@@ -10,6 +10,7 @@ class DataGrid;
 class QAction;
 class QComboBox;
 class QLineEdit;
+class ReportPreviewWindow;
 
 // The stock summary (库存汇总, TFm_GoodsStock): the current quantity of every goods item over one
 // storage or over all storages the user may use. An MDI child; the main window opens it once
@@ -38,6 +39,11 @@ public:
     // 导出(&E): the export wizard with the columns the user's flags allow.
     void exportList();
     QList<ExportColumn> exportColumns() const;
+    // 打印(&P): the listed goods through the default layout of 库存汇总 or the built-in 库存清单;
+    // nothing for a user who may not see goods names.
+    ReportPreviewWindow *print();
+    // 报表设计(&D): the stored layouts of 库存汇总.
+    void designLayouts();
     // The text 复制商品信息 puts on the clipboard for the current row.
     QString goodsInfoText() const;
     // Moves the current row by step (-1 previous, +1 next); false at either end.

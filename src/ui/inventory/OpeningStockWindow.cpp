@@ -6,10 +6,12 @@
 #include "data/Lookups.h"
 #include "data/StorageAccess.h"
 #include "inventory/OpeningStock.h"
+#include "reports/ListLayouts.h"
+#include "reports/ListPrint.h"
+#include "reports/ReportDefinition.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include "widgets/SelectGridRow.h"
-#include "widgets/TablePrint.h"
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -202,22 +204,20 @@ void OpeningStockWindow::importFile()
 
 void OpeningStockWindow::printList()
 {
-    QStringList fields{QString(), QStringLiteral("GoodsName"), QStringLiteral("GoodCode"), QStringLiteral("Spec"),
-                       QStringLiteral("Model"), QStringLiteral("GoodsUnitName"), QStringLiteral("Amount"), QStringLiteral("Price"),
-                       QStringLiteral("Cost")};
-    QStringList captions{QStringLiteral("序号"), QStringLiteral("商品名称"), QStringLiteral("商品编码"), QStringLiteral("规格"),
-                         QStringLiteral("型号"), QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("成本价"),
-                         QStringLiteral("总价")};
-    if (m_nameHidden) {
-        fields.removeAt(1);
-        captions.removeAt(1);
-    }
-    PrintTable table;
-    table.title = QStringLiteral("库存初始化");
-    table.captions = captions;
-    table.rows = gridRows(*m_grid, fields);
-    table.landscape = true;
-    previewTable(this, table);
+    ListPrint job;
+    job.hideGoodsName = m_nameHidden;
+    job.builtin = PlainListLayout(QStringLiteral("库存初始化"),
+                                  {{kReportRowNumber, QStringLiteral("序号"), 12},
+                                   {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 55},
+                                   {QStringLiteral("GoodCode"), QStringLiteral("商品编码"), 30},
+                                   {QStringLiteral("Spec"), QStringLiteral("规格"), 30},
+                                   {QStringLiteral("Model"), QStringLiteral("型号"), 30},
+                                   {QStringLiteral("GoodsUnitName"), QStringLiteral("单位"), 14},
+                                   {QStringLiteral("Amount"), QStringLiteral("数量"), 26, true},
+                                   {QStringLiteral("Price"), QStringLiteral("成本价"), 26},
+                                   {QStringLiteral("Cost"), QStringLiteral("总价"), 30, true}},
+                                  m_nameHidden, QPageLayout::Landscape);
+    PrintQueryRows(this, m_ctx, *m_grid->model(), job, m_prompter);
 }
 
 void OpeningStockWindow::closeWindow()

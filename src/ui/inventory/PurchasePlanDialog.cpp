@@ -3,7 +3,8 @@
 #include "data/RowSource.h"
 #include "data/TextHelpers.h"
 #include "widgets/ExportWizard.h"
-#include "widgets/TablePrint.h"
+#include "reports/ListLayouts.h"
+#include "reports/ListPrint.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -78,22 +79,26 @@ void PurchasePlanDialog::fill()
 
 void PurchasePlanDialog::printPlan()
 {
-    PrintTable table;
-    table.title = QStringLiteral("采购计划");
-    for (int column = 0; column < kCaptions.size(); ++column) {
-        if (m_table->isColumnHidden(column))
-            continue;
-        table.captions << (column == kCaptions.size() - 1 ? QStringLiteral("采购数量") : kCaptions.at(column));
+    ListPrint job;
+    job.hideGoodsName = m_nameHidden;
+    QList<ReportColumn> columns;
+    const double widths[] = {12, 50, 28, 25, 25, 12, 22, 22};
+    for (int i = 0; i < kFields.size(); ++i)
+        columns.append({kFields.at(i), i == kFields.size() - 1 ? QStringLiteral("采购数量") : kCaptions.at(i), widths[i]});
+    job.builtin = PlainListLayout(QStringLiteral("采购计划"), columns, m_nameHidden);
+    const QList<QVariantList> rows = planRows();
+    PrintRows(this, m_ctx, [rows] { return std::make_unique<ListRowSource>(kFields, rows); }, job, m_prompter);
+}
+
+QList<QVariantList> PurchasePlanDialog::planRows() const
+{
+    QList<QVariantList> rows;
+    for (int row = 0; row < m_plan.size(); ++row) {
+        const PlanRow &p = m_plan.at(row);
+        rows.append({row + 1, m_nameHidden ? QString() : p.goods.goodsName, p.goods.goodCode, p.goods.spec, p.goods.model,
+                     p.goods.unitName, p.goods.amount, p.proposed});
     }
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 0; column < kCaptions.size(); ++column) {
-            if (!m_table->isColumnHidden(column))
-                cells << m_table->item(row, column)->text();
-        }
-        table.rows << cells;
-    }
-    previewTable(this, table);
+    return rows;
 }
 
 void PurchasePlanDialog::exportPlan()
@@ -103,11 +108,6 @@ void PurchasePlanDialog::exportPlan()
         if (!(m_nameHidden && i == kNameColumn))
             columns.append({kFields.at(i), kCaptions.at(i)});
     }
-    QList<QVariantList> rows;
-    for (int row = 0; row < m_plan.size(); ++row) {
-        const PlanRow &p = m_plan.at(row);
-        rows.append({row + 1, m_nameHidden ? QString() : p.goods.goodsName, p.goods.goodCode, p.goods.spec, p.goods.model,
-                     p.goods.unitName, p.goods.amount, p.proposed});
-    }
+    const QList<QVariantList> rows = planRows();
     ExportToExcel(this, columns, [rows] { return std::make_unique<ListRowSource>(kFields, rows); }, m_ctx.decimals, QString());
 }

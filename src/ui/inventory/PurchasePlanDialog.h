@@ -1,5 +1,6 @@
 #pragma once
 #include "inventory/StockWarning.h"
+#include "widgets/Prompter.h"
 #include <QDialog>
 
 class AppContext;
@@ -13,6 +14,7 @@ class PurchasePlanDialog : public QDialog
     Q_OBJECT
 public:
     PurchasePlanDialog(AppContext &ctx, QList<PlanRow> plan, bool nameHidden, QWidget *parent = nullptr);
+    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
     const QList<PlanRow> &plan() const { return m_plan; }
     QTableWidget *table() const { return m_table; }
     void applyRule(PlanRule rule);
@@ -21,8 +23,11 @@ public:
 
 private:
     void fill();
+    // The plan as printed and exported: RecId, the goods and the two quantities.
+    QList<QVariantList> planRows() const;
     AppContext &m_ctx;
     QList<PlanRow> m_plan;
     bool m_nameHidden;
+    Prompter m_prompter = Prompter::messageBoxes();
     QTableWidget *m_table;
 };

@@ -5,7 +5,9 @@
 #include "inventory/StockQueries.h"
 #include "inventory/StockWarning.h"
 #include "widgets/DataGrid.h"
-#include "widgets/TablePrint.h"
+#include "reports/ListLayouts.h"
+#include "reports/ListPrint.h"
+#include "reports/ReportDefinition.h"
 #include <QMdiSubWindow>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -96,26 +98,26 @@ void StockWarningWindow::openPlan()
         return;
     }
     PurchasePlanDialog dialog(m_ctx, StockWarning::plan(rows), m_nameHidden, this);
+    dialog.setPrompter(m_prompter);
     dialog.exec();
 }
 
 void StockWarningWindow::printList()
 {
-    QStringList fields{QString(), QStringLiteral("GoodsName"), QStringLiteral("GoodCode"), QStringLiteral("Spec"), QStringLiteral("Model"),
-                       QStringLiteral("GoodsUnitName"), QStringLiteral("Amount"), QStringLiteral("LowerStorage"),
-                       QStringLiteral("TopStorage")};
-    QStringList captions{QStringLiteral("序号"), QStringLiteral("商品名称"), QStringLiteral("商品编码"), QStringLiteral("商品规格"),
-                         QStringLiteral("商品型号"), QStringLiteral("单位"), QStringLiteral("库存数量"), QStringLiteral("最低库存"),
-                         QStringLiteral("最高库存")};
-    if (m_nameHidden) {
-        fields.removeAt(1);
-        captions.removeAt(1);
-    }
-    PrintTable table;
-    table.title = QStringLiteral("库存预警");
-    table.captions = captions;
-    table.rows = gridRows(*m_grid, fields);
-    previewTable(this, table);
+    ListPrint job;
+    job.hideGoodsName = m_nameHidden;
+    job.builtin = PlainListLayout(QStringLiteral("库存预警"),
+                                  {{kReportRowNumber, QStringLiteral("序号"), 12},
+                                   {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 45},
+                                   {QStringLiteral("GoodCode"), QStringLiteral("商品编码"), 25},
+                                   {QStringLiteral("Spec"), QStringLiteral("商品规格"), 22},
+                                   {QStringLiteral("Model"), QStringLiteral("商品型号"), 22},
+                                   {QStringLiteral("GoodsUnitName"), QStringLiteral("单位"), 12},
+                                   {QStringLiteral("Amount"), QStringLiteral("库存数量"), 20},
+                                   {QStringLiteral("LowerStorage"), QStringLiteral("最低库存"), 20},
+                                   {QStringLiteral("TopStorage"), QStringLiteral("最高库存"), 20}},
+                                  m_nameHidden);
+    PrintQueryRows(this, m_ctx, *m_grid->model(), job, m_prompter);
 }
 
 void StockWarningWindow::closeWindow()

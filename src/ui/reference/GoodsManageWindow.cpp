@@ -14,6 +14,9 @@
 #include "reference/GoodsPictures.h"
 #include "reference/GoodsSearch.h"
 #include "reference/GoodsTypes.h"
+#include "inventory/StockQueries.h"
+#include "reports/ListLayouts.h"
+#include "reports/ListPrint.h"
 #include "reports/NumberedRows.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ExportWizard.h"
@@ -140,6 +143,7 @@ void GoodsManageWindow::buildToolBars(QVBoxLayout *layout, QVBoxLayout *goodsLay
     };
     add(top, QStringLiteral("查找(&P)"), QStringLiteral("TB_Find"), &GoodsManageWindow::findGoods);
     add(top, QStringLiteral("导出(&O)"), QStringLiteral("TB_Export"), &GoodsManageWindow::exportList);
+    add(top, QStringLiteral("打印(&P)"), QStringLiteral("TB_Print"), &GoodsManageWindow::printList);
     QAction *settings = add(top, QStringLiteral("设置(&S)"), QStringLiteral("TB_Set"), &GoodsManageWindow::showSettings);
     // The two caption dialogs sit in the drop-down of 设置.
     auto *settingsMenu = new QMenu(this);
@@ -501,4 +505,17 @@ void GoodsManageWindow::closeWindow()
         frame->close();
     else
         close();
+}
+
+void GoodsManageWindow::printList()
+{
+    ListPrint job;
+    try {
+        job.hideGoodsName = StockQueries::goodsNameHidden(m_ctx.database(), m_ctx.session.UserID);
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+        return;
+    }
+    job.builtin = GoodsListLayout(job.hideGoodsName);
+    PrintQueryRows(this, m_ctx, *m_model, job, m_prompter);
 }

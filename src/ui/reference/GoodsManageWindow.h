@@ -55,6 +55,7 @@ public slots:
     void importGoods();          // 导入(&I): a file chooser, then importFile
     void importFile(const QString &path);
     void exportList();           // 导出(&O)
+    void printList();            // 打印(&P): the listed goods through the built-in 商品清单
     void showSettings();         // 设置(&S)
     void closeWindow();          // 退出(&X)
 

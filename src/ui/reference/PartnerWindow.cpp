@@ -103,6 +103,7 @@ void PartnerWindow::buildToolBar(QBoxLayout *layout)
         {"导出(&O)", "TB_Export", nullptr, &PartnerWindow::exportAddresses, false},
         {"查询(&F)", "TB_Search", nullptr, &PartnerWindow::searchPartners, false},
         {"显示全部", "TB_ShowAll", nullptr, &PartnerWindow::showAll, false},
+        {"打印(&P)", "TB_Print", nullptr, &PartnerWindow::printAddresses, false},
         {"选择(&S)", "TB_Select", nullptr, &PartnerWindow::choosePartner, false},
         {"退出(&X)", "TB_Exit", nullptr, &PartnerWindow::closeWindow, false},
     };
@@ -117,6 +118,7 @@ void PartnerWindow::buildToolBar(QBoxLayout *layout)
             m_editActions << action;
     }
     action(QStringLiteral("TB_Select"))->setVisible(m_mode == Mode::Select);
+    action(QStringLiteral("TB_Print"))->setVisible(m_mode == Mode::Browse);
     layout->addWidget(bar);
 }
 
@@ -197,6 +199,9 @@ void PartnerWindow::buildMenus()
     m_gridMenu->addAction(QStringLiteral("发送邮件"), this, &PartnerWindow::sendMail);
     m_gridMenu->addSeparator();
     m_gridMenu->addAction(QStringLiteral("查询(&C)"), this, &PartnerWindow::searchPartners);
+    QAction *print = m_gridMenu->addAction(QStringLiteral("打印(&P)"), this, &PartnerWindow::printAddresses);
+    print->setObjectName(QStringLiteral("N_Print"));
+    print->setVisible(m_mode == Mode::Browse);
     QTableView *view = m_grid->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,

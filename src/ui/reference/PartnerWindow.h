@@ -54,6 +54,8 @@ public slots:
     void chooseImportFile();
     void importFile(const QString &path);
     void exportAddresses();
+    // 打印(&P): the listed partners as an address book titled with the window caption.
+    void printAddresses();
     void searchPartners();
     void showAll();
     void quickSearch();

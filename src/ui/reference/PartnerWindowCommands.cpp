@@ -10,6 +10,8 @@
 #include "data/WorkbookReader.h"
 #include "reference/PartnerImport.h"
 #include "reference/PartnerLinks.h"
+#include "reports/ListLayouts.h"
+#include "reports/ListPrint.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MapFieldDialog.h"
 #include <QDesktopServices>
@@ -163,4 +165,13 @@ void PartnerWindow::exportAddresses()
     ExportAddressDialog dialog(*m_grid->model(), this);
     dialog.setPrompter(m_prompter);
     dialog.exec();
+}
+
+void PartnerWindow::printAddresses()
+{
+    ListPrint job;
+    job.builtin = AddressBookLayout(partnerKindTexts(m_kind).nameCaption);
+    const QString caption = windowTitle().trimmed();
+    job.labelTexts.insert(kTitleLabel, caption.isEmpty() ? QStringLiteral("通讯录") : caption);
+    PrintQueryRows(this, m_ctx, *m_grid->model(), job, m_prompter);
 }

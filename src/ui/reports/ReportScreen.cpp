@@ -1,12 +1,10 @@
 #include "ReportScreen.h"
 #include "OptionalDateEdit.h"
-#include "ReportDesignScreen.h"
-#include "ReportPreview.h"
+#include "ListPrint.h"
 #include "app/AppContext.h"
 #include "data/StorageAccess.h"
 #include "inventory/StockQueries.h"
 #include "reports/NumberedRows.h"
-#include "reports/ReportLayoutStore.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ExportWizard.h"
 #include "widgets/FillComboFromTable.h"
@@ -152,38 +150,21 @@ bool ReportScreen::search()
 
 ReportPreviewWindow *ReportScreen::print()
 {
-    ReportLayout layout;
-    try {
-        ReportLayoutStore store(m_ctx.database());
-        layout = m_definition.pair.typeId == 0
-                     ? m_definition.builtinLayout()
-                     : store.choose(m_definition.pair, 0, m_definition.builtinLayout());
-    } catch (const ReportLayoutError &e) {
-        m_prompter.error(this, e.message());
-        return nullptr;
-    } catch (const DbError &e) {
-        m_prompter.error(this, e.message());
-        return nullptr;
-    }
-    ReportRunOptions options;
-    options.decimals = m_ctx.decimals;
-    if (m_hideGoodsName)
-        options.hiddenFields.insert(QStringLiteral("goodsname"));
-    options.params.insert(QStringLiteral("corpname"), m_ctx.session.CompanyShortName);
+    ListPrint job;
+    job.pair = m_definition.pair;
+    job.builtin = m_definition.builtinLayout();
+    job.hideGoodsName = m_hideGoodsName;
     if (m_definition.subtitle)
-        options.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(filterValues()));
-    QueryModel *model = m_model;
-    return PreviewReport(this, layout, [model]() -> std::unique_ptr<RowSource> {
-        return std::make_unique<NumberedRows>(model->openRows(), kReportRowNumber);
-    }, options, m_prompter);
+        job.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(filterValues()));
+    return PrintQueryRows(this, m_ctx, *m_model, job, m_prompter);
 }
 
 void ReportScreen::designLayouts()
 {
-    QStringList fields = {kReportRowNumber, QStringLiteral("CorpName")};
+    QStringList fields;
     for (const ReportGridColumn &c : m_definition.columns)
         fields << c.field;
-    OpenReportDesigner(this, m_ctx.database(), m_definition.pair, m_definition.builtinLayout(), fields, m_prompter);
+    DesignListLayouts(this, m_ctx, m_definition.pair, m_definition.builtinLayout(), fields, m_prompter);
 }
 
 void ReportScreen::exportRows()

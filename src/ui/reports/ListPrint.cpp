@@ -1,0 +1,49 @@
+#include "ListPrint.h"
+#include "ReportDesignScreen.h"
+#include "ReportPreview.h"
+#include "app/AppContext.h"
+#include "data/DbError.h"
+#include "data/QueryModel.h"
+#include "reports/NumberedRows.h"
+#include "reports/ReportDefinition.h"
+
+ReportPreviewWindow *PrintRows(QWidget *parent, AppContext &ctx, const std::function<std::unique_ptr<RowSource>()> &openRows,
+                               const ListPrint &print, const Prompter &prompter)
+{
+    ReportLayout layout;
+    try {
+        layout = print.pair.typeId == 0 ? print.builtin
+                                        : ReportLayoutStore(ctx.database()).choose(print.pair, 0, print.builtin);
+    } catch (const ReportLayoutError &e) {
+        prompter.error(parent, e.message());
+        return nullptr;
+    } catch (const DbError &e) {
+        prompter.error(parent, e.message());
+        return nullptr;
+    }
+    ReportRunOptions options;
+    options.decimals = ctx.decimals;
+    if (print.hideGoodsName)
+        options.hiddenFields.insert(QStringLiteral("goodsname"));
+    options.params.insert(QStringLiteral("corpname"), ctx.session.CompanyShortName);
+    for (auto it = print.params.cbegin(); it != print.params.cend(); ++it)
+        options.params.insert(it.key().toLower(), it.value());
+    options.labelTexts = print.labelTexts;
+    return PreviewReport(parent, layout, openRows, options, prompter);
+}
+
+ReportPreviewWindow *PrintQueryRows(QWidget *parent, AppContext &ctx, const QueryModel &model, const ListPrint &print,
+                                    const Prompter &prompter)
+{
+    const QueryModel *rows = &model;
+    return PrintRows(parent, ctx, [rows]() -> std::unique_ptr<RowSource> {
+        return std::make_unique<NumberedRows>(rows->openRows(), kReportRowNumber);
+    }, print, prompter);
+}
+
+void DesignListLayouts(QWidget *parent, AppContext &ctx, ReportPair pair, const ReportLayout &builtin,
+                       const QStringList &fields, const Prompter &prompter)
+{
+    OpenReportDesigner(parent, ctx.database(), pair, builtin,
+                       QStringList{kReportRowNumber, QStringLiteral("CorpName")} + fields, prompter);
+}

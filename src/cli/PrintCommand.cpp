@@ -18,6 +18,8 @@ std::optional<BillPrintKind> kindFromName(const QString &name)
         return BillPrintKind::Delivery;
     if (name == QLatin1String("transfer"))
         return BillPrintKind::Transfer;
+    if (name == QLatin1String("check"))
+        return BillPrintKind::StockCheck;
     return std::nullopt;
 }
 
@@ -29,7 +31,7 @@ int runPrint(AdminContext &ctx)
     const int id = ctx.args.value(1).toInt(&ok);
     const QString pdf = ctx.option(QStringLiteral("--pdf"));
     if (!kind || !ok || pdf.isEmpty() || pdf.startsWith(QLatin1String("--"))) {
-        ctx.err << "用法: tessary-admin print stockin|stockout|delivery|transfer 单据编号 --pdf 文件 [--layout 报表名称]\n";
+        ctx.err << "用法: tessary-admin print stockin|stockout|delivery|transfer|check 单据编号 --pdf 文件 [--layout 报表名称]\n";
         return 2;
     }
     Database &db = ctx.openDatabase(AdminContext::Access::Read);
@@ -56,7 +58,7 @@ int runPrint(AdminContext &ctx)
 }
 
 AdminCommandRegistration printCommand({QStringLiteral("print"),
-                                       QStringLiteral("print 类型 编号 --pdf 文件 [--layout 名称]  单据打印为 PDF (stockin|stockout|delivery|transfer)"),
+                                       QStringLiteral("print 类型 编号 --pdf 文件 [--layout 名称]  单据打印为 PDF (stockin|stockout|delivery|transfer|check)"),
                                        runPrint});
 
 } // namespace

@@ -49,6 +49,9 @@ INSERT INTO StorageInfo (StorageID, StorageName) VALUES (91, '东库'), (92, '�
 INSERT INTO GoodsMove (MoveID, MoveCode, MoveDate, AddDate, SourceStorageID, DestStorageID, UserID, Manager, Remark)
   VALUES (1, 'DB-20240307-000001', '2024-03-07 09:00:00', '2024-03-07 09:00:00', 91, 92, 1, '王五', '周转');
 INSERT INTO GoodsMoveDetail (MoveID, GoodsID, StorageID, Amount, MoveAmount, Price) VALUES (1, 1, 91, 30, 12, 0), (1, 2, 91, 8, 8, 0);
+INSERT INTO StockCheck (CheckID, CheckCode, Title, StorageID, CheckDate, AddDate, UserID, Manager)
+  VALUES (1, 'PD-20240308-000001', '季度盘点', 91, '2024-03-08 09:00:00', '2024-03-08 09:00:00', 1, '赵六');
+INSERT INTO StockCheckDetail (CheckID, GoodsID, StorageID, Amount, CheckAmount, Price) VALUES (1, 1, 91, 30, 28, 1.5);
 SQL
 
 admin print stockin 1 --pdf "$WORK/in.pdf" >/dev/null
@@ -64,6 +67,9 @@ expect_pdf "$WORK/delivery.pdf" CK-02-20240306-000001 送货单
 
 admin print transfer 1 --pdf "$WORK/transfer.pdf" >/dev/null
 expect_pdf "$WORK/transfer.pdf" DB-20240307-000001 调拨单 东库 西库 王五 周转 调拨数量 38.00 20.00
+
+admin print check 1 --pdf "$WORK/check.pdf" >/dev/null
+expect_pdf "$WORK/check.pdf" PD-20240308-000001 盘点单 季度盘点 东库 赵六 盘点盈亏 -3.00
 
 expect_failure '没有名为' print stockin 1 --pdf "$WORK/x.pdf" --layout 仓库联
 [ ! -e "$WORK/x.pdf" ] || fail "a failed print left a file"

@@ -29,6 +29,10 @@ protected:
                   "VALUES (1, 'DB-1', 'P-9', 11, 12, 5, '张三', '月底补货')");
         db().exec("INSERT INTO GoodsMoveDetail (MoveID, GoodsID, StorageID, Amount, MoveAmount, Price, Remark) "
                   "VALUES (1, 3, 11, 10, 4, 2.5, '急'), (1, 1, 11, 6, 6, 0, NULL)");
+        db().exec("INSERT INTO StockCheck (CheckID, CheckCode, Title, StorageID, UserID, Manager) "
+                  "VALUES (1, 'PD-1', '年末盘点', 11, 5, '王五')");
+        db().exec("INSERT INTO StockCheckDetail (CheckID, GoodsID, StorageID, Amount, CheckAmount, Price) "
+                  "VALUES (1, 2, 11, 5, 3, 2), (1, 1, 11, 1, 4, 0.5)");
         m_session.CompanyShortName = "东方";
     }
     BillPrint print(bool hideNames = false) { return BillPrint(db(), m_session, DecimalSettings{}, hideNames); }
@@ -150,6 +154,22 @@ TEST_F(BillPrintTest, TransferBuiltinHeaderLinesAndSums)
     const std::optional<ReportDocument> document = ReportDocument::build(job.layout, rows, job.options);
     ASSERT_TRUE(document);
     EXPECT_EQ(document->pageCount(), 1);
+}
+
+TEST_F(BillPrintTest, StockCheckPrintsGainsAndLossesWithTheBuiltinLayoutOnly)
+{
+    // A layout stored anywhere does not reach a check: checks have no stored layouts.
+    storeLayout({4, 1}, 1, "调拨联");
+    BillPrintJob job = print().prepare(BillPrintKind::StockCheck, 1);
+    EXPECT_EQ(job.layout.title, "盘点单 PD-1");
+    EXPECT_EQ(job.options.params.value("storagename").toString(), "总仓");
+    EXPECT_EQ(job.options.params.value("title").toString(), "年末盘点");
+    EXPECT_EQ(column(job, "GoodsName"), (QStringList{"A螺母", "B螺丝"}));
+    EXPECT_EQ(column(job, "Balance"), (QStringList{"-4", "1.5"}));
+    EXPECT_TRUE(sums(job.layout, "Amount") && sums(job.layout, "CheckAmount") && sums(job.layout, "Balance"));
+    EXPECT_TRUE(print().layouts(BillPrintKind::StockCheck, 1).isEmpty());
+    EXPECT_THROW(print().prepare(BillPrintKind::StockCheck, 1, 1), RuleError);
+    EXPECT_THROW(print().prepare(BillPrintKind::StockCheck, 99), RuleError);
 }
 
 TEST_F(BillPrintTest, TransferLayoutChoice)

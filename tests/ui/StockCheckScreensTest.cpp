@@ -4,7 +4,9 @@
 #include "inventory/StockCheckBillDialog.h"
 #include "inventory/StockCheckRegisterWindow.h"
 #include "inventory/StockPickDialog.h"
+#include "reports/ReportPreviewWindow.h"
 #include "widgets/DataGrid.h"
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -103,6 +105,11 @@ TEST_F(StockCheckScreensTest, RegisterAddsAndDeletes)
     ASSERT_EQ(window.billGrid()->model()->rowCount(), 1);
     EXPECT_EQ(window.lineGrid()->model()->rowCount(), 2);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockHistory WHERE OperTypeID = 51").toInt(), 2);
+    window.findChild<QAction *>("TB_Print")->trigger();
+    const QList<ReportPreviewWindow *> previews = window.findChildren<ReportPreviewWindow *>();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews.first()->document().layout().title.startsWith(QStringLiteral("盘点单 ")));
+    EXPECT_EQ(previews.first()->document().rowCount(), 2);
     answers = {true};
     window.deleteCurrent();
     EXPECT_EQ(window.billGrid()->model()->rowCount(), 0);

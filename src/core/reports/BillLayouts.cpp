@@ -165,11 +165,25 @@ ReportLayout BillPrint::builtinTransfer()
                        RemarkAt::AfterSigners});
 }
 
+ReportLayout BillPrint::builtinStockCheck()
+{
+    return billLayout({QStringLiteral("盘点单"),
+                       {{"盘点单号:", "CheckCode"}, {"原始单号:", "PaperCode"}, {"盘点标题:", "Title"}},
+                       {{"盘点仓库:", "StorageName"}, {"盘点日期:", "CheckDate"}},
+                       {{"GoodsName", "商品名称", 42, false}, {"Spec", "商品规格", 24, false},
+                        {"GoodsUnitName", "单位", 11, false}, {"Amount", "数量", 17, true, true},
+                        {"CheckAmount", "盘点数量", 17, true, true}, {"Price", "单价", 17, true},
+                        {"Remark", "备注", 26, false}, {"Balance", "盘点盈亏", 20, true, true}},
+                       QString(),
+                       RemarkAt::None});
+}
+
 ReportLayout BillPrint::builtin(BillPrintKind kind)
 {
     switch (kind) {
     case BillPrintKind::StockIn: return builtinStockIn();
     case BillPrintKind::Transfer: return builtinTransfer();
+    case BillPrintKind::StockCheck: return builtinStockCheck();
     default: return builtinStockOut();
     }
 }

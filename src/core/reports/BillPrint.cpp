@@ -137,6 +137,16 @@ BillSource billSource(BillPrintKind kind)
                 QStringLiteral("ShipmentReportSortIndex"), QStringLiteral("A.DetailID"),
                 QStringLiteral("shipmentbillcode"),
                 QStringLiteral("SELECT ShipmentTypeID FROM ShipmentBill WHERE ShipmentBillID = ?")};
+    case BillPrintKind::StockCheck:
+        return {QStringLiteral("SELECT A.*, B.UserName, C.StorageName FROM StockCheck A "
+                               "LEFT JOIN UserInfo B ON A.UserID = B.UserID "
+                               "LEFT JOIN StorageInfo C ON A.StorageID = C.StorageID WHERE A.CheckID = ?"),
+                QStringLiteral("SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, C.GoodsTypeName, A.*, D.GoodsUnitName "
+                               "FROM StockCheckDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                               "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
+                               "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID WHERE A.CheckID = ? ORDER BY "),
+                QString(), QStringLiteral("A.CheckDetailID"), QStringLiteral("checkcode"),
+                QStringLiteral("SELECT CheckID FROM StockCheck WHERE CheckID = ?")};
     case BillPrintKind::Transfer:
         break;
     }
@@ -174,6 +184,7 @@ ReportPair BillPrint::pairOf(BillPrintKind kind, int billId) const
     case BillPrintKind::StockIn: return {1, type.toInt()};
     case BillPrintKind::StockOut: return {2, type.toInt()};
     case BillPrintKind::Delivery: return {2, 6};
+    case BillPrintKind::StockCheck: return {};
     case BillPrintKind::Transfer: break;
     }
     return kTransferLayoutPair;
@@ -182,6 +193,8 @@ ReportPair BillPrint::pairOf(BillPrintKind kind, int billId) const
 QList<StoredLayout> BillPrint::layouts(BillPrintKind kind, int billId) const
 {
     const ReportPair pair = pairOf(kind, billId);
+    if (kind == BillPrintKind::StockCheck)
+        return {};
     const ReportLayoutStore store(m_db);
     if (kind != BillPrintKind::Transfer)
         return store.list(pair);
@@ -291,6 +304,15 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
     const int price = indexOf(lines.fields, QStringLiteral("Price"));
     addColumn(lines, QStringLiteral("TotalPrice"),
               [&](const QVariantList &r, int) { return product(r.at(amount), r.at(price), !pad); });
+    if (kind == BillPrintKind::StockCheck) {
+        // The gain (+) or loss (-) of a line, valued at its price.
+        const int counted = indexOf(lines.fields, QStringLiteral("CheckAmount"));
+        addColumn(lines, QStringLiteral("Balance"), [&](const QVariantList &r, int) -> QVariant {
+            if (r.at(counted).isNull() && r.at(amount).isNull())
+                return {};
+            return (r.at(counted).toDouble() - r.at(amount).toDouble()) * r.at(price).toDouble();
+        });
+    }
     if (out) {
         const int deliver = indexOf(lines.fields, QStringLiteral("DeliverPrice"));
         addColumn(lines, QStringLiteral("DeliverTotalPrice"),
@@ -322,6 +344,9 @@ QStringList BillPrint::fieldNames(BillPrintKind kind)
                                     "ContactPhone", "ContactMan", "CustomerAddress", "DeliverCorp", "InvoiceNo",
                                     "BillCodeByYear", "BarCode", "StorageName", "BatchNo", "Color", "SubUnitName",
                                     "SubAmount", "SubUnitPrice", "DeliverPrice", "DeliverTotalPrice", "DetailID"};
+    case BillPrintKind::StockCheck:
+        return common + QStringList{"CheckCode", "CheckDate", "Title", "StorageName", "CheckAmount", "Balance",
+                                    "CheckDetailID"};
     case BillPrintKind::Transfer:
         break;
     }

@@ -8,7 +8,8 @@ class Database;
 struct Session;
 
 // What prints a bill: the bill kind picks the layout pair and the statements.
-enum class BillPrintKind { StockIn, StockOut, Delivery, Transfer };
+// Stock checks print with their built-in layout only: no stored layouts exist for them.
+enum class BillPrintKind { StockIn, StockOut, Delivery, Transfer, StockCheck };
 
 // The built-in bills' counterpart label, set by the bill's kind ("供货商:", "客户名称:", …).
 inline const QString kCounterpartLabel = QStringLiteral("ppLblCounterpart");
@@ -51,6 +52,7 @@ public:
     static ReportLayout builtinStockIn();
     static ReportLayout builtinStockOut();
     static ReportLayout builtinTransfer();
+    static ReportLayout builtinStockCheck();
     static ReportLayout builtin(BillPrintKind kind);
     // The fields a layout of the kind can show: header values and line columns.
     static QStringList fieldNames(BillPrintKind kind);

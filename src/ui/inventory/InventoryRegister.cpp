@@ -1,49 +1,11 @@
 #include "InventoryRegister.h"
 #include "app/AppContext.h"
 #include "engine/StockDocuments.h"
-#include "inventory/StockQueries.h"
 #include "widgets/BillEditorFrame.h"
 #include <QAction>
 
 InventoryRegister::InventoryRegister(AppContext &ctx, QWidget *parent) : RegisterFrame(ctx, parent)
 {
-}
-
-void InventoryRegister::addTablePrint(std::function<PrintTable(int)> form)
-{
-    m_printForm = std::move(form);
-    connect(addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), &QAction::triggered, this, &InventoryRegister::printCurrent);
-}
-
-void InventoryRegister::printCurrent()
-{
-    const int id = currentBillId();
-    if (id == 0 || !m_printForm)
-        return;
-    PrintTable table;
-    try {
-        table = m_printForm(id);
-    } catch (const DbError &e) {
-        prompter().error(this, e.message());
-        return;
-    }
-    previewTable(this, table);
-}
-
-QString InventoryRegister::printTitle(const QString &form) const
-{
-    const QString company = ctx().session.CompanyShortName;
-    return company.isEmpty() ? form : company + QStringLiteral("  ") + form;
-}
-
-void InventoryRegister::applyNameHiding(PrintTable &table) const
-{
-    if (!StockQueries::goodsNameHidden(ctx().database(), ctx().session.UserID))
-        return;
-    table.captions.removeFirst();
-    table.totalRow.removeAt(1);
-    for (QStringList &row : table.rows)
-        row.removeFirst();
 }
 
 int InventoryRegister::runEditor(BillEditorFrame &dialog)

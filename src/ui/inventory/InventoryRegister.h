@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/StockTypes.h"
 #include "widgets/RegisterFrame.h"
-#include "widgets/TablePrint.h"
 #include <functional>
 #include <memory>
 
@@ -17,21 +16,12 @@ public:
     explicit InventoryRegister(AppContext &ctx, QWidget *parent = nullptr);
     // Tests answer the bill the register opens.
     void setEditorHook(std::function<void(BillEditorFrame *)> hook) { m_editorHook = std::move(hook); }
-    // 打印(&P) of addTablePrint: the current document to the preview.
-    void printCurrent();
 
 protected:
     // The kind's bill, opened on a new document (id 0) or on a stored one (throws DbError).
     virtual std::unique_ptr<BillEditorFrame> openEditor(int id) = 0;
     virtual StockDocKind documentKind() const = 0;
     virtual QString deleteQuestion() const = 0;
-    // Adds 打印(&P), printing the current document through the table painter with the form built
-    // by form (for documents that have no stored layouts).
-    void addTablePrint(std::function<PrintTable(int)> form);
-    // The form's title under the company's short name.
-    QString printTitle(const QString &form) const;
-    // Leaves the goods name (the first column) out for users who may not see it.
-    void applyNameHiding(PrintTable &table) const;
 
     int addBill(int kind) override;
     void editBill(int billId) override;
@@ -43,5 +33,4 @@ private:
     int runEditor(BillEditorFrame &dialog);
     void repost(int id);
     std::function<void(BillEditorFrame *)> m_editorHook;
-    std::function<PrintTable(int)> m_printForm;
 };

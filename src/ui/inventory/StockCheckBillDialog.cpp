@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "inventory/StockQueries.h"
 #include "data/TextHelpers.h"
+#include "reports/BillPrintPreview.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -84,6 +85,8 @@ StockCheckBillDialog::StockCheckBillDialog(AppContext &ctx, QWidget *parent) : B
     for (QWidget *w : std::initializer_list<QWidget *>{m_paperCode, m_title, m_date, m_storage, m_manager, m_remark, bins})
         addEditable(w);
     connect(bins, &QPushButton::clicked, this, &StockCheckBillDialog::countBins);
+    setPrintHandler([this] { return m_bill.id; },
+                    [this](int id) { PreviewBill(this, this->ctx(), BillPrintKind::StockCheck, id, 0, prompter()); });
     connect(lineModel(), &BillLineModel::linesEdited, this, &StockCheckBillDialog::linesChanged);
     connect(lineModel(), &QAbstractItemModel::modelReset, this, &StockCheckBillDialog::linesChanged);
     connect(lineModel(), &QAbstractItemModel::rowsInserted, this, &StockCheckBillDialog::linesChanged);

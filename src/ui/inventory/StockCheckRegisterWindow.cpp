@@ -3,6 +3,8 @@
 #include "app/AppContext.h"
 #include "inventory/StockCheckService.h"
 #include "inventory/StockQueries.h"
+#include "reports/BillPrintPreview.h"
+#include <QAction>
 #include "data/TextHelpers.h"
 #include "widgets/DataGrid.h"
 
@@ -22,7 +24,10 @@ StockCheckRegisterWindow::StockCheckRegisterWindow(AppContext &ctx, QWidget *par
 {
     setObjectName(QStringLiteral("TFm_StockCheck"));
     setWindowTitle(QStringLiteral("库存盘点"));
-    addTablePrint([this](int id) { return printForm(id); });
+    connect(addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), &QAction::triggered, this, [this] {
+        if (const int id = currentBillId())
+            PreviewBill(this, this->ctx(), BillPrintKind::StockCheck, id, 0, prompter());
+    });
     const bool nameHidden = StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID);
     QList<ExportColumn> lineExport = {{QueryModel::kRowNumberField, "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
                                             {"Spec", "商品规格"}, {"Model", "商品型号"}, {"GoodsUnitName", "单位"},
@@ -63,30 +68,4 @@ std::unique_ptr<BillEditorFrame> StockCheckRegisterWindow::openEditor(int id)
     else
         dialog->openExisting(id);
     return dialog;
-}
-
-PrintTable StockCheckRegisterWindow::printForm(int id) const
-{
-    const StockCheckBill bill = StockCheckService(ctx().database(), ctx().session).load(id);
-    const DecimalSettings &d = ctx().decimals;
-    PrintTable table;
-    table.title = printTitle(QStringLiteral("盘点单"));
-    table.headerLines = {QStringLiteral("盘点单号：%1    原始单号：%2    盘点标题：%3").arg(bill.code, bill.paperCode, bill.title),
-                         QStringLiteral("盘点仓库：%1    盘点日期：%2")
-                             .arg(billGrid()->currentValue(QStringLiteral("StorageName")).toString(), formatDate(bill.checkDate))};
-    table.captions = {QStringLiteral("商品名称"), QStringLiteral("商品规格"), QStringLiteral("单位"), QStringLiteral("数量"),
-                      QStringLiteral("盘点数量"), QStringLiteral("单价"), QStringLiteral("备注"), QStringLiteral("盘点盈亏")};
-    double amount = 0, counted = 0, balance = 0;
-    for (const StockCheckLine &l : bill.lines) {
-        table.rows << QStringList{l.goodsName, l.spec, l.unitName, formatNumber(l.amount, d.amount), formatNumber(l.checkAmount, d.amount),
-                                  formatNumber(l.price, d.price), l.remark, formatNumber(l.balance(), d.money)};
-        amount += l.amount;
-        counted += l.checkAmount;
-        balance += l.balance();
-    }
-    table.totalRow = {QStringLiteral("合计:"), QString(), QString(), formatNumber(amount, d.amount), formatNumber(counted, d.amount),
-                      QString(), QString(), formatNumber(balance, d.money)};
-    table.footerLines = {QStringLiteral("经办人：%1    制单人：%2").arg(bill.manager, bill.userName)};
-    applyNameHiding(table);
-    return table;
 }

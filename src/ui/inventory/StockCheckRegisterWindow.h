@@ -16,8 +16,4 @@ protected:
     std::unique_ptr<BillEditorFrame> openEditor(int id) override;
     StockDocKind documentKind() const override { return StockDocKind::Check; }
     QString deleteQuestion() const override { return QStringLiteral("您确信要删除此盘点单吗?"); }
-
-private:
-    // The printed form of a stored check.
-    PrintTable printForm(int id) const;
 };

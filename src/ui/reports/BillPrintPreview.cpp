@@ -12,17 +12,13 @@ ReportPreviewWindow *PreviewBill(QWidget *parent, AppContext &ctx, BillPrintKind
                                  const Prompter &prompter)
 {
     BillPrintJob job;
-    try {
+    const bool prepared = RunShowingReportErrors(parent, prompter, [&] {
         Database &db = ctx.database();
         const BillPrint print(db, ctx.session, ctx.decimals, StockQueries::goodsNameHidden(db, ctx.session.UserID));
         job = print.prepare(kind, billId, reportId);
-    } catch (const ReportLayoutError &e) {
-        prompter.error(parent, e.message());
+    });
+    if (!prepared)
         return nullptr;
-    } catch (const DbError &e) {
-        prompter.error(parent, e.message());
-        return nullptr;
-    }
     auto rows = std::make_shared<BillPrintJob>(std::move(job));
     return PreviewReport(parent, rows->layout, [rows]() -> std::unique_ptr<RowSource> {
         return std::make_unique<ListRowSource>(rows->fields, rows->rows);

@@ -2,7 +2,6 @@
 #include "ReportDesignScreen.h"
 #include "ReportPreview.h"
 #include "app/AppContext.h"
-#include "data/DbError.h"
 #include "data/QueryModel.h"
 #include "reports/NumberedRows.h"
 #include "reports/ReportDefinition.h"
@@ -11,16 +10,12 @@ ReportPreviewWindow *PrintRows(QWidget *parent, AppContext &ctx, const std::func
                                const ListPrint &print, const Prompter &prompter)
 {
     ReportLayout layout;
-    try {
+    const bool chosen = RunShowingReportErrors(parent, prompter, [&] {
         layout = print.pair.typeId == 0 ? print.builtin
                                         : ReportLayoutStore(ctx.database()).choose(print.pair, 0, print.builtin);
-    } catch (const ReportLayoutError &e) {
-        prompter.error(parent, e.message());
+    });
+    if (!chosen)
         return nullptr;
-    } catch (const DbError &e) {
-        prompter.error(parent, e.message());
-        return nullptr;
-    }
     ReportRunOptions options;
     options.decimals = ctx.decimals;
     if (print.hideGoodsName)

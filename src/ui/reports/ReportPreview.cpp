@@ -27,3 +27,16 @@ ReportPreviewWindow *PreviewReport(QWidget *parent, const ReportLayout &layout,
     window->showMaximized();
     return window;
 }
+
+bool RunShowingReportErrors(QWidget *parent, const Prompter &prompter, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const ReportLayoutError &e) {
+        prompter.error(parent, e.message());
+    } catch (const DbError &e) {
+        prompter.error(parent, e.message());
+    }
+    return false;
+}

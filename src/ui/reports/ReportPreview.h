@@ -12,3 +12,6 @@ class ReportPreviewWindow;
 ReportPreviewWindow *PreviewReport(QWidget *parent, const ReportLayout &layout,
                                    const std::function<std::unique_ptr<RowSource>()> &openRows,
                                    const ReportRunOptions &options, const Prompter &prompter);
+
+// Runs work; a database or layout failure is shown to the user. False when work failed.
+bool RunShowingReportErrors(QWidget *parent, const Prompter &prompter, const std::function<void()> &work);

@@ -56,21 +56,6 @@ protected:
         db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (1, 1, 1, 1, 5)");
     }
 
-    // Runs work on the next modal dialog of type T once it is shown.
-    template <typename T>
-    void onModal(std::function<void(T *)> work)
-    {
-        auto *timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, work] {
-            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                work(dialog);
-            }
-        });
-        timer->start(5);
-    }
-
     void storeLayout(ReportPair pair, const QString &name)
     {
         ReportLayoutStore store(db());

@@ -23,21 +23,6 @@ protected:
         ctx.session.LoggedIn = true;
     }
 
-    // Runs work on the next modal dialog of type T once it is shown.
-    template <typename T>
-    void onModal(std::function<void(T *)> work)
-    {
-        auto *timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, work] {
-            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                work(dialog);
-            }
-        });
-        timer->start(5);
-    }
-
     static void trigger(QWidget *window, const char *name)
     {
         auto *action = window->findChild<QAction *>(QString::fromLatin1(name));

@@ -60,21 +60,6 @@ protected:
         return window;
     }
 
-    // Runs work on the next modal dialog of type T once it is shown.
-    template <typename T>
-    void onModal(std::function<void(T *)> work)
-    {
-        auto *timer = new QTimer;
-        QObject::connect(timer, &QTimer::timeout, [timer, work] {
-            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                work(dialog);
-            }
-        });
-        timer->start(5);
-    }
-
     static QList<int> listedIds(GoodsManageWindow &window)
     {
         QueryModel *model = window.grid()->model();

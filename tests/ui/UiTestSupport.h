@@ -1,6 +1,9 @@
 #pragma once
 #include "app/AppContext.h"
 #include "widgets/Prompter.h"
+#include <QApplication>
+#include <QTimer>
+#include <functional>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -23,6 +26,20 @@ protected:
     // A user with the given roles' rights (UserType 1) or unrestricted (UserType 0); returns UserID.
     int addUser(const QString &loginName, int userType, const QList<int> &rights = {}, int isValid = 1);
     Prompter recordingPrompter();
+    // Runs work on the next modal dialog of type T once it is shown.
+    template <typename T>
+    static void onModal(std::function<void(T *)> work)
+    {
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, work] {
+            if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                work(dialog);
+            }
+        });
+        timer->start(5);
+    }
 
     QTemporaryDir home;
     AppContext ctx;

@@ -1,6 +1,8 @@
 #include "StockInRegisterWindow.h"
+#include "reports/BillLayoutMenus.h"
 #include "reports/BillPrintPreview.h"
 #include "StockInBillDialog.h"
+#include "StockInPrintSettingsDialog.h"
 #include "StockTypeNamesDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
@@ -65,8 +67,16 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
     connect(addToolAction(QStringLiteral("导出入库单"), "TB_ExportBill"), &QAction::triggered, this, &StockInRegisterWindow::exportBill);
     connect(addToolAction(QStringLiteral("导出明细"), "TB_ExportDetail"), &QAction::triggered, this,
             &StockInRegisterWindow::exportDetail);
+    const auto billId = [this] { return currentBillId(); };
     AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
-                       {{QString(), BillPrintKind::StockIn}}, [this] { return currentBillId(); }, prompter());
+                       {{QString(), BillPrintKind::StockIn}}, billId, prompter());
+    AddBillDesignAction(toolBar(), addToolAction(QStringLiteral("报表设计(&D)"), "TB_Design"), this, this->ctx(), 1, 1, prompter());
+    connect(addToolAction(QStringLiteral("入库单设置"), "TB_PrintSettings"), &QAction::triggered, this, [this] {
+        StockInPrintSettingsDialog dialog(this->ctx(), this);
+        dialog.setPrompter(prompter());
+        dialog.exec();
+    });
+    AddBillPrintSubmenus(billPopup(), this, this->ctx(), {{QStringLiteral("打印(&P)"), BillPrintKind::StockIn}}, billId, prompter());
 
     setUp(QStringLiteral("StockBillID"), QStringLiteral("DepostingListIndex"), kKindNames, QStringLiteral("入库明细"),
           lineExportColumns(true), QStringLiteral("入库明细"));

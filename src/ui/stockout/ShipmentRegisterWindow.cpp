@@ -1,4 +1,5 @@
 #include "ShipmentRegisterWindow.h"
+#include "reports/BillLayoutMenus.h"
 #include "reports/BillPrintPreview.h"
 #include "ShipmentBillDialog.h"
 #include "app/AppContext.h"
@@ -57,8 +58,13 @@ ShipmentRegisterWindow::ShipmentRegisterWindow(AppContext &ctx, ShipmentHooks ho
     connect(addToolAction(QStringLiteral("导出出库单"), "TB_ExportBill"), &QAction::triggered, this, &ShipmentRegisterWindow::exportBill);
     connect(addToolAction(QStringLiteral("导出明细(&O)"), "TB_ExportDetail"), &QAction::triggered, this,
             &ShipmentRegisterWindow::exportDetail);
+    const auto billId = [this] { return currentBillId(); };
     AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
-                       {{QStringLiteral("出库单"), BillPrintKind::StockOut}, {QStringLiteral("送货单"), BillPrintKind::Delivery}}, [this] { return currentBillId(); }, prompter());
+                       {{QStringLiteral("出库单"), BillPrintKind::StockOut}, {QStringLiteral("送货单"), BillPrintKind::Delivery}}, billId, prompter());
+    AddBillDesignAction(toolBar(), addToolAction(QStringLiteral("报表设计(&D)"), "TB_Design"), this, this->ctx(), 2, 2, prompter());
+    AddBillPrintSubmenus(billPopup(), this, this->ctx(),
+                         {{QStringLiteral("打印(&P)"), BillPrintKind::StockOut}, {QStringLiteral("打印送货单"), BillPrintKind::Delivery}},
+                         billId, prompter());
     QList<ExportColumn> lineExport = kBillExport;
     lineExport.insert(3, ExportColumn{"BarCode", "条形码"});
     setUp(QStringLiteral("ShipmentBillID"), QStringLiteral("ShipmentListIndex"), kKindNames, QStringLiteral("出库明细"), lineExport,

@@ -5,6 +5,8 @@
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "documents/GoodsLookup.h"
+#include "reference/CommonPhraseService.h"
+#include "reference/CommonPhraseWindow.h"
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -151,7 +153,22 @@ void BillEditorFrame::setFooterFields(const QList<std::pair<QString, QLineEdit *
         m_footer->addWidget(edit, 0, column++);
     }
     m_footer->addWidget(new QLabel(QStringLiteral("备注"), this), 1, 0);
-    m_footer->addWidget(remark, 1, 1, 1, column - 1);
+    // The remark's phrase button stays usable on a final bill, like the remark itself.
+    auto *phrase = new QPushButton(QStringLiteral("常用语..."), this);
+    phrase->setObjectName(QStringLiteral("SB_Phrase"));
+    phrase->setAutoDefault(false);
+    phrase->setToolTip(QStringLiteral("从常用语中选择备注"));
+    auto *remarkRow = new QHBoxLayout;
+    remarkRow->addWidget(remark, 1);
+    remarkRow->addWidget(phrase);
+    m_footer->addLayout(remarkRow, 1, 1, 1, column - 1);
+    connect(phrase, &QPushButton::clicked, this, [this, remark] {
+        const QString text = PickCommonPhrase(this, m_ctx, CommonPhraseService::kBillRemark, m_prompter);
+        if (!text.isEmpty() && text != remark->text()) {
+            remark->setText(text);
+            setDirty(true);
+        }
+    });
 }
 
 void BillEditorFrame::setBarCodeHint(const QString &hint)

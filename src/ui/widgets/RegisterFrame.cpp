@@ -132,6 +132,22 @@ QAction *RegisterFrame::addToolAction(const QString &text, const char *objectNam
     return action;
 }
 
+QMenu *RegisterFrame::billPopup()
+{
+    if (m_billPopup)
+        return m_billPopup;
+    m_billPopup = new QMenu(this);
+    m_billPopup->setObjectName(QStringLiteral("PM_Bills"));
+    m_billPopup->addAction(QStringLiteral("添加(&A)"), this, &RegisterFrame::addDefault)->setObjectName(QStringLiteral("PM_Add"));
+    m_billPopup->addAction(QStringLiteral("删除(&D)"), this, &RegisterFrame::deleteCurrent)->setObjectName(QStringLiteral("PM_Delete"));
+    m_billPopup->addAction(QStringLiteral("修改(&E)"), this, &RegisterFrame::editCurrent)->setObjectName(QStringLiteral("PM_Edit"));
+    QTableView *view = m_bills->view();
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view](const QPoint &pos) { m_billPopup->popup(view->viewport()->mapToGlobal(pos)); });
+    return m_billPopup;
+}
+
 void RegisterFrame::setStatusText(const QString &text)
 {
     m_status->showMessage(text);

@@ -75,6 +75,9 @@ protected:
     QAction *addKindMenuAction(const QString &text, const char *objectName);
     // Adds a tool-bar action before 退出.
     QAction *addToolAction(const QString &text, const char *objectName);
+    // The bill list's pop-up menu (添加(&A), 删除(&D), 修改(&E)), made on first use; the register
+    // appends its own entries.
+    QMenu *billPopup();
     void setStatusText(const QString &text);
     // The export wizard over the rows of a statement, numbered in a first field "序号".
     void exportRows(const QList<ExportColumn> &columns, const BoundSql &sql, const QString &defaultFileName,
@@ -98,6 +101,7 @@ private:
     QToolBar *m_toolBar;
     QAction *m_exit;
     QMenu *m_kindMenu;
+    QMenu *m_billPopup = nullptr;
     QGridLayout *m_panel;
     DataGrid *m_bills;
     DataGrid *m_lines;

@@ -122,13 +122,13 @@ TEST_F(TransferScreensTest, RegisterAndBillPrintThroughTheLayouts)
     EXPECT_EQ(layouts->actions().size(), 1);    // 默认报表
 
     // The list's pop-up: 删除 is off for an executed transfer, 打印 previews.
-    window.setGridMenuHook([](QMenu *menu) {
-        const QList<QAction *> actions = menu->actions();
-        ASSERT_EQ(actions.size(), 4);
-        EXPECT_FALSE(actions.at(1)->isEnabled());
-        actions.at(3)->trigger();
-    });
-    emit window.billGrid()->view()->customContextMenuRequested({1, 1});
+    QMenu *popup = window.findChild<QMenu *>("PM_Bills");
+    ASSERT_NE(popup, nullptr);
+    emit popup->aboutToShow();
+    const QList<QAction *> actions = popup->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_FALSE(actions.at(1)->isEnabled());
+    actions.at(3)->trigger();
     EXPECT_EQ(window.findChildren<ReportPreviewWindow *>().size(), 2);
 
     // 报表设计 opens the layouts of the transfer pair.

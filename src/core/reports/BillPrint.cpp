@@ -329,27 +329,42 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
 
 QStringList BillPrint::fieldNames(BillPrintKind kind)
 {
-    const QStringList common = {"CorpName", "UserName", "Manager", "PaperCode", "BillRemark", "GoodsName", "GoodCode",
-                                "Spec", "Model", "GoodsTypeName", "GoodsUnitName", "Amount", "Price", "TotalPrice",
-                                "Remark", "RecordID", "RecID"};
     switch (kind) {
     case BillPrintKind::StockIn:
-        return common + QStringList{"StockBillCode", "StockDate", "CName", "CustomerName", "StorageName", "StockTypeName",
-                                    "ShouldPay", "RealPay", "BigMoney", "MakeBillMan", "ExamMan", "DeliverBillNo",
-                                    "BillCodeByYear", "Color", "DetailID"};
+        return {// header
+                "StockBillID", "StockBillCode", "PaperCode", "ProviderID", "StockDate", "UserID", "RealPay", "StorageID",
+                "ShouldPay", "Remark", "Flag", "IsSent", "MakeBillMan", "Manager", "StockTypeID", "CustomerName", "UserName",
+                "StorageName", "StockTypeName", "CName", "StoreKeeper", "BookKeeper", "FinanceStaff", "Director", "ExamMan",
+                "CorpName", "BigMoney", "DeliverBillNo", "BillCodeByYear", "BillRemark",
+                // lines
+                "RecID", "RecordID", "GoodsName", "GoodCode", "Spec", "Model", "GoodsTypeName", "Amount", "DetailID",
+                "GoodsUnitName", "Color", "Price", "TotalPrice"};
     case BillPrintKind::StockOut:
     case BillPrintKind::Delivery:
-        return common + QStringList{"ShipmentBillCode", "ShipmentDate", "CustomerName", "ShipmentTypeName", "DeliverAddress",
-                                    "ShouldReceive", "RealReceive", "BigMoney", "MakeBillMan", "ExamMan", "MobilePhone",
-                                    "ContactPhone", "ContactMan", "CustomerAddress", "DeliverCorp", "InvoiceNo",
-                                    "BillCodeByYear", "BarCode", "StorageName", "BatchNo", "Color", "SubUnitName",
-                                    "SubAmount", "SubUnitPrice", "DeliverPrice", "DeliverTotalPrice", "DetailID"};
+        return {// header
+                "ShipmentBillID", "ShipmentBillCode", "ShipmentDate", "UserID", "CustomerID", "RealPay", "PathID", "Flag",
+                "StorageID", "ShouldReceive", "RealReceive", "MakeBillMan", "Manager", "ShipmentTypeID", "CustomerName",
+                "IsSent", "PaperCode", "rebate", "UserName", "ShipmentTypeName", "DeliverAddress", "Director",
+                "FinanceStaff", "BookKeeper", "StoreKeeper", "CorpName", "MobilePhone", "ContactPhone", "BigMoney",
+                "DeliverCorp", "InvoiceNo", "ExamMan", "ContactMan", "CustomerAddress", "BillCodeByYear", "BillRemark",
+                // lines
+                "RecID", "RecordID", "GoodsName", "GoodCode", "Spec", "Model", "GoodsTypeName", "Amount", "DetailID",
+                "Remark", "GoodsUnitName", "BarCode", "StorageName", "DeliverTotalPrice", "BatchNo", "SubUnitID",
+                "SubUnitName", "SubAmount", "SubUnitPrice", "Color", "SubUnitRate", "Price", "TotalPrice", "DeliverPrice"};
     case BillPrintKind::StockCheck:
-        return common + QStringList{"CheckCode", "CheckDate", "Title", "StorageName", "CheckAmount", "Balance",
-                                    "CheckDetailID"};
+        return {// header
+                "CheckCode", "CheckDate", "Title", "StorageName", "PaperCode", "Manager", "UserName", "CorpName",
+                "BillRemark",
+                // lines
+                "RecID", "RecordID", "GoodsName", "GoodCode", "Spec", "Model", "GoodsTypeName", "GoodsUnitName",
+                "Amount", "CheckAmount", "Price", "Balance", "Remark", "CheckDetailID"};
     case BillPrintKind::Transfer:
         break;
     }
-    return common + QStringList{"MoveCode", "MoveDate", "AddDate", "SourceStorageName", "DestStorageName", "MoveAmount",
-                                "MoveDetailID"};
+    return {// header
+            "MoveCode", "MoveDate", "AddDate", "PaperCode", "SourceStorageName", "DestStorageName", "Manager", "UserName",
+            "CorpName", "BillRemark",
+            // lines
+            "RecID", "RecordID", "GoodsName", "GoodCode", "Spec", "Model", "GoodsTypeName", "GoodsUnitName", "Amount",
+            "MoveAmount", "Price", "TotalPrice", "Remark", "MoveDetailID"};
 }

@@ -53,20 +53,12 @@ TransferRegisterWindow::TransferRegisterWindow(AppContext &ctx, QWidget *parent)
 
 void TransferRegisterWindow::addGridMenu(QAction *print)
 {
-    QTableView *view = billGrid()->view();
-    view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view, print](const QPoint &at) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("添加(&A)"), this, &RegisterFrame::addDefault);
-        QAction *remove = menu.addAction(QStringLiteral("删除(&D)"), this, &RegisterFrame::deleteCurrent);
-        // An executed transfer stays.
+    QMenu *popup = billPopup();
+    popup->addAction(QStringLiteral("打印(&P)"), print, &QAction::trigger)->setObjectName(QStringLiteral("PM_Print"));
+    QAction *remove = popup->findChild<QAction *>(QStringLiteral("PM_Delete"));
+    // An executed transfer stays.
+    connect(popup, &QMenu::aboutToShow, this, [this, remove] {
         remove->setEnabled(currentBillId() == 0 || billGrid()->currentValue(QStringLiteral("IsExec")).toInt() != 1);
-        menu.addAction(QStringLiteral("修改(&E)"), this, &RegisterFrame::editCurrent);
-        menu.addAction(QStringLiteral("打印(&P)"), print, &QAction::trigger);
-        if (m_gridMenuHook)
-            m_gridMenuHook(&menu);
-        else
-            menu.exec(view->viewport()->mapToGlobal(at));
     });
 }
 

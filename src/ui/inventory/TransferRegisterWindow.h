@@ -1,8 +1,6 @@
 #pragma once
 #include "InventoryRegister.h"
 
-class QMenu;
-
 // 库存调拨 (TFm_GoodsMove): the transfers of the chosen period with the lines of the current one;
 // 添加/修改 run the transfer bill (which saves and posts), 删除 unposts and deletes. After an edit
 // the transfer is posted again, so its ledger rows always match its lines. 打印 previews through
@@ -12,8 +10,6 @@ class TransferRegisterWindow : public InventoryRegister
     Q_OBJECT
 public:
     explicit TransferRegisterWindow(AppContext &ctx, QWidget *parent = nullptr);
-    // Tests answer the grid's pop-up menu instead of running it.
-    void setGridMenuHook(std::function<void(QMenu *)> hook) { m_gridMenuHook = std::move(hook); }
 
 protected:
     BoundSql billsStatement() const override;
@@ -25,5 +21,4 @@ protected:
 private:
     // The list's pop-up: 添加, 删除 (not for an executed transfer), 修改 and 打印.
     void addGridMenu(QAction *print);
-    std::function<void(QMenu *)> m_gridMenuHook;
 };

@@ -2,7 +2,6 @@
 #include "BillPrintPreview.h"
 #include "ReportDesignScreen.h"
 #include "app/AppContext.h"
-#include "reports/BillPrintFields.h"
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -14,8 +13,7 @@
 
 void OpenBillDesigner(QWidget *parent, AppContext &ctx, ReportPair pair, const Prompter &prompter)
 {
-    const ReportLayout builtin = pair.typeId == 1 ? BillPrint::builtinStockIn() : BillPrint::builtinStockOut();
-    OpenReportDesigner(parent, ctx.database(), pair, builtin, billPrintFields(pair.typeId), prompter);
+    DesignBillLayouts(parent, ctx, pair.typeId == 1 ? BillPrintKind::StockIn : BillPrintKind::StockOut, pair, prompter);
 }
 
 QAction *AddBillDesignAction(QToolBar *bar, QAction *design, QWidget *parent, AppContext &ctx, int typeId,

@@ -260,3 +260,26 @@ TEST_F(DataGridTest, GroupsRowsWithGroupSums)
     EXPECT_FALSE(grid->groupPanel()->isVisible());
     EXPECT_EQ(groups->rowCount(), 0);
 }
+
+TEST_F(DataGridTest, ColumnsOpenedEmptyFitTheFirstRowsExceptWhereTheUserSizedThem)
+{
+    DataGrid *grid = makeGrid(10);
+    m_db->exec(QStringLiteral("UPDATE GridProbe SET GoodsName = ?, StorageName = ?"),
+               {QStringLiteral("加长型不锈钢六角螺栓组合套装"), QStringLiteral("城东第二成品仓库")});
+    QueryModel *model = grid->model();
+    model->setQuery(gridProbeSelect() + QStringLiteral(" WHERE ID < 0"));
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const int name = model->columnOf(QStringLiteral("GoodsName"));
+    const int storage = model->columnOf(QStringLiteral("StorageName"));
+    const int captionWidth = header->sectionSize(name);
+    header->resizeSection(storage, 70);    // the user's choice
+
+    model->setQuery(gridProbeSelect());
+    EXPECT_GT(header->sectionSize(name), captionWidth);
+    EXPECT_EQ(header->sectionSize(storage), 70);
+    // Once fitted to rows, a later result leaves the widths alone.
+    const int fitted = header->sectionSize(name);
+    model->setQuery(gridProbeSelect() + QStringLiteral(" WHERE ID < 0"));
+    model->setQuery(gridProbeSelect());
+    EXPECT_EQ(header->sectionSize(name), fitted);
+}

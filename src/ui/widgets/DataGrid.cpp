@@ -99,6 +99,10 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
             m_layout = currentLayout();
     };
     connect(header, &QHeaderView::sectionResized, this, keepLayout);
+    connect(header, &QHeaderView::sectionResized, this, [this](int logical) {
+        if (!m_sizingColumns && !m_restoring)
+            m_fitted.remove(logical);
+    });
     connect(header, &QHeaderView::sectionMoved, this, keepLayout);
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { emit rowActivated(index.row()); });
     connect(m_groupModel, &GroupModel::fetchFailed, this, &DataGrid::report);
@@ -210,6 +214,7 @@ void DataGrid::refreshFooter()
     QHash<int, DataGridFooter::Cell> cells;
     if (!wanted || !m_model || m_model->columnCount() == 0 || m_model->selectSql().isEmpty()) {
         m_footer->setCells(cells);
+        fitColumns();
         return;
     }
     for (auto it = m_footerCaptions.cbegin(); it != m_footerCaptions.cend(); ++it) {
@@ -237,13 +242,30 @@ void DataGrid::refreshFooter()
         report(error.message());
     }
     m_footer->setCells(cells);
-    // Fitted columns also make room for their totals.
+    fitColumns();
+}
+
+// Fitted columns follow the first rows that arrive (a list opened empty was fitted to its
+// captions only) and make room for their totals; a column the user sized stays as it is.
+void DataGrid::fitColumns()
+{
+    if (m_fitted.isEmpty() || !m_model)
+        return;
+    const bool hasRows = m_model->rowCount() > 0;
+    QHeaderView *header = m_view->horizontalHeader();
+    m_sizingColumns = true;
     for (int column : std::as_const(m_fitted)) {
-        const int wanted = m_footer->fontMetrics().horizontalAdvance(cells.value(column).text) + 12;
-        if (m_view->horizontalHeader()->sectionSize(column) < wanted)
-            m_view->horizontalHeader()->resizeSection(column, qMin(wanted, kMaxFittedWidth));
+        if (hasRows) {
+            m_view->resizeColumnToContents(column);
+            header->resizeSection(column, qBound(kMinFittedWidth, header->sectionSize(column), kMaxFittedWidth));
+        }
+        const int wanted = m_footer->fontMetrics().horizontalAdvance(m_footer->text(column)) + 12;
+        if (header->sectionSize(column) < wanted)
+            header->resizeSection(column, qMin(wanted, kMaxFittedWidth));
     }
-    m_fitted.clear();
+    m_sizingColumns = false;
+    if (hasRows)
+        m_fitted.clear();
 }
 
 // ---- grouping

@@ -103,6 +103,7 @@ private:
     void onAboutToReset();
     void onReset();
     void fitNewColumns();
+    void fitColumns();
     void showHeaderMenu(const QPoint &pos);
     void updateSortIndicator();
     void syncGroupViewColumns();
@@ -126,6 +127,7 @@ private:
     ColumnLayout m_layout;          // the layout kept across resets and written to the file
     bool m_layoutApplied = false;
     QSet<QString> m_modelHidden;    // lower-case fields the model hides, as last applied
-    QSet<int> m_fitted;             // columns sized to their contents by the last query
+    QSet<int> m_fitted;             // columns sized to their contents until rows arrive
+    bool m_sizingColumns = false;   // the grid sizes columns itself (not the user)
     bool m_restoring = false;
 };

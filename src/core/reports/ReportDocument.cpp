@@ -1,7 +1,9 @@
 #include "ReportDocument.h"
+#include "PdfTextMap.h"
 #include "StagedFile.h"
 #include "data/DbError.h"
 #include "data/TextHelpers.h"
+#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -243,6 +245,7 @@ void ReportDocument::paintItem(QPainter &painter, const ReportItem &item, const 
             font.setPointSizeF(item.fontSize);
             font.setBold(item.bold);
             font.setItalic(item.italic);
+            font.setStyleStrategy(QFont::PreferNoShaping);
             painter.setFont(font);
             painter.save();
             painter.setClipRect(r);
@@ -333,6 +336,13 @@ bool ReportDocument::writePdf(const QString &path, const ReportProgress &progres
         if (!print(writer, 0, -1, progress))
             return false;
     }
+    QFile file(staged.tempPath());
+    if (!file.open(QIODevice::ReadWrite))
+        throw DbError(staged.writeError(file.errorString()));
+    QByteArray pdf = file.readAll();
+    if (PdfTextMap::fixRadicals(pdf, m_layout.fontFamily) > 0 && (!file.seek(0) || file.write(pdf) != pdf.size()))
+        throw DbError(staged.writeError(file.errorString()));
+    file.close();
     staged.commit();
     return true;
 }

@@ -2,6 +2,9 @@
 #include "reports/ReportDesignScreen.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportDetailDialog.h"
+#include "reports/BillPrint.h"
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include "reports/SalesReports.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,4 +94,43 @@ TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)
     screen.removeLayout();
     EXPECT_EQ(screen.layouts().size(), 1);
     EXPECT_EQ(shown, (QStringList{"您确认删除当前记录吗?", "您确认删除当前记录吗?"}));
+}
+
+TEST_F(ReportDesignerTest, LayoutLookedThroughWithoutEditsIsStoredUnchanged)
+{
+    ReportLayout layout = BillPrint::builtinStockOut();
+    layout.pageSize = QPageSize::A5;
+    layout.orientation = QPageLayout::Landscape;
+    layout.margins = QMarginsF(7.5, 6, 8, 5.25);
+    ReportItem &title = layout.bands[0].items[1];
+    title.fontFamily = QStringLiteral("Noto Serif CJK SC");
+    title.italic = true;
+    title.alignment = int(Qt::AlignRight | Qt::AlignTop);
+    layout.bands[2].items[0].fontSize = 8.5;
+    ReportLayoutStore store(db());
+    const int id = store.add({2, 2}, layout);
+    const auto content = [&] {
+        return db().scalar("SELECT ReportContent FROM ReportList WHERE ReportID = ?", {id}).toByteArray();
+    };
+    const QByteArray before = content();
+
+    ReportDesignScreen screen(db(), {2, 2}, BillPrint::builtinStockOut(), {"GoodsName"}, nullptr, recordingPrompter());
+    screen.runDesigner = [](ReportDesigner &d) {
+        // Every item selected and every box left the way tabbing through them leaves it.
+        const auto boxes = d.findChildren<QDoubleSpinBox *>();
+        for (int b = 0; b < d.layout().bands.size(); ++b) {
+            for (int i = 0; i < d.layout().bands.at(b).items.size(); ++i) {
+                d.select(b, i);
+                emit d.findChild<QLineEdit *>("Edt_Text")->editingFinished();
+                for (QDoubleSpinBox *box : boxes)
+                    emit box->editingFinished();
+                QCoreApplication::processEvents();
+            }
+        }
+        EXPECT_FALSE(d.findChild<QPushButton *>("Btn_Undo")->isEnabled());
+        return true;
+    };
+    screen.editLayout();
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(store.load(id), layout);
 }

@@ -10,6 +10,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr double k = ReportDesigner::kPixelsPerMm;
+constexpr double kGutter = 68;    // px left of the page for the band names
 
 QString bandName(BandKind kind)
 {
@@ -48,6 +51,34 @@ QString shownText(const ReportItem &item)
     }
 }
 
+// Captions of fields as the layout shows them: the column caption above a detail field, or the
+// label just left of a field on its line ("入库单号:" [StockBillCode]).
+QHash<QString, QString> fieldCaptions(const ReportLayout &layout)
+{
+    QHash<QString, QString> captions;
+    const ReportBand *header = layout.band(BandKind::ColumnHeader);
+    for (const ReportBand &band : layout.bands) {
+        for (const ReportItem &item : band.items) {
+            if (item.kind != ItemKind::Field || item.field.isEmpty() || captions.contains(item.field.toLower()))
+                continue;
+            QString caption;
+            for (const ReportItem &other : band.kind == BandKind::Detail && header ? header->items : QList<ReportItem>()) {
+                if (other.kind == ItemKind::Label && qAbs(other.rect.x() - item.rect.x()) < 0.5)
+                    caption = other.text;
+            }
+            for (const ReportItem &other : band.items) {
+                if (caption.isEmpty() && other.kind == ItemKind::Label && qAbs(other.rect.right() - item.rect.x()) < 0.5 &&
+                    qAbs(other.rect.y() - item.rect.y()) < 0.5)
+                    caption = other.text;
+            }
+            caption = caption.remove(QLatin1Char(':')).remove(QChar(0xFF1A)).trimmed();
+            if (!caption.isEmpty())
+                captions.insert(item.field.toLower(), caption);
+        }
+    }
+    return captions;
+}
+
 const QList<QPageSize::PageSizeId> kPages = {QPageSize::A4, QPageSize::A5, QPageSize::B5, QPageSize::Letter};
 
 } // namespace
@@ -65,18 +96,35 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     auto *entries = new DesignEntryList(this);
     entries->setObjectName(QStringLiteral("List_Entries"));
     entries->setDragEnabled(true);
-    auto addEntry = [entries](const QString &text, const QString &what) {
+    entries->setToolTip(QStringLiteral("拖到带区上放置"));
+    auto addHeading = [entries](const QString &text) {
         auto *item = new QListWidgetItem(text, entries);
-        item->setData(Qt::UserRole, what);
+        item->setFlags(Qt::ItemIsEnabled);    // a heading: neither selected nor dragged
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
     };
-    addEntry(QStringLiteral("标签"), QStringLiteral("label"));
-    addEntry(QStringLiteral("页码"), QStringLiteral("page"));
-    addEntry(QStringLiteral("打印时间"), QStringLiteral("time"));
-    addEntry(QStringLiteral("线条"), QStringLiteral("line"));
-    addEntry(QStringLiteral("方框"), QStringLiteral("box"));
-    for (const QString &field : fields)
-        addEntry(field, QStringLiteral("field:") + field);
-    entries->setMaximumWidth(160);
+    auto addEntry = [entries](const QString &text, const QString &what, const QString &hint) {
+        auto *item = new QListWidgetItem(QStringLiteral("  ") + text, entries);
+        item->setData(Qt::UserRole, what);
+        item->setToolTip(hint);
+    };
+    addHeading(QStringLiteral("项目"));
+    addEntry(QStringLiteral("标签"), QStringLiteral("label"), QStringLiteral("固定的文字"));
+    addEntry(QStringLiteral("页码"), QStringLiteral("page"), QStringLiteral("第几页、共几页"));
+    addEntry(QStringLiteral("打印时间"), QStringLiteral("time"), QStringLiteral("打印的日期和时间"));
+    addEntry(QStringLiteral("线条"), QStringLiteral("line"), QStringLiteral("一条直线"));
+    addEntry(QStringLiteral("方框"), QStringLiteral("box"), QStringLiteral("一个方框"));
+    if (!fields.isEmpty())
+        addHeading(QStringLiteral("数据字段"));
+    const QHash<QString, QString> captions = fieldCaptions(layout);
+    for (const QString &field : fields) {
+        const QString caption = captions.value(field.toLower());
+        addEntry(caption.isEmpty() ? field : caption + QStringLiteral(" (") + field + QLatin1Char(')'),
+                 QStringLiteral("field:") + field, QStringLiteral("字段 ") + field);
+    }
+    entries->setMinimumWidth(150);
+    entries->setMaximumWidth(200);
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("Edt_Text"));
@@ -87,12 +135,16 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     m_bold = new QCheckBox(QStringLiteral("粗体"), this);
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("Cmb_Align"));
-    m_align->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft | Qt::AlignVCenter));
-    m_align->addItem(QStringLiteral("居中"), int(Qt::AlignCenter));
-    m_align->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight | Qt::AlignVCenter));
+    m_align->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft));
+    m_align->addItem(QStringLiteral("居中"), int(Qt::AlignHCenter));
+    m_align->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight));
     m_frame = new QCheckBox(QStringLiteral("边框"), this);
     m_frame->setObjectName(QStringLiteral("Chk_Frame"));
     m_delete = new QPushButton(QStringLiteral("删除"), this);
+    m_delete->setObjectName(QStringLiteral("Btn_DeleteItem"));
+    m_text->setToolTip(QStringLiteral("标签的文字，或数据项的字段名"));
+    m_size->setToolTip(QStringLiteral("字号（磅）"));
+    m_delete->setToolTip(QStringLiteral("删除选中的项目 (Delete)"));
     auto *itemBox = new QGroupBox(QStringLiteral("项目"), this);
     auto *itemForm = new QFormLayout(itemBox);
     itemForm->addRow(QStringLiteral("文字/字段"), m_text);
@@ -126,20 +178,47 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     connect(m_page, &QComboBox::activated, this, &ReportDesigner::applyPage);
     connect(m_orientation, &QComboBox::activated, this, &ReportDesigner::applyPage);
 
-    connect(m_text, &QLineEdit::editingFinished, this, &ReportDesigner::applyProperties);
-    connect(m_font, &QFontComboBox::activated, this, &ReportDesigner::applyProperties);
-    connect(m_size, &QDoubleSpinBox::editingFinished, this, &ReportDesigner::applyProperties);
-    connect(m_bold, &QCheckBox::clicked, this, &ReportDesigner::applyProperties);
-    connect(m_align, &QComboBox::activated, this, &ReportDesigner::applyProperties);
-    connect(m_frame, &QCheckBox::clicked, this, &ReportDesigner::applyProperties);
-    connect(m_delete, &QPushButton::clicked, this, [this] {
-        m_editor.removeItem(m_band, m_item);
-        m_band = m_item = -1;
-        rebuild();
+    // Each box changes only its own property, so looking through an item changes nothing.
+    connect(m_text, &QLineEdit::editingFinished, this, [this] {
+        const QString text = m_text->text();
+        applyProperty([&](ReportItem &item) {
+            if (item.kind == ItemKind::Label)
+                item.text = text;
+            else if (item.kind == ItemKind::Field || item.kind == ItemKind::MoneyChinese)
+                item.field = text.trimmed();
+        });
     });
+    connect(m_font, &QFontComboBox::activated, this, [this] {
+        const QString family = m_font->currentFont().family();
+        const QString reportFont = m_editor.layout().fontFamily;
+        applyProperty([&](ReportItem &item) { item.fontFamily = family == reportFont ? QString() : family; });
+    });
+    connect(m_size, &QDoubleSpinBox::editingFinished, this, [this] {
+        const double size = m_size->value();
+        applyProperty([&](ReportItem &item) {
+            if (qAbs(item.fontSize - size) >= 0.005)    // the box shows two decimals
+                item.fontSize = size;
+        });
+    });
+    connect(m_bold, &QCheckBox::clicked, this, [this](bool bold) {
+        applyProperty([&](ReportItem &item) { item.bold = bold; });
+    });
+    connect(m_align, &QComboBox::activated, this, [this] {
+        const int horizontal = m_align->currentData().toInt();
+        applyProperty([&](ReportItem &item) {
+            const int vertical = item.alignment & Qt::AlignVertical_Mask;
+            item.alignment = horizontal | (vertical ? vertical : int(Qt::AlignVCenter));
+        });
+    });
+    connect(m_frame, &QCheckBox::clicked, this, [this](bool framed) {
+        applyProperty([&](ReportItem &item) { item.borders = framed ? BorderAll : 0; });
+    });
+    connect(m_delete, &QPushButton::clicked, this, &ReportDesigner::removeSelected);
 
     m_undo = new QPushButton(QStringLiteral("撤销"), this);
     m_undo->setObjectName(QStringLiteral("Btn_Undo"));
+    m_undo->setToolTip(QStringLiteral("撤销上一步 (Ctrl+Z)"));
+
     connect(m_undo, &QPushButton::clicked, this, &ReportDesigner::undo);
     new QShortcut(QKeySequence::Undo, this, this, &ReportDesigner::undo);
     const auto [ok, cancel] = MakeOkCancel(this);
@@ -151,9 +230,17 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     side->addWidget(m_undo);
     side->addWidget(ok);
     side->addWidget(cancel);
+    auto *hint = new QLabel(QStringLiteral("把左边的项目或字段拖到带区上；拖动项目移动，拖动右下角改变大小；"
+                                           "方向键移动，Shift+方向键改变大小，Delete 删除"), this);
+    hint->setObjectName(QStringLiteral("Lbl_Hint"));
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #666;"));
+    auto *page = new QVBoxLayout;
+    page->addWidget(m_view, 1);
+    page->addWidget(hint);
     auto *main = new QHBoxLayout(this);
     main->addWidget(entries);
-    main->addWidget(m_view, 1);
+    main->addLayout(page, 1);
     main->addLayout(side);
     resize(1180, 720);
     rebuild();
@@ -169,14 +256,23 @@ void ReportDesigner::rebuild()
         const ReportBand &band = layout.bands.at(b);
         const double top = m_editor.bandTop(b) * k;
         m_scene->addRect(0, top, width, band.height * k, QPen(QColor(0xb0, 0xb0, 0xb0)), Qt::white);
+        // The band's name in a gutter left of the page, where it is always in view.
+        m_scene->addRect(-kGutter, top, kGutter - 4, band.height * k, QPen(QColor(0xc8, 0xc8, 0xc8)), QColor(0xf4, 0xf4, 0xf4));
         auto *name = m_scene->addSimpleText(bandName(band.kind));
-        name->setBrush(QColor(0x80, 0x80, 0x80));
-        name->setPos(width + 6, top + 2);
+        name->setBrush(QColor(0x60, 0x60, 0x60));
+        name->setPos(-kGutter + 4, top + qMax(0.0, (band.height * k - name->boundingRect().height()) / 2));
+        name->setToolTip(QStringLiteral("%1，高 %2 mm").arg(bandName(band.kind)).arg(band.height));
         for (int i = 0; i < band.items.size(); ++i) {
             const ReportItem &item = band.items.at(i);
             const QRectF r(item.rect.x() * k, top + item.rect.y() * k, qMax(2.0, item.rect.width() * k),
                            qMax(2.0, item.rect.height() * k));
-            m_scene->addItem(new DesignItem(this, b, i, r, shownText(item)));
+            DesignLook look{item.kind, shownText(item), QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily),
+                            item.alignment, item.borders};
+            // Points to pixels of the page: 1 pt = 25.4 / 72 mm.
+            look.font.setPixelSize(qMax(6, qRound(item.fontSize * 25.4 / 72 * k)));
+            look.font.setBold(item.bold);
+            look.font.setItalic(item.italic);
+            m_scene->addItem(new DesignItem(this, b, i, r, look));
         }
     }
     m_scene->setSceneRect(m_scene->itemsBoundingRect().adjusted(-10, -10, 10, 10));
@@ -214,29 +310,16 @@ void ReportDesigner::showProperties()
     m_font->setCurrentFont(QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily));
     m_size->setValue(item.fontSize);
     m_bold->setChecked(item.bold);
-    m_align->setCurrentIndex(qMax(0, m_align->findData(item.alignment)));
+    m_align->setCurrentIndex(qMax(0, m_align->findData(item.alignment & Qt::AlignHorizontal_Mask)));
     m_frame->setChecked(item.borders == BorderAll);
     m_updating = false;
 }
 
-void ReportDesigner::applyProperties()
+void ReportDesigner::applyProperty(const std::function<void(ReportItem &)> &change)
 {
     if (m_updating)
         return;
-    const QString text = m_text->text();
-    const QString family = m_font->currentFont().family();
-    const QString reportFont = m_editor.layout().fontFamily;
-    m_editor.changeItem(m_band, m_item, [&](ReportItem &item) {
-        if (item.kind == ItemKind::Label)
-            item.text = text;
-        else if (item.kind == ItemKind::Field || item.kind == ItemKind::MoneyChinese)
-            item.field = text.trimmed();
-        item.fontFamily = family == reportFont ? QString() : family;
-        item.fontSize = m_size->value();
-        item.bold = m_bold->isChecked();
-        item.alignment = m_align->currentData().toInt();
-        item.borders = m_frame->isChecked() ? BorderAll : 0;
-    });
+    m_editor.changeItem(m_band, m_item, change);
     QTimer::singleShot(0, this, &ReportDesigner::rebuild);
 }
 
@@ -305,6 +388,16 @@ void ReportDesigner::commitRect(int band, int item, const QRectF &rect)
     m_editor.setItemRect(band, item, QRectF(rect.x() / k, rect.y() / k - top, rect.width() / k, rect.height() / k));
     // The item that called this is replaced; do it after its event.
     QTimer::singleShot(0, this, &ReportDesigner::rebuild);
+}
+
+void ReportDesigner::removeSelected()
+{
+    const ReportLayout &layout = m_editor.layout();
+    if (m_band < 0 || m_band >= layout.bands.size() || m_item < 0 || m_item >= layout.bands.at(m_band).items.size())
+        return;
+    m_editor.removeItem(m_band, m_item);
+    m_band = m_item = -1;
+    rebuild();
 }
 
 void ReportDesigner::undo()

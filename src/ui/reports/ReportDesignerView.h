@@ -1,4 +1,6 @@
 #pragma once
+#include "reports/ReportLayout.h"
+#include <QFont>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QListWidget>
@@ -20,11 +22,21 @@ private:
     ReportDesigner *m_designer;
 };
 
+// How an item looks on the page: as it prints, in the item's font, alignment and frame.
+struct DesignLook
+{
+    ItemKind kind = ItemKind::Label;
+    QString text;
+    QFont font;
+    int alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    int borders = 0;
+};
+
 // One layout item on the page; dragging moves it, dragging its lower-right corner resizes it.
 class DesignItem : public QGraphicsRectItem
 {
 public:
-    DesignItem(ReportDesigner *designer, int band, int item, const QRectF &rect, QString text);
+    DesignItem(ReportDesigner *designer, int band, int item, const QRectF &rect, DesignLook look);
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -33,7 +45,7 @@ protected:
 private:
     ReportDesigner *m_designer;
     int m_band, m_item;
-    QString m_text;
+    DesignLook m_look;
     bool m_resizing = false;
     QPointF m_pressScene;
     QRectF m_pressRect;

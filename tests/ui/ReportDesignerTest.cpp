@@ -42,8 +42,14 @@ TEST_F(ReportDesignerTest, DropMoveResizeFormatAndUndo)
     orientation->setCurrentIndex(1);
     emit orientation->activated(1);
     EXPECT_EQ(designer.layout().orientation, QPageLayout::Landscape);
+    // The height box edits the band of the selected item.
+    auto *height = designer.findChild<QDoubleSpinBox *>("Spn_BandHeight");
+    height->setValue(12);
+    emit height->editingFinished();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(designer.layout().bands.at(detail).height, 12);
 
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         designer.findChild<QPushButton *>("Btn_Undo")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(designer.layout(), builtin);

@@ -154,6 +154,28 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     itemForm->addRow(m_bold, m_frame);
     itemForm->addRow(m_delete);
 
+    // A band's height: the band of the selected item, or the one picked here.
+    m_bandList = new QComboBox(this);
+    m_bandList->setObjectName(QStringLiteral("Cmb_Band"));
+    m_bandHeight = new QDoubleSpinBox(this);
+    m_bandHeight->setObjectName(QStringLiteral("Spn_BandHeight"));
+    m_bandHeight->setRange(1, 400);
+    m_bandHeight->setSuffix(QStringLiteral(" mm"));
+    m_bandHeight->setToolTip(QStringLiteral("带区的高度"));
+    auto *bandBox = new QGroupBox(QStringLiteral("带区"), this);
+    auto *bandForm = new QFormLayout(bandBox);
+    bandForm->addRow(QStringLiteral("带区"), m_bandList);
+    bandForm->addRow(QStringLiteral("高度"), m_bandHeight);
+    connect(m_bandList, &QComboBox::activated, this, [this] { showBand(); });
+    connect(m_bandHeight, &QDoubleSpinBox::editingFinished, this, [this] {
+        const int band = m_bandList->currentIndex();
+        if (m_updating || band < 0 || band >= m_editor.layout().bands.size() ||
+            qAbs(m_editor.layout().bands.at(band).height - m_bandHeight->value()) < 0.005)
+            return;
+        m_editor.setBandHeight(band, m_bandHeight->value());
+        QTimer::singleShot(0, this, &ReportDesigner::rebuild);
+    });
+
     m_page = new QComboBox(this);
     m_page->setObjectName(QStringLiteral("Cmb_PageSize"));
     for (QPageSize::PageSizeId id : kPages)
@@ -225,6 +247,7 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
 
     auto *side = new QVBoxLayout;
     side->addWidget(itemBox);
+    side->addWidget(bandBox);
     side->addWidget(pageBox);
     side->addStretch();
     side->addWidget(m_undo);
@@ -235,9 +258,19 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     hint->setObjectName(QStringLiteral("Lbl_Hint"));
     hint->setWordWrap(true);
     hint->setStyleSheet(QStringLiteral("color: #666;"));
+    auto *zoom = new QComboBox(this);
+    zoom->setObjectName(QStringLiteral("Cmb_Zoom"));
+    zoom->setToolTip(QStringLiteral("缩放"));
+    zoom->addItem(QStringLiteral("适合宽度"), 0.0);
+    for (const int percent : {75, 100, 125, 150})
+        zoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    connect(zoom, &QComboBox::activated, this, [this, zoom] { m_view->setZoom(zoom->currentData().toDouble()); });
+    auto *below = new QHBoxLayout;
+    below->addWidget(hint, 1);
+    below->addWidget(zoom);
     auto *page = new QVBoxLayout;
     page->addWidget(m_view, 1);
-    page->addWidget(hint);
+    page->addLayout(below);
     auto *main = new QHBoxLayout(this);
     main->addWidget(entries);
     main->addLayout(page, 1);
@@ -276,20 +309,43 @@ void ReportDesigner::rebuild()
         }
     }
     m_scene->setSceneRect(m_scene->itemsBoundingRect().adjusted(-10, -10, 10, 10));
+    m_view->applyZoom();
     m_undo->setEnabled(m_editor.canUndo());
+    const int shownBand = m_bandList->currentIndex();
+    m_bandList->clear();
+    for (const ReportBand &band : layout.bands)
+        m_bandList->addItem(bandName(band.kind));
+    m_bandList->setCurrentIndex(m_band >= 0 ? m_band : qBound(0, shownBand, int(layout.bands.size()) - 1));
     m_page->setCurrentIndex(qMax(0, m_page->findData(int(layout.pageSize))));
     m_orientation->setCurrentIndex(layout.orientation == QPageLayout::Landscape ? 1 : 0);
     const double margins[4] = {layout.margins.left(), layout.margins.top(), layout.margins.right(), layout.margins.bottom()};
     for (int i = 0; i < 4; ++i)
         m_margins[i]->setValue(margins[i]);
     m_updating = false;
+    showBand();
     showProperties();
+}
+
+void ReportDesigner::showBand()
+{
+    const int band = m_bandList->currentIndex();
+    const bool has = band >= 0 && band < m_editor.layout().bands.size();
+    m_bandHeight->setEnabled(has);
+    if (!has)
+        return;
+    m_updating = true;
+    m_bandHeight->setValue(m_editor.layout().bands.at(band).height);
+    m_updating = false;
 }
 
 void ReportDesigner::select(int band, int item)
 {
     m_band = band;
     m_item = item;
+    if (band >= 0 && band < m_bandList->count()) {
+        m_bandList->setCurrentIndex(band);
+        showBand();
+    }
     m_scene->update();
     showProperties();
     m_view->setFocus();

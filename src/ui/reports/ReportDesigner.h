@@ -43,6 +43,7 @@ public:
 private:
     void rebuild();
     void showProperties();
+    void showBand();
     void applyProperty(const std::function<void(ReportItem &)> &change);
     void applyPage();
 
@@ -60,6 +61,8 @@ private:
     QCheckBox *m_frame;
     QPushButton *m_delete;
     QPushButton *m_undo;
+    QComboBox *m_bandList;
+    QDoubleSpinBox *m_bandHeight;
     QComboBox *m_page;
     QComboBox *m_orientation;
     QDoubleSpinBox *m_margins[4];

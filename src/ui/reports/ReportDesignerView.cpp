@@ -17,6 +17,29 @@ DesignView::DesignView(QGraphicsScene *scene, ReportDesigner *designer) : QGraph
     setBackgroundBrush(QColor(0xe8, 0xe8, 0xe8));
 }
 
+void DesignView::setZoom(double factor)
+{
+    m_zoom = factor;
+    applyZoom();
+}
+
+void DesignView::applyZoom()
+{
+    double factor = m_zoom;
+    if (factor <= 0) {
+        const double width = sceneRect().width();
+        factor = width > 0 ? qBound(0.3, (viewport()->width() - 2) / width, 1.5) : 1.0;
+    }
+    setTransform(QTransform::fromScale(factor, factor));
+}
+
+void DesignView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (m_zoom <= 0)
+        applyZoom();
+}
+
 void DesignView::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasText())

@@ -13,13 +13,18 @@ class DesignView : public QGraphicsView
     Q_OBJECT
 public:
     DesignView(QGraphicsScene *scene, ReportDesigner *designer);
+    // factor 1 = 100 %; 0 fits the page into the width of the view (and follows its size).
+    void setZoom(double factor);
+    void applyZoom();
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 private:
     ReportDesigner *m_designer;
+    double m_zoom = 0;
 };
 
 // How an item looks on the page: as it prints, in the item's font, alignment and frame.

@@ -211,6 +211,10 @@ TEST_F(ReportLayoutStoreTest, DefaultMarkMovesInOneStepAndStaysInItsPair)
     EXPECT_EQ(store.choose(daily, 0, builtin).title, "二");
     EXPECT_EQ(store.choose(daily, first, builtin).title, "一");    // a layout picked by id
     EXPECT_TRUE(store.find(other)->isDefault);
+    store.clearDefault(daily);
+    EXPECT_EQ(store.choose(daily, 0, builtin), builtin);
+    EXPECT_TRUE(store.find(other)->isDefault);
+    store.setDefault(second);
 
     store.saveDetails(second, QStringLiteral(" 日报A "), QStringLiteral("备注"), 12);
     const StoredLayout row = *store.find(second);

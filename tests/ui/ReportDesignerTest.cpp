@@ -140,3 +140,32 @@ TEST_F(ReportDesignerTest, LayoutLookedThroughWithoutEditsIsStoredUnchanged)
     EXPECT_EQ(content(), before);
     EXPECT_EQ(store.load(id), layout);
 }
+
+TEST_F(ReportDesignerTest, DamagedLayoutIsMarkedRefusedAndLeftAsItWas)
+{
+    ReportLayoutStore store(db());
+    const int id = store.add({2, 6}, BillPrint::builtinStockOut());
+    store.saveDetails(id, QStringLiteral("旧送货单"), {}, 0);
+    store.setDefault(id);
+    const QByteArray damaged("{\"format\":\"tessary-report\",\"version\":9}");
+    db().exec("UPDATE ReportList SET ReportContent = ? WHERE ReportID = ?", {damaged, id});
+
+    ReportDesignScreen screen(db(), {2, 6}, BillPrint::builtinStockOut(), {"GoodsName"}, nullptr, recordingPrompter());
+    auto *table = screen.findChild<QTableWidget *>("Grid_ReportList");
+    EXPECT_EQ(table->item(0, 0)->text(), "旧送货单 (无法读取)");
+    bool designed = false;
+    screen.runDesigner = [&](ReportDesigner &) { return designed = true; };
+    screen.editLayout();
+    EXPECT_FALSE(designed);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("旧送货单")) << shown.first().toStdString();
+
+    // Its mark can be given back, so prints use the built-in layout; the content stays as it was.
+    auto *mark = screen.findChild<QPushButton *>("Btn_Default");
+    EXPECT_EQ(mark->text(), "取消默认");
+    mark->click();
+    EXPECT_FALSE(screen.layouts().at(0).isDefault);
+    EXPECT_EQ(mark->text(), "设为默认");
+    EXPECT_EQ(store.choose({2, 6}, 0, BillPrint::builtinStockOut()), BillPrint::builtinStockOut());
+    EXPECT_EQ(db().scalar("SELECT ReportContent FROM ReportList WHERE ReportID = ?", {id}).toByteArray(), damaged);
+}

@@ -2,6 +2,7 @@
 #include "ReportDesigner.h"
 #include "ReportDetailDialog.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/TextHelpers.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,6 +43,7 @@ ReportDesignScreen::ReportDesignScreen(Database &db, ReportPair pair, ReportLayo
     m_table->setColumnWidth(3, 64);
     m_table->setWordWrap(false);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &ReportDesignScreen::editDetails);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &ReportDesignScreen::updateCommands);
 
     auto *buttons = new QHBoxLayout;
     auto *menu = new QMenu(this);
@@ -131,6 +133,17 @@ void ReportDesignScreen::reload(int selectId)
             m_table->item(r, 0)->setForeground(QColor(0x80, 0x80, 0x80));
             m_table->item(r, 0)->setToolTip(QStringLiteral("用“修改备注”给它起个名字"));
         }
+        // A layout that cannot be read stays listed as it is, marked, so it can be deleted or
+        // replaced as the default; printing with it is refused with the same message.
+        try {
+            m_store.load(row.reportId);
+        } catch (const ReportLayoutError &e) {
+            m_table->item(r, 0)->setText(m_table->item(r, 0)->text() + QStringLiteral(" (无法读取)"));
+            m_table->item(r, 0)->setForeground(QColor(0xc0, 0x20, 0x20));
+            m_table->item(r, 0)->setToolTip(e.message());
+        } catch (const DbError &) {
+            // The list was just read; a failing database shows itself on the next command.
+        }
         m_table->item(r, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_table->item(r, 4)->setText(QString(row.remark).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         auto *mark = m_table->item(r, 2);
@@ -141,9 +154,8 @@ void ReportDesignScreen::reload(int selectId)
     }
     m_table->setVisible(!m_rows.isEmpty());
     m_empty->setVisible(m_rows.isEmpty());
-    for (const char *name : {"Btn_Delete", "Btn_Edit", "Btn_Remark", "Btn_Default"})
-        m_commands.value(QString::fromLatin1(name))->setEnabled(!m_rows.isEmpty());
     setCurrentRow(select);
+    updateCommands();
 }
 
 int ReportDesignScreen::currentRow() const { return m_table->currentRow(); }
@@ -213,8 +225,23 @@ void ReportDesignScreen::makeDefault()
     if (!row)
         return;
     const int id = row->reportId;
-    guarded([&] { m_store.setDefault(id); });
+    // On the default itself the command gives the mark back: prints use the built-in layout again.
+    if (row->isDefault)
+        guarded([&] { m_store.clearDefault(m_pair); });
+    else
+        guarded([&] { m_store.setDefault(id); });
     reload(id);
+}
+
+void ReportDesignScreen::updateCommands()
+{
+    const StoredLayout *row = current();
+    QPushButton *mark = m_commands.value(QStringLiteral("Btn_Default"));
+    const bool isDefault = row && row->isDefault;
+    mark->setText(isDefault ? QStringLiteral("取消默认") : QStringLiteral("设为默认"));
+    mark->setToolTip(isDefault ? QStringLiteral("打印时改用程序内置的格式") : QStringLiteral("打印时使用选中的报表格式"));
+    for (const char *name : {"Btn_Delete", "Btn_Edit", "Btn_Remark", "Btn_Default"})
+        m_commands.value(QString::fromLatin1(name))->setEnabled(row != nullptr);
 }
 
 void ReportDesignScreen::removeLayout()

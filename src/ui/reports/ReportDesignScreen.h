@@ -37,6 +37,7 @@ public:
 
 private:
     void reload(int selectId = 0);
+    void updateCommands();
     const StoredLayout *current() const;
     bool design(ReportLayout &layout);
     template <class Work>

@@ -358,8 +358,11 @@ void ReportDesigner::showProperties()
                      m_item < layout.bands.at(m_band).items.size();
     for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_font, m_size, m_bold, m_align, m_frame, m_delete})
         w->setEnabled(has);
-    if (!has)
+    if (!has) {
+        m_text->clear();
+        m_text->setPlaceholderText(QStringLiteral("先选中一个项目"));
         return;
+    }
     m_updating = true;
     const ReportItem &item = layout.bands.at(m_band).items.at(m_item);
     m_text->setText(item.kind == ItemKind::Label ? item.text : item.field);

@@ -52,7 +52,7 @@ QString shownText(const ReportItem &item)
 }
 
 // Captions of fields as the layout shows them: the column caption above a detail field, or the
-// label just left of a field on its line ("入库单号:" [StockBillCode]).
+// label just left of a field on its line ("入库单号:" [StockBillCode]); else the usual caption.
 QHash<QString, QString> fieldCaptions(const ReportLayout &layout)
 {
     QHash<QString, QString> captions;
@@ -75,6 +75,19 @@ QHash<QString, QString> fieldCaptions(const ReportLayout &layout)
             if (!caption.isEmpty())
                 captions.insert(item.field.toLower(), caption);
         }
+    }
+    // Fields the layout does not show yet, by their usual captions.
+    static const QHash<QString, QString> usual = {
+        {"corpname", "公司名称"}, {"goodsname", "商品名称"}, {"goodcode", "商品编码"}, {"spec", "商品规格"},
+        {"model", "型号"}, {"brand", "品牌"}, {"color", "颜色"}, {"barcode", "条形码"}, {"goodsunitname", "单位"},
+        {"goodstypename", "商品类别"}, {"producingarea", "产地"}, {"batchno", "批号"}, {"amount", "数量"},
+        {"price", "单价"}, {"totalprice", "金额"}, {"remark", "备注"}, {"billremark", "单据备注"},
+        {"papercode", "原始单号"}, {"deliveraddress", "送货地址"}, {"customername", "客户名称"},
+        {"storagename", "仓库"}, {"manager", "经办人"}, {"username", "制单人"}, {"goodsid", "商品ID"},
+        {"recid", "序号"}, {"recordid", "序号"}};
+    for (auto it = usual.constBegin(); it != usual.constEnd(); ++it) {
+        if (!captions.contains(it.key()))
+            captions.insert(it.key(), it.value());
     }
     return captions;
 }

@@ -1,4 +1,5 @@
 #include "PdfTextMap.h"
+#include <QFile>
 #include <QFont>
 #include <QHash>
 #include <QMutex>
@@ -144,6 +145,17 @@ int fixRadicals(QByteArray &pdf, const QString &family)
         from = end;
     }
     return changed;
+}
+
+QString fixRadicalsInFile(const QString &path, const QString &family)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return file.errorString();
+    QByteArray pdf = file.readAll();
+    if (fixRadicals(pdf, family) > 0 && (!file.seek(0) || file.write(pdf) != pdf.size() || !file.flush()))
+        return file.errorString();
+    return {};
 }
 
 }

@@ -15,5 +15,7 @@ char16_t ideographFor(char16_t radical, const QString &family);
 
 // Rewrites the character maps of a PDF held in memory; returns how many codes changed.
 int fixRadicals(QByteArray &pdf, const QString &family);
+// The same on a PDF file, rewritten in place; returns why it failed, or an empty text.
+QString fixRadicalsInFile(const QString &path, const QString &family);
 
 }

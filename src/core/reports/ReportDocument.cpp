@@ -3,7 +3,6 @@
 #include "StagedFile.h"
 #include "data/DbError.h"
 #include "data/TextHelpers.h"
-#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -336,13 +335,9 @@ bool ReportDocument::writePdf(const QString &path, const ReportProgress &progres
         if (!print(writer, 0, -1, progress))
             return false;
     }
-    QFile file(staged.tempPath());
-    if (!file.open(QIODevice::ReadWrite))
-        throw DbError(staged.writeError(file.errorString()));
-    QByteArray pdf = file.readAll();
-    if (PdfTextMap::fixRadicals(pdf, m_layout.fontFamily) > 0 && (!file.seek(0) || file.write(pdf) != pdf.size()))
-        throw DbError(staged.writeError(file.errorString()));
-    file.close();
+    const QString failed = PdfTextMap::fixRadicalsInFile(staged.tempPath(), m_layout.fontFamily);
+    if (!failed.isEmpty())
+        throw DbError(staged.writeError(failed));
     staged.commit();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "ReportPreviewWindow.h"
 #include "app/GlyphIcon.h"
 #include "data/DbError.h"
+#include "reports/PdfTextMap.h"
 #include "widgets/ProgressDialog.h"
 #include <QActionGroup>
 #include <QApplication>
@@ -221,8 +222,14 @@ void ReportPreviewWindow::print()
                             m_document->pageCount(), true);
     progress.show();
     try {
-        if (!m_document->print(printer, from, to, progress.callback()))
+        if (!m_document->print(printer, from, to, progress.callback())) {
             printer.abort();
+        } else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            // Printed to a PDF file: its text gets the same character maps as 导出为PDF.
+            const QString failed = PdfTextMap::fixRadicalsInFile(printer.outputFileName(), m_document->layout().fontFamily);
+            if (!failed.isEmpty())
+                throw DbError(QStringLiteral("无法写入文件 %1：%2").arg(printer.outputFileName(), failed));
+        }
     } catch (const DbError &e) {
         setBusy(false);
         m_prompter.error(this, e.message());

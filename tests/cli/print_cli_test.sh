@@ -2,30 +2,26 @@
 # tessary-admin print: bills to PDF through the built-in and a stored layout.
 set -euo pipefail
 ADMIN=$1
+command -v pdftotext >/dev/null || { echo "FAIL: pdftotext is missing: install poppler-utils (scripts/install-deps.sh)" >&2; exit 1; }
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 HOME_DIR="$WORK/home"
 admin() { "$ADMIN" --home "$HOME_DIR" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 db() { sqlite3 "$HOME_DIR/Tessary.db" "$@"; }
-# The PDF exists, is a PDF, its title names the bill and (with poppler's tools) its text holds
-# the texts given.
+# The PDF exists, is a PDF, its title names the bill and its text (as a viewer copies it) holds the
+# bill number and the texts given.
 expect_pdf() {
   local file=$1 code=$2; shift 2
   [ -s "$file" ] || fail "$file not written"
   [ "$(head -c 5 "$file")" = "%PDF-" ] || fail "$file is not a PDF"
   [ "$(stat -c %s "$file")" -gt 2000 ] || fail "$file is too small to hold a bill"
-  if command -v pdfinfo >/dev/null; then
-    pdfinfo "$file" | grep -q "^Title: .*$code" || fail "$file: title without $code: $(pdfinfo "$file")"
-  fi
-  if command -v pdftotext >/dev/null; then
-    local text
-    # NFKC: the PDF's text maps some CJK glyphs to their radical look-alikes.
-    text=$(pdftotext "$file" - | python3 -c 'import sys, unicodedata; print(unicodedata.normalize("NFKC", sys.stdin.read()))')
-    for expected in "$@"; do
-      grep -qF -- "$expected" <<<"$text" || fail "$file lacks '$expected':"$'\n'"$text"
-    done
-  fi
+  pdfinfo "$file" | grep -q "^Title: .*$code" || fail "$file: title without $code: $(pdfinfo "$file")"
+  local text
+  text=$(pdftotext "$file" -)
+  for expected in "$code" "$@"; do
+    grep -qF -- "$expected" <<<"$text" || fail "$file lacks '$expected':"$'\n'"$text"
+  done
 }
 expect_failure() {   # expected text in the error output, then the command
   local expected=$1; shift
@@ -55,13 +51,11 @@ INSERT INTO StockCheckDetail (CheckID, GoodsID, StorageID, Amount, CheckAmount, 
 SQL
 
 admin print stockin 1 --pdf "$WORK/in.pdf" >/dev/null
-expect_pdf "$WORK/in.pdf" RK-01-20240305-000001 东方五金 采购收货入库 入库单号 螺丝 壹仟
+expect_pdf "$WORK/in.pdf" RK-01-20240305-000001 东方五金 采购收货入库 入库单号 螺丝 壹仟零佰零拾零圆零角零分 第1页
 admin print stockout 1 --pdf "$WORK/out.pdf" >/dev/null
 expect_pdf "$WORK/out.pdf" CK-02-20240306-000001 东方公司 当日送达 名称:
-if command -v pdftotext >/dev/null; then
-  # A line marked not to print stays out.
-  ! pdftotext "$WORK/out.pdf" - | grep -q 螺母 || fail "a line with IsPrint 0 was printed"
-fi
+# A line marked not to print stays out.
+! pdftotext "$WORK/out.pdf" - | grep -q 螺母 || fail "a line with IsPrint 0 was printed"
 admin print delivery 1 --pdf "$WORK/delivery.pdf" >/dev/null
 expect_pdf "$WORK/delivery.pdf" CK-02-20240306-000001 送货单
 

@@ -1,3 +1,4 @@
+#include "GoldenImage.h"
 #include "TestDatabase.h"
 #include "reports/BuiltinLayouts.h"
 #include "reports/ReportDocument.h"
@@ -71,42 +72,6 @@ ReportRunOptions fixedOptions()
     options.labelTexts.insert(kSubTitleLabel, QStringLiteral("2026-01-01至2026-01-31"));
     options.params.insert(QStringLiteral("corpname"), QStringLiteral("测试公司"));
     return options;
-}
-
-// Share of pixels whose colour differs clearly (anti-aliasing differs by a few levels only).
-double differingShare(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return 1.0;
-    qint64 differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 96)
-                ++differing;
-        }
-    }
-    return double(differing) / (a.width() * a.height());
-}
-
-// Compares with the checked-in picture; TESSARY_UPDATE_GOLDEN=1 writes it instead. A missing
-// reference fails.
-void expectMatchesReference(const QImage &image, const QString &name)
-{
-    const QString path = QStringLiteral(TESSARY_TEST_FIXTURES "/reports/") + name + QStringLiteral(".png");
-    if (qEnvironmentVariableIntValue("TESSARY_UPDATE_GOLDEN") == 1) {
-        QDir().mkpath(QFileInfo(path).path());
-        ASSERT_TRUE(image.save(path));
-        return;
-    }
-    const QImage reference(path);
-    ASSERT_FALSE(reference.isNull()) << "missing reference picture " << path.toStdString();
-    const double share = differingShare(image.convertToFormat(QImage::Format_RGB32),
-                                        reference.convertToFormat(QImage::Format_RGB32));
-    if (share > 0.004) {
-        image.save(QDir::temp().filePath(name + QStringLiteral("-actual.png")));
-        FAIL() << name.toStdString() << ": " << share * 100 << "% of the pixels differ";
-    }
 }
 
 } // namespace
@@ -197,11 +162,12 @@ TEST(ReportDocument, PagesRowsGroupsAndTotals)
 
 TEST(ReportDocument, GoldenPagesOfAMultiPageReport)
 {
+    if (!Golden::requireReportFont())
+        return;
     ListRowSource rows = fixtureRows();
     const auto doc = ReportDocument::build(everyKindLayout(), rows, fixedOptions());
     ASSERT_TRUE(doc);
-    expectMatchesReference(doc->pageImage(0, 60), QStringLiteral("multipage-first"));
-    expectMatchesReference(doc->pageImage(doc->pageCount() - 1, 60), QStringLiteral("multipage-last"));
+    Golden::expectPagesMatch(*doc, {{0, "multipage-first"}, {doc->pageCount() - 1, "multipage-last"}});
 }
 
 TEST(ReportDocument, WritesAPdfWithEveryPage)
@@ -254,6 +220,10 @@ TEST_F(ReportLayoutStoreTest, DefaultMarkMovesInOneStepAndStaysInItsPair)
     EXPECT_EQ(store.choose(daily, 0, builtin).title, "二");
     EXPECT_EQ(store.choose(daily, first, builtin).title, "一");    // a layout picked by id
     EXPECT_TRUE(store.find(other)->isDefault);
+    store.clearDefault(daily);
+    EXPECT_EQ(store.choose(daily, 0, builtin), builtin);
+    EXPECT_TRUE(store.find(other)->isDefault);
+    store.setDefault(second);
 
     store.saveDetails(second, QStringLiteral(" 日报A "), QStringLiteral("备注"), 12);
     const StoredLayout row = *store.find(second);

@@ -2,6 +2,9 @@
 #include "reports/ReportDesignScreen.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportDetailDialog.h"
+#include "reports/BillPrint.h"
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include "reports/SalesReports.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,8 +42,14 @@ TEST_F(ReportDesignerTest, DropMoveResizeFormatAndUndo)
     orientation->setCurrentIndex(1);
     emit orientation->activated(1);
     EXPECT_EQ(designer.layout().orientation, QPageLayout::Landscape);
+    // The height box edits the band of the selected item.
+    auto *height = designer.findChild<QDoubleSpinBox *>("Spn_BandHeight");
+    height->setValue(12);
+    emit height->editingFinished();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(designer.layout().bands.at(detail).height, 12);
 
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         designer.findChild<QPushButton *>("Btn_Undo")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(designer.layout(), builtin);
@@ -91,4 +100,72 @@ TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)
     screen.removeLayout();
     EXPECT_EQ(screen.layouts().size(), 1);
     EXPECT_EQ(shown, (QStringList{"您确认删除当前记录吗?", "您确认删除当前记录吗?"}));
+}
+
+TEST_F(ReportDesignerTest, LayoutLookedThroughWithoutEditsIsStoredUnchanged)
+{
+    ReportLayout layout = BillPrint::builtinStockOut();
+    layout.pageSize = QPageSize::A5;
+    layout.orientation = QPageLayout::Landscape;
+    layout.margins = QMarginsF(7.5, 6, 8, 5.25);
+    ReportItem &title = layout.bands[0].items[1];
+    title.fontFamily = QStringLiteral("Noto Serif CJK SC");
+    title.italic = true;
+    title.alignment = int(Qt::AlignRight | Qt::AlignTop);
+    layout.bands[2].items[0].fontSize = 8.5;
+    ReportLayoutStore store(db());
+    const int id = store.add({2, 2}, layout);
+    const auto content = [&] {
+        return db().scalar("SELECT ReportContent FROM ReportList WHERE ReportID = ?", {id}).toByteArray();
+    };
+    const QByteArray before = content();
+
+    ReportDesignScreen screen(db(), {2, 2}, BillPrint::builtinStockOut(), {"GoodsName"}, nullptr, recordingPrompter());
+    screen.runDesigner = [](ReportDesigner &d) {
+        // Every item selected and every box left the way tabbing through them leaves it.
+        const auto boxes = d.findChildren<QDoubleSpinBox *>();
+        for (int b = 0; b < d.layout().bands.size(); ++b) {
+            for (int i = 0; i < d.layout().bands.at(b).items.size(); ++i) {
+                d.select(b, i);
+                emit d.findChild<QLineEdit *>("Edt_Text")->editingFinished();
+                for (QDoubleSpinBox *box : boxes)
+                    emit box->editingFinished();
+                QCoreApplication::processEvents();
+            }
+        }
+        EXPECT_FALSE(d.findChild<QPushButton *>("Btn_Undo")->isEnabled());
+        return true;
+    };
+    screen.editLayout();
+    EXPECT_EQ(content(), before);
+    EXPECT_EQ(store.load(id), layout);
+}
+
+TEST_F(ReportDesignerTest, DamagedLayoutIsMarkedRefusedAndLeftAsItWas)
+{
+    ReportLayoutStore store(db());
+    const int id = store.add({2, 6}, BillPrint::builtinStockOut());
+    store.saveDetails(id, QStringLiteral("旧送货单"), {}, 0);
+    store.setDefault(id);
+    const QByteArray damaged("{\"format\":\"tessary-report\",\"version\":9}");
+    db().exec("UPDATE ReportList SET ReportContent = ? WHERE ReportID = ?", {damaged, id});
+
+    ReportDesignScreen screen(db(), {2, 6}, BillPrint::builtinStockOut(), {"GoodsName"}, nullptr, recordingPrompter());
+    auto *table = screen.findChild<QTableWidget *>("Grid_ReportList");
+    EXPECT_EQ(table->item(0, 0)->text(), "旧送货单 (无法读取)");
+    bool designed = false;
+    screen.runDesigner = [&](ReportDesigner &) { return designed = true; };
+    screen.editLayout();
+    EXPECT_FALSE(designed);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("旧送货单")) << shown.first().toStdString();
+
+    // Its mark can be given back, so prints use the built-in layout; the content stays as it was.
+    auto *mark = screen.findChild<QPushButton *>("Btn_Default");
+    EXPECT_EQ(mark->text(), "取消默认");
+    mark->click();
+    EXPECT_FALSE(screen.layouts().at(0).isDefault);
+    EXPECT_EQ(mark->text(), "设为默认");
+    EXPECT_EQ(store.choose({2, 6}, 0, BillPrint::builtinStockOut()), BillPrint::builtinStockOut());
+    EXPECT_EQ(db().scalar("SELECT ReportContent FROM ReportList WHERE ReportID = ?", {id}).toByteArray(), damaged);
 }

@@ -52,11 +52,17 @@ ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &colu
         ReportItem cap = layoutItem(ItemKind::Label, {x, 0, w, 7}, c.caption, 9, centre, BorderAll);
         cap.bold = true;
         header.items << cap;
-        const bool numeric = c.sum || GridFieldFormat(c.field.toLower()) != FieldFormat::None;
-        detail.items << layoutItem(ItemKind::Field, {x, 0, w, 6}, c.field, 9, numeric ? right : left, BorderAll);
+        const bool named = GridFieldFormat(c.field.toLower()) != FieldFormat::None;
+        const bool numeric = c.sum || named;
+        ReportItem value = layoutItem(ItemKind::Field, {x, 0, w, 6}, c.field, 9, numeric ? right : left, BorderAll);
+        // A summed column whose name sets no decimals (TotalMoney) keeps two of its own.
+        if (c.sum && !named)
+            value.decimals = 2;
+        detail.items << value;
         if (c.sum) {
             ReportItem sum = layoutItem(ItemKind::Field, {x, 0, w, 7}, c.field, 9, right, BorderAll);
             sum.aggregate = Aggregate::Sum;
+            sum.decimals = value.decimals;
             summary.items << sum;
         } else {
             summary.items << layoutItem(ItemKind::Label, {x, 0, w, 7}, i == 0 ? QStringLiteral("合计") : QString(), 9,

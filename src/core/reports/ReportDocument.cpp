@@ -1,4 +1,5 @@
 #include "ReportDocument.h"
+#include "PdfTextMap.h"
 #include "StagedFile.h"
 #include "data/DbError.h"
 #include "data/TextHelpers.h"
@@ -250,6 +251,7 @@ void ReportDocument::paintItem(QPainter &painter, const ReportItem &item, const 
             font.setPointSizeF(item.fontSize);
             font.setBold(item.bold);
             font.setItalic(item.italic);
+            font.setStyleStrategy(QFont::PreferNoShaping);
             painter.setFont(font);
             painter.save();
             painter.setClipRect(r);
@@ -340,6 +342,9 @@ bool ReportDocument::writePdf(const QString &path, const ReportProgress &progres
         if (!print(writer, 0, -1, progress))
             return false;
     }
+    const QString failed = PdfTextMap::fixRadicalsInFile(staged.tempPath(), m_layout.fontFamily);
+    if (!failed.isEmpty())
+        throw DbError(staged.writeError(failed));
     staged.commit();
     return true;
 }

@@ -142,6 +142,15 @@ void ReportLayoutStore::setDefault(int reportId)
     tx.commit();
 }
 
+void ReportLayoutStore::clearDefault(ReportPair pair)
+{
+    m_db.requireWritable();
+    Transaction tx(m_db);
+    m_db.exec(QStringLiteral("UPDATE ReportList SET IsDefault = 0 WHERE ReportTypeID = ? AND TwoTypeID = ?"),
+              {pair.typeId, pair.twoTypeId});
+    tx.commit();
+}
+
 void ReportLayoutStore::remove(int reportId)
 {
     m_db.requireWritable();

@@ -47,6 +47,8 @@ public:
     void saveDetails(int reportId, const QString &name, const QString &remark, int printRowCount);
     // Marks this layout as its pair's default and clears every other mark of the pair, together.
     void setDefault(int reportId);
+    // No layout of the pair is the default any more: prints use the built-in layout.
+    void clearDefault(ReportPair pair);
     void remove(int reportId);
 
     // Throws ReportLayoutError naming the layout when its content cannot be read.

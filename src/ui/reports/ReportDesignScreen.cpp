@@ -2,9 +2,11 @@
 #include "ReportDesigner.h"
 #include "ReportDetailDialog.h"
 #include "data/Database.h"
+#include "data/DbError.h"
 #include "data/TextHelpers.h"
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -25,6 +27,7 @@ ReportDesignScreen::ReportDesignScreen(Database &db, ReportPair pair, ReportLayo
     m_tree->setObjectName(QStringLiteral("Tree_ReportType"));
     m_tree->setHeaderLabel(QStringLiteral("报表类型"));
     m_tree->setMaximumWidth(200);
+    m_tree->setRootIsDecorated(false);
     m_table = new QTableWidget(0, 5, this);
     m_table->setObjectName(QStringLiteral("Grid_ReportList"));
     m_table->setHorizontalHeaderLabels({QStringLiteral("报表名称"), QStringLiteral("填加日期"), QStringLiteral("是否默认"),
@@ -34,26 +37,37 @@ ReportDesignScreen::ReportDesignScreen(Database &db, ReportPair pair, ReportLayo
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
-    m_table->setColumnWidth(0, 160);
-    m_table->setColumnWidth(1, 150);
+    m_table->setColumnWidth(0, 150);
+    m_table->setColumnWidth(1, 140);
+    m_table->setColumnWidth(2, 64);
+    m_table->setColumnWidth(3, 64);
+    m_table->setWordWrap(false);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &ReportDesignScreen::editDetails);
+    connect(m_table, &QTableWidget::itemSelectionChanged, this, &ReportDesignScreen::updateCommands);
 
     auto *buttons = new QHBoxLayout;
     auto *menu = new QMenu(this);
-    auto addCommand = [&](const char *name, const QString &text, void (ReportDesignScreen::*slot)()) {
+    auto addCommand = [&](const char *name, const QString &text, void (ReportDesignScreen::*slot)(), const QString &hint) {
         auto *button = new QPushButton(text, this);
         button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(hint);
+        m_commands.insert(QString::fromLatin1(name), button);
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
         if (slot)
             menu->addAction(QString(text).remove(QStringLiteral("(&A)")).remove(QStringLiteral("(&D)"))
                                 .remove(QStringLiteral("(&M)")).remove(QStringLiteral("(&E)")), this, slot);
     };
-    addCommand("Btn_Add", QStringLiteral("添加(&A)"), &ReportDesignScreen::addLayout);
-    addCommand("Btn_Delete", QStringLiteral("删除(&D)"), &ReportDesignScreen::removeLayout);
-    addCommand("Btn_Edit", QStringLiteral("编辑报表(&M)"), &ReportDesignScreen::editLayout);
-    addCommand("Btn_Remark", QStringLiteral("修改备注(&E)"), &ReportDesignScreen::editDetails);
-    addCommand("Btn_Default", QStringLiteral("设为默认"), &ReportDesignScreen::makeDefault);
+    addCommand("Btn_Add", QStringLiteral("添加(&A)"), &ReportDesignScreen::addLayout,
+               QStringLiteral("以内置格式为底稿设计一个新的报表格式"));
+    addCommand("Btn_Delete", QStringLiteral("删除(&D)"), &ReportDesignScreen::removeLayout,
+               QStringLiteral("删除选中的报表格式"));
+    addCommand("Btn_Edit", QStringLiteral("编辑报表(&M)"), &ReportDesignScreen::editLayout,
+               QStringLiteral("在设计器中修改选中的报表格式"));
+    addCommand("Btn_Remark", QStringLiteral("修改备注(&E)"), &ReportDesignScreen::editDetails,
+               QStringLiteral("修改报表名称、备注和打印记录行数"));
+    addCommand("Btn_Default", QStringLiteral("设为默认"), &ReportDesignScreen::makeDefault,
+               QStringLiteral("打印时使用选中的报表格式"));
     buttons->addStretch();
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     close->setObjectName(QStringLiteral("Btn_Close"));
@@ -63,13 +77,25 @@ ReportDesignScreen::ReportDesignScreen(Database &db, ReportPair pair, ReportLayo
     connect(m_table, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &pos) { menu->popup(m_table->viewport()->mapToGlobal(pos)); });
 
+    // Shown instead of an empty list: what printing uses now and how to begin.
+    m_empty = new QLabel(QStringLiteral("还没有自定义的报表格式，打印时使用程序内置的格式。\n"
+                                        "点击“添加”以内置格式为底稿设计一个新格式。"), this);
+    m_empty->setObjectName(QStringLiteral("Lbl_Empty"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setFrameShape(QFrame::StyledPanel);
+    m_empty->setBackgroundRole(QPalette::Base);
+    m_empty->setAutoFillBackground(true);
+    m_empty->setStyleSheet(QStringLiteral("color: #666;"));
+    auto *list = new QVBoxLayout;
+    list->addWidget(m_table, 1);
+    list->addWidget(m_empty, 1);
     auto *body = new QHBoxLayout;
     body->addWidget(m_tree);
-    body->addWidget(m_table, 1);
+    body->addLayout(list, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addLayout(body, 1);
-    resize(820, 460);
+    resize(860, 460);
 
     guarded([this] { m_pairName = m_store.ensurePair(m_pair); });
     auto *node = new QTreeWidgetItem(m_tree, {m_pairName});
@@ -96,17 +122,40 @@ void ReportDesignScreen::reload(int selectId)
     int select = m_rows.isEmpty() ? -1 : 0;
     for (int r = 0; r < m_rows.size(); ++r) {
         const StoredLayout &row = m_rows.at(r);
-        const QStringList cells = {row.name, formatDateTime(row.addDate), QString(),
-                                   QString::number(row.printRowCount), row.remark};
-        for (int c = 0; c < cells.size(); ++c)
-            m_table->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+        const QStringList cells = {row.name.isEmpty() ? QStringLiteral("(未命名)") : row.name, formatDateTime(row.addDate),
+                                   QString(), QString::number(row.printRowCount), row.remark};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *cell = new QTableWidgetItem(cells.at(c));
+            cell->setToolTip(cells.at(c));
+            m_table->setItem(r, c, cell);
+        }
+        if (row.name.isEmpty()) {
+            m_table->item(r, 0)->setForeground(QColor(0x80, 0x80, 0x80));
+            m_table->item(r, 0)->setToolTip(QStringLiteral("用“修改备注”给它起个名字"));
+        }
+        // A layout that cannot be read stays listed as it is, marked, so it can be deleted or
+        // replaced as the default; printing with it is refused with the same message.
+        try {
+            m_store.load(row.reportId);
+        } catch (const ReportLayoutError &e) {
+            m_table->item(r, 0)->setText(m_table->item(r, 0)->text() + QStringLiteral(" (无法读取)"));
+            m_table->item(r, 0)->setForeground(QColor(0xc0, 0x20, 0x20));
+            m_table->item(r, 0)->setToolTip(e.message());
+        } catch (const DbError &) {
+            // The list was just read; a failing database shows itself on the next command.
+        }
+        m_table->item(r, 3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_table->item(r, 4)->setText(QString(row.remark).replace(QLatin1Char('\n'), QLatin1Char(' ')));
         auto *mark = m_table->item(r, 2);
         mark->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         mark->setCheckState(row.isDefault ? Qt::Checked : Qt::Unchecked);
         if (row.reportId == selectId)
             select = r;
     }
+    m_table->setVisible(!m_rows.isEmpty());
+    m_empty->setVisible(m_rows.isEmpty());
     setCurrentRow(select);
+    updateCommands();
 }
 
 int ReportDesignScreen::currentRow() const { return m_table->currentRow(); }
@@ -176,8 +225,23 @@ void ReportDesignScreen::makeDefault()
     if (!row)
         return;
     const int id = row->reportId;
-    guarded([&] { m_store.setDefault(id); });
+    // On the default itself the command gives the mark back: prints use the built-in layout again.
+    if (row->isDefault)
+        guarded([&] { m_store.clearDefault(m_pair); });
+    else
+        guarded([&] { m_store.setDefault(id); });
     reload(id);
+}
+
+void ReportDesignScreen::updateCommands()
+{
+    const StoredLayout *row = current();
+    QPushButton *mark = m_commands.value(QStringLiteral("Btn_Default"));
+    const bool isDefault = row && row->isDefault;
+    mark->setText(isDefault ? QStringLiteral("取消默认") : QStringLiteral("设为默认"));
+    mark->setToolTip(isDefault ? QStringLiteral("打印时改用程序内置的格式") : QStringLiteral("打印时使用选中的报表格式"));
+    for (const char *name : {"Btn_Delete", "Btn_Edit", "Btn_Remark", "Btn_Default"})
+        m_commands.value(QString::fromLatin1(name))->setEnabled(row != nullptr);
 }
 
 void ReportDesignScreen::removeLayout()

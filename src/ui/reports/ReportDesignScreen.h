@@ -2,9 +2,12 @@
 #include "reports/ReportLayoutStore.h"
 #include "widgets/Prompter.h"
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class Database;
+class QLabel;
+class QPushButton;
 class QTableWidget;
 class QTreeWidget;
 class ReportDesigner;
@@ -34,6 +37,7 @@ public:
 
 private:
     void reload(int selectId = 0);
+    void updateCommands();
     const StoredLayout *current() const;
     bool design(ReportLayout &layout);
     template <class Work>
@@ -47,6 +51,8 @@ private:
     QString m_pairName;
     QTreeWidget *m_tree;
     QTableWidget *m_table;
+    QLabel *m_empty;
+    QHash<QString, QPushButton *> m_commands;
     QList<StoredLayout> m_rows;
 };
 

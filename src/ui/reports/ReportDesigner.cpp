@@ -10,6 +10,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr double k = ReportDesigner::kPixelsPerMm;
+constexpr double kGutter = 68;    // px left of the page for the band names
 
 QString bandName(BandKind kind)
 {
@@ -48,6 +51,47 @@ QString shownText(const ReportItem &item)
     }
 }
 
+// Captions of fields as the layout shows them: the column caption above a detail field, or the
+// label just left of a field on its line ("入库单号:" [StockBillCode]); else the usual caption.
+QHash<QString, QString> fieldCaptions(const ReportLayout &layout)
+{
+    QHash<QString, QString> captions;
+    const ReportBand *header = layout.band(BandKind::ColumnHeader);
+    for (const ReportBand &band : layout.bands) {
+        for (const ReportItem &item : band.items) {
+            if (item.kind != ItemKind::Field || item.field.isEmpty() || captions.contains(item.field.toLower()))
+                continue;
+            QString caption;
+            for (const ReportItem &other : band.kind == BandKind::Detail && header ? header->items : QList<ReportItem>()) {
+                if (other.kind == ItemKind::Label && qAbs(other.rect.x() - item.rect.x()) < 0.5)
+                    caption = other.text;
+            }
+            for (const ReportItem &other : band.items) {
+                if (caption.isEmpty() && other.kind == ItemKind::Label && qAbs(other.rect.right() - item.rect.x()) < 0.5 &&
+                    qAbs(other.rect.y() - item.rect.y()) < 0.5)
+                    caption = other.text;
+            }
+            caption = caption.remove(QLatin1Char(':')).remove(QChar(0xFF1A)).trimmed();
+            if (!caption.isEmpty())
+                captions.insert(item.field.toLower(), caption);
+        }
+    }
+    // Fields the layout does not show yet, by their usual captions.
+    static const QHash<QString, QString> usual = {
+        {"corpname", "公司名称"}, {"goodsname", "商品名称"}, {"goodcode", "商品编码"}, {"spec", "商品规格"},
+        {"model", "型号"}, {"brand", "品牌"}, {"color", "颜色"}, {"barcode", "条形码"}, {"goodsunitname", "单位"},
+        {"goodstypename", "商品类别"}, {"producingarea", "产地"}, {"batchno", "批号"}, {"amount", "数量"},
+        {"price", "单价"}, {"totalprice", "金额"}, {"remark", "备注"}, {"billremark", "单据备注"},
+        {"papercode", "原始单号"}, {"deliveraddress", "送货地址"}, {"customername", "客户名称"},
+        {"storagename", "仓库"}, {"manager", "经办人"}, {"username", "制单人"}, {"goodsid", "商品ID"},
+        {"recid", "序号"}, {"recordid", "序号"}};
+    for (auto it = usual.constBegin(); it != usual.constEnd(); ++it) {
+        if (!captions.contains(it.key()))
+            captions.insert(it.key(), it.value());
+    }
+    return captions;
+}
+
 const QList<QPageSize::PageSizeId> kPages = {QPageSize::A4, QPageSize::A5, QPageSize::B5, QPageSize::Letter};
 
 } // namespace
@@ -65,18 +109,35 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     auto *entries = new DesignEntryList(this);
     entries->setObjectName(QStringLiteral("List_Entries"));
     entries->setDragEnabled(true);
-    auto addEntry = [entries](const QString &text, const QString &what) {
+    entries->setToolTip(QStringLiteral("拖到带区上放置"));
+    auto addHeading = [entries](const QString &text) {
         auto *item = new QListWidgetItem(text, entries);
-        item->setData(Qt::UserRole, what);
+        item->setFlags(Qt::ItemIsEnabled);    // a heading: neither selected nor dragged
+        QFont bold = item->font();
+        bold.setBold(true);
+        item->setFont(bold);
     };
-    addEntry(QStringLiteral("标签"), QStringLiteral("label"));
-    addEntry(QStringLiteral("页码"), QStringLiteral("page"));
-    addEntry(QStringLiteral("打印时间"), QStringLiteral("time"));
-    addEntry(QStringLiteral("线条"), QStringLiteral("line"));
-    addEntry(QStringLiteral("方框"), QStringLiteral("box"));
-    for (const QString &field : fields)
-        addEntry(field, QStringLiteral("field:") + field);
-    entries->setMaximumWidth(160);
+    auto addEntry = [entries](const QString &text, const QString &what, const QString &hint) {
+        auto *item = new QListWidgetItem(QStringLiteral("  ") + text, entries);
+        item->setData(Qt::UserRole, what);
+        item->setToolTip(hint);
+    };
+    addHeading(QStringLiteral("项目"));
+    addEntry(QStringLiteral("标签"), QStringLiteral("label"), QStringLiteral("固定的文字"));
+    addEntry(QStringLiteral("页码"), QStringLiteral("page"), QStringLiteral("第几页、共几页"));
+    addEntry(QStringLiteral("打印时间"), QStringLiteral("time"), QStringLiteral("打印的日期和时间"));
+    addEntry(QStringLiteral("线条"), QStringLiteral("line"), QStringLiteral("一条直线"));
+    addEntry(QStringLiteral("方框"), QStringLiteral("box"), QStringLiteral("一个方框"));
+    if (!fields.isEmpty())
+        addHeading(QStringLiteral("数据字段"));
+    const QHash<QString, QString> captions = fieldCaptions(layout);
+    for (const QString &field : fields) {
+        const QString caption = captions.value(field.toLower());
+        addEntry(caption.isEmpty() ? field : caption + QStringLiteral(" (") + field + QLatin1Char(')'),
+                 QStringLiteral("field:") + field, QStringLiteral("字段 ") + field);
+    }
+    entries->setMinimumWidth(150);
+    entries->setMaximumWidth(200);
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("Edt_Text"));
@@ -87,12 +148,16 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     m_bold = new QCheckBox(QStringLiteral("粗体"), this);
     m_align = new QComboBox(this);
     m_align->setObjectName(QStringLiteral("Cmb_Align"));
-    m_align->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft | Qt::AlignVCenter));
-    m_align->addItem(QStringLiteral("居中"), int(Qt::AlignCenter));
-    m_align->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight | Qt::AlignVCenter));
+    m_align->addItem(QStringLiteral("左对齐"), int(Qt::AlignLeft));
+    m_align->addItem(QStringLiteral("居中"), int(Qt::AlignHCenter));
+    m_align->addItem(QStringLiteral("右对齐"), int(Qt::AlignRight));
     m_frame = new QCheckBox(QStringLiteral("边框"), this);
     m_frame->setObjectName(QStringLiteral("Chk_Frame"));
     m_delete = new QPushButton(QStringLiteral("删除"), this);
+    m_delete->setObjectName(QStringLiteral("Btn_DeleteItem"));
+    m_text->setToolTip(QStringLiteral("标签的文字，或数据项的字段名"));
+    m_size->setToolTip(QStringLiteral("字号（磅）"));
+    m_delete->setToolTip(QStringLiteral("删除选中的项目 (Delete)"));
     auto *itemBox = new QGroupBox(QStringLiteral("项目"), this);
     auto *itemForm = new QFormLayout(itemBox);
     itemForm->addRow(QStringLiteral("文字/字段"), m_text);
@@ -101,6 +166,28 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     itemForm->addRow(QStringLiteral("对齐"), m_align);
     itemForm->addRow(m_bold, m_frame);
     itemForm->addRow(m_delete);
+
+    // A band's height: the band of the selected item, or the one picked here.
+    m_bandList = new QComboBox(this);
+    m_bandList->setObjectName(QStringLiteral("Cmb_Band"));
+    m_bandHeight = new QDoubleSpinBox(this);
+    m_bandHeight->setObjectName(QStringLiteral("Spn_BandHeight"));
+    m_bandHeight->setRange(1, 400);
+    m_bandHeight->setSuffix(QStringLiteral(" mm"));
+    m_bandHeight->setToolTip(QStringLiteral("带区的高度"));
+    auto *bandBox = new QGroupBox(QStringLiteral("带区"), this);
+    auto *bandForm = new QFormLayout(bandBox);
+    bandForm->addRow(QStringLiteral("带区"), m_bandList);
+    bandForm->addRow(QStringLiteral("高度"), m_bandHeight);
+    connect(m_bandList, &QComboBox::activated, this, [this] { showBand(); });
+    connect(m_bandHeight, &QDoubleSpinBox::editingFinished, this, [this] {
+        const int band = m_bandList->currentIndex();
+        if (m_updating || band < 0 || band >= m_editor.layout().bands.size() ||
+            qAbs(m_editor.layout().bands.at(band).height - m_bandHeight->value()) < 0.005)
+            return;
+        m_editor.setBandHeight(band, m_bandHeight->value());
+        QTimer::singleShot(0, this, &ReportDesigner::rebuild);
+    });
 
     m_page = new QComboBox(this);
     m_page->setObjectName(QStringLiteral("Cmb_PageSize"));
@@ -126,34 +213,80 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     connect(m_page, &QComboBox::activated, this, &ReportDesigner::applyPage);
     connect(m_orientation, &QComboBox::activated, this, &ReportDesigner::applyPage);
 
-    connect(m_text, &QLineEdit::editingFinished, this, &ReportDesigner::applyProperties);
-    connect(m_font, &QFontComboBox::activated, this, &ReportDesigner::applyProperties);
-    connect(m_size, &QDoubleSpinBox::editingFinished, this, &ReportDesigner::applyProperties);
-    connect(m_bold, &QCheckBox::clicked, this, &ReportDesigner::applyProperties);
-    connect(m_align, &QComboBox::activated, this, &ReportDesigner::applyProperties);
-    connect(m_frame, &QCheckBox::clicked, this, &ReportDesigner::applyProperties);
-    connect(m_delete, &QPushButton::clicked, this, [this] {
-        m_editor.removeItem(m_band, m_item);
-        m_band = m_item = -1;
-        rebuild();
+    // Each box changes only its own property, so looking through an item changes nothing.
+    connect(m_text, &QLineEdit::editingFinished, this, [this] {
+        const QString text = m_text->text();
+        applyProperty([&](ReportItem &item) {
+            if (item.kind == ItemKind::Label)
+                item.text = text;
+            else if (item.kind == ItemKind::Field || item.kind == ItemKind::MoneyChinese)
+                item.field = text.trimmed();
+        });
     });
+    connect(m_font, &QFontComboBox::activated, this, [this] {
+        const QString family = m_font->currentFont().family();
+        const QString reportFont = m_editor.layout().fontFamily;
+        applyProperty([&](ReportItem &item) { item.fontFamily = family == reportFont ? QString() : family; });
+    });
+    connect(m_size, &QDoubleSpinBox::editingFinished, this, [this] {
+        const double size = m_size->value();
+        applyProperty([&](ReportItem &item) {
+            if (qAbs(item.fontSize - size) >= 0.005)    // the box shows two decimals
+                item.fontSize = size;
+        });
+    });
+    connect(m_bold, &QCheckBox::clicked, this, [this](bool bold) {
+        applyProperty([&](ReportItem &item) { item.bold = bold; });
+    });
+    connect(m_align, &QComboBox::activated, this, [this] {
+        const int horizontal = m_align->currentData().toInt();
+        applyProperty([&](ReportItem &item) {
+            const int vertical = item.alignment & Qt::AlignVertical_Mask;
+            item.alignment = horizontal | (vertical ? vertical : int(Qt::AlignVCenter));
+        });
+    });
+    connect(m_frame, &QCheckBox::clicked, this, [this](bool framed) {
+        applyProperty([&](ReportItem &item) { item.borders = framed ? BorderAll : 0; });
+    });
+    connect(m_delete, &QPushButton::clicked, this, &ReportDesigner::removeSelected);
 
     m_undo = new QPushButton(QStringLiteral("撤销"), this);
     m_undo->setObjectName(QStringLiteral("Btn_Undo"));
+    m_undo->setToolTip(QStringLiteral("撤销上一步 (Ctrl+Z)"));
+
     connect(m_undo, &QPushButton::clicked, this, &ReportDesigner::undo);
     new QShortcut(QKeySequence::Undo, this, this, &ReportDesigner::undo);
     const auto [ok, cancel] = MakeOkCancel(this);
 
     auto *side = new QVBoxLayout;
     side->addWidget(itemBox);
+    side->addWidget(bandBox);
     side->addWidget(pageBox);
     side->addStretch();
     side->addWidget(m_undo);
     side->addWidget(ok);
     side->addWidget(cancel);
+    auto *hint = new QLabel(QStringLiteral("把左边的项目或字段拖到带区上；拖动项目移动，拖动右下角改变大小；"
+                                           "方向键移动，Shift+方向键改变大小，Delete 删除"), this);
+    hint->setObjectName(QStringLiteral("Lbl_Hint"));
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: #666;"));
+    auto *zoom = new QComboBox(this);
+    zoom->setObjectName(QStringLiteral("Cmb_Zoom"));
+    zoom->setToolTip(QStringLiteral("缩放"));
+    zoom->addItem(QStringLiteral("适合宽度"), 0.0);
+    for (const int percent : {75, 100, 125, 150})
+        zoom->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    connect(zoom, &QComboBox::activated, this, [this, zoom] { m_view->setZoom(zoom->currentData().toDouble()); });
+    auto *below = new QHBoxLayout;
+    below->addWidget(hint, 1);
+    below->addWidget(zoom);
+    auto *page = new QVBoxLayout;
+    page->addWidget(m_view, 1);
+    page->addLayout(below);
     auto *main = new QHBoxLayout(this);
     main->addWidget(entries);
-    main->addWidget(m_view, 1);
+    main->addLayout(page, 1);
     main->addLayout(side);
     resize(1180, 720);
     rebuild();
@@ -169,31 +302,63 @@ void ReportDesigner::rebuild()
         const ReportBand &band = layout.bands.at(b);
         const double top = m_editor.bandTop(b) * k;
         m_scene->addRect(0, top, width, band.height * k, QPen(QColor(0xb0, 0xb0, 0xb0)), Qt::white);
+        // The band's name in a gutter left of the page, where it is always in view.
+        m_scene->addRect(-kGutter, top, kGutter - 4, band.height * k, QPen(QColor(0xc8, 0xc8, 0xc8)), QColor(0xf4, 0xf4, 0xf4));
         auto *name = m_scene->addSimpleText(bandName(band.kind));
-        name->setBrush(QColor(0x80, 0x80, 0x80));
-        name->setPos(width + 6, top + 2);
+        name->setBrush(QColor(0x60, 0x60, 0x60));
+        name->setPos(-kGutter + 4, top + qMax(0.0, (band.height * k - name->boundingRect().height()) / 2));
+        name->setToolTip(QStringLiteral("%1，高 %2 mm").arg(bandName(band.kind)).arg(band.height));
         for (int i = 0; i < band.items.size(); ++i) {
             const ReportItem &item = band.items.at(i);
             const QRectF r(item.rect.x() * k, top + item.rect.y() * k, qMax(2.0, item.rect.width() * k),
                            qMax(2.0, item.rect.height() * k));
-            m_scene->addItem(new DesignItem(this, b, i, r, shownText(item)));
+            DesignLook look{item.kind, shownText(item), QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily),
+                            item.alignment, item.borders};
+            // Points to pixels of the page: 1 pt = 25.4 / 72 mm.
+            look.font.setPixelSize(qMax(6, qRound(item.fontSize * 25.4 / 72 * k)));
+            look.font.setBold(item.bold);
+            look.font.setItalic(item.italic);
+            m_scene->addItem(new DesignItem(this, b, i, r, look));
         }
     }
     m_scene->setSceneRect(m_scene->itemsBoundingRect().adjusted(-10, -10, 10, 10));
+    m_view->applyZoom();
     m_undo->setEnabled(m_editor.canUndo());
+    const int shownBand = m_bandList->currentIndex();
+    m_bandList->clear();
+    for (const ReportBand &band : layout.bands)
+        m_bandList->addItem(bandName(band.kind));
+    m_bandList->setCurrentIndex(m_band >= 0 ? m_band : qBound(0, shownBand, int(layout.bands.size()) - 1));
     m_page->setCurrentIndex(qMax(0, m_page->findData(int(layout.pageSize))));
     m_orientation->setCurrentIndex(layout.orientation == QPageLayout::Landscape ? 1 : 0);
     const double margins[4] = {layout.margins.left(), layout.margins.top(), layout.margins.right(), layout.margins.bottom()};
     for (int i = 0; i < 4; ++i)
         m_margins[i]->setValue(margins[i]);
     m_updating = false;
+    showBand();
     showProperties();
+}
+
+void ReportDesigner::showBand()
+{
+    const int band = m_bandList->currentIndex();
+    const bool has = band >= 0 && band < m_editor.layout().bands.size();
+    m_bandHeight->setEnabled(has);
+    if (!has)
+        return;
+    m_updating = true;
+    m_bandHeight->setValue(m_editor.layout().bands.at(band).height);
+    m_updating = false;
 }
 
 void ReportDesigner::select(int band, int item)
 {
     m_band = band;
     m_item = item;
+    if (band >= 0 && band < m_bandList->count()) {
+        m_bandList->setCurrentIndex(band);
+        showBand();
+    }
     m_scene->update();
     showProperties();
     m_view->setFocus();
@@ -206,37 +371,27 @@ void ReportDesigner::showProperties()
                      m_item < layout.bands.at(m_band).items.size();
     for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_font, m_size, m_bold, m_align, m_frame, m_delete})
         w->setEnabled(has);
-    if (!has)
+    if (!has) {
+        m_text->clear();
+        m_text->setPlaceholderText(QStringLiteral("先选中一个项目"));
         return;
+    }
     m_updating = true;
     const ReportItem &item = layout.bands.at(m_band).items.at(m_item);
     m_text->setText(item.kind == ItemKind::Label ? item.text : item.field);
     m_font->setCurrentFont(QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily));
     m_size->setValue(item.fontSize);
     m_bold->setChecked(item.bold);
-    m_align->setCurrentIndex(qMax(0, m_align->findData(item.alignment)));
+    m_align->setCurrentIndex(qMax(0, m_align->findData(item.alignment & Qt::AlignHorizontal_Mask)));
     m_frame->setChecked(item.borders == BorderAll);
     m_updating = false;
 }
 
-void ReportDesigner::applyProperties()
+void ReportDesigner::applyProperty(const std::function<void(ReportItem &)> &change)
 {
     if (m_updating)
         return;
-    const QString text = m_text->text();
-    const QString family = m_font->currentFont().family();
-    const QString reportFont = m_editor.layout().fontFamily;
-    m_editor.changeItem(m_band, m_item, [&](ReportItem &item) {
-        if (item.kind == ItemKind::Label)
-            item.text = text;
-        else if (item.kind == ItemKind::Field || item.kind == ItemKind::MoneyChinese)
-            item.field = text.trimmed();
-        item.fontFamily = family == reportFont ? QString() : family;
-        item.fontSize = m_size->value();
-        item.bold = m_bold->isChecked();
-        item.alignment = m_align->currentData().toInt();
-        item.borders = m_frame->isChecked() ? BorderAll : 0;
-    });
+    m_editor.changeItem(m_band, m_item, change);
     QTimer::singleShot(0, this, &ReportDesigner::rebuild);
 }
 
@@ -305,6 +460,16 @@ void ReportDesigner::commitRect(int band, int item, const QRectF &rect)
     m_editor.setItemRect(band, item, QRectF(rect.x() / k, rect.y() / k - top, rect.width() / k, rect.height() / k));
     // The item that called this is replaced; do it after its event.
     QTimer::singleShot(0, this, &ReportDesigner::rebuild);
+}
+
+void ReportDesigner::removeSelected()
+{
+    const ReportLayout &layout = m_editor.layout();
+    if (m_band < 0 || m_band >= layout.bands.size() || m_item < 0 || m_item >= layout.bands.at(m_band).items.size())
+        return;
+    m_editor.removeItem(m_band, m_item);
+    m_band = m_item = -1;
+    rebuild();
 }
 
 void ReportDesigner::undo()

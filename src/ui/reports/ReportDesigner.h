@@ -1,6 +1,7 @@
 #pragma once
 #include "reports/LayoutEditor.h"
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,12 +37,14 @@ public:
     // Moves (or with resize, grows) the selected item by whole steps of 0.5 mm.
     void nudge(int dx, int dy, bool resize);
     void commitRect(int band, int item, const QRectF &rect);
+    void removeSelected();
     void undo();
 
 private:
     void rebuild();
     void showProperties();
-    void applyProperties();
+    void showBand();
+    void applyProperty(const std::function<void(ReportItem &)> &change);
     void applyPage();
 
     LayoutEditor m_editor;
@@ -58,6 +61,8 @@ private:
     QCheckBox *m_frame;
     QPushButton *m_delete;
     QPushButton *m_undo;
+    QComboBox *m_bandList;
+    QDoubleSpinBox *m_bandHeight;
     QComboBox *m_page;
     QComboBox *m_orientation;
     QDoubleSpinBox *m_margins[4];

@@ -17,6 +17,29 @@ DesignView::DesignView(QGraphicsScene *scene, ReportDesigner *designer) : QGraph
     setBackgroundBrush(QColor(0xe8, 0xe8, 0xe8));
 }
 
+void DesignView::setZoom(double factor)
+{
+    m_zoom = factor;
+    applyZoom();
+}
+
+void DesignView::applyZoom()
+{
+    double factor = m_zoom;
+    if (factor <= 0) {
+        const double width = sceneRect().width();
+        factor = width > 0 ? qBound(0.3, (viewport()->width() - 2) / width, 1.5) : 1.0;
+    }
+    setTransform(QTransform::fromScale(factor, factor));
+}
+
+void DesignView::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (m_zoom <= 0)
+        applyZoom();
+}
+
 void DesignView::dragEnterEvent(QDragEnterEvent *event)
 {
     if (event->mimeData()->hasText())
@@ -44,29 +67,54 @@ void DesignView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right: m_designer->nudge(1, 0, resize); return;
     case Qt::Key_Up: m_designer->nudge(0, -1, resize); return;
     case Qt::Key_Down: m_designer->nudge(0, 1, resize); return;
+    case Qt::Key_Delete: m_designer->removeSelected(); return;
     default: QGraphicsView::keyPressEvent(event);
     }
 }
 
-DesignItem::DesignItem(ReportDesigner *designer, int band, int item, const QRectF &rect, QString text)
+DesignItem::DesignItem(ReportDesigner *designer, int band, int item, const QRectF &rect, DesignLook look)
     : QGraphicsRectItem(0, 0, rect.width(), rect.height()), m_designer(designer), m_band(band), m_item(item),
-      m_text(std::move(text))
+      m_look(std::move(look))
 {
     setPos(rect.topLeft());
     setFlags(ItemIsMovable | ItemIsSelectable);
+    setToolTip(m_look.text);
 }
 
 void DesignItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const bool selected = m_designer->selectedBand() == m_band && m_designer->selectedItem() == m_item;
-    painter->setPen(QPen(selected ? QColor(0x1e, 0x6f, 0xd9) : QColor(0x90, 0x90, 0x90), 1,
-                         selected ? Qt::SolidLine : Qt::DotLine));
+    const QRectF r = rect();
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(rect());
-    painter->setPen(Qt::black);
-    painter->drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, m_text);
+    painter->setPen(QPen(Qt::black, 1));
+    if (m_look.kind == ItemKind::Line) {
+        painter->drawLine(r.topLeft(), r.height() <= 2 ? r.topRight() : r.bottomRight());
+    } else if (m_look.kind == ItemKind::Box) {
+        painter->drawRect(r);
+    } else {
+        if (m_look.borders & BorderLeft)
+            painter->drawLine(r.topLeft(), r.bottomLeft());
+        if (m_look.borders & BorderTop)
+            painter->drawLine(r.topLeft(), r.topRight());
+        if (m_look.borders & BorderRight)
+            painter->drawLine(r.topRight(), r.bottomRight());
+        if (m_look.borders & BorderBottom)
+            painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->save();
+        painter->setClipRect(r);
+        painter->setFont(m_look.font);
+        painter->setPen(m_look.kind == ItemKind::Label ? Qt::black : QColor(0x1a, 0x4f, 0x8f));
+        painter->drawText(r.adjusted(3, 0, -3, 0), m_look.alignment, m_look.text);
+        painter->restore();
+    }
+    // The outline shows where an unframed item ends; the selected one is drawn in blue with its grip.
+    if (selected || m_look.borders == 0) {
+        painter->setPen(QPen(selected ? QColor(0x1e, 0x6f, 0xd9) : QColor(0xa0, 0xa0, 0xa0), 1,
+                             selected ? Qt::SolidLine : Qt::DotLine));
+        painter->drawRect(r);
+    }
     if (selected)
-        painter->fillRect(QRectF(rect().bottomRight() - QPointF(kCorner / 2, kCorner / 2), QSizeF(kCorner / 2, kCorner / 2)),
+        painter->fillRect(QRectF(r.bottomRight() - QPointF(kCorner / 2, kCorner / 2), QSizeF(kCorner / 2, kCorner / 2)),
                           QColor(0x1e, 0x6f, 0xd9));
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "reports/ReportLayout.h"
+#include <QFont>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QListWidget>
@@ -11,20 +13,35 @@ class DesignView : public QGraphicsView
     Q_OBJECT
 public:
     DesignView(QGraphicsScene *scene, ReportDesigner *designer);
+    // factor 1 = 100 %; 0 fits the page into the width of the view (and follows its size).
+    void setZoom(double factor);
+    void applyZoom();
 protected:
+    void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 private:
     ReportDesigner *m_designer;
+    double m_zoom = 0;
+};
+
+// How an item looks on the page: as it prints, in the item's font, alignment and frame.
+struct DesignLook
+{
+    ItemKind kind = ItemKind::Label;
+    QString text;
+    QFont font;
+    int alignment = int(Qt::AlignLeft | Qt::AlignVCenter);
+    int borders = 0;
 };
 
 // One layout item on the page; dragging moves it, dragging its lower-right corner resizes it.
 class DesignItem : public QGraphicsRectItem
 {
 public:
-    DesignItem(ReportDesigner *designer, int band, int item, const QRectF &rect, QString text);
+    DesignItem(ReportDesigner *designer, int band, int item, const QRectF &rect, DesignLook look);
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
@@ -33,7 +50,7 @@ protected:
 private:
     ReportDesigner *m_designer;
     int m_band, m_item;
-    QString m_text;
+    DesignLook m_look;
     bool m_resizing = false;
     QPointF m_pressScene;
     QRectF m_pressRect;

@@ -18,6 +18,9 @@ ReportDetailDialog::ReportDetailDialog(const QString &name, const QString &remar
     m_rows = new QSpinBox(this);
     m_rows->setObjectName(QStringLiteral("Spn_PrintRowCount"));
     m_rows->setRange(0, 1000);
+    m_rows->setSpecialValueText(QStringLiteral("不补空行"));
+    m_rows->setToolTip(QStringLiteral("单据打印时用空行补足到这个行数；0 为不补空行"));
+    m_name->setToolTip(QStringLiteral("打印菜单里显示的名称"));
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("报表名称"), m_name);
     form->addRow(QStringLiteral("报表备注"), m_remark);

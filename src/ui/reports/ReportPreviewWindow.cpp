@@ -1,15 +1,19 @@
 #include "ReportPreviewWindow.h"
+#include "app/GlyphIcon.h"
 #include "data/DbError.h"
+#include "reports/PdfTextMap.h"
 #include "widgets/ProgressDialog.h"
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -21,26 +25,51 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportDocument> d
     setWindowTitle(QStringLiteral("报表预览"));
     setAttribute(Qt::WA_DeleteOnClose);
     m_tools = addToolBar(QStringLiteral("报表预览"));
+    m_tools->setObjectName(QStringLiteral("ToolBar_Preview"));
     m_tools->setMovable(false);
-    m_tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_print = addButton(QStringLiteral("Btn_Print"), QStringLiteral("打 印"), QStringLiteral("打印报表"));
-    m_pdf = addButton(QStringLiteral("Btn_Pdf"), QStringLiteral("PDF"), QStringLiteral("导出为PDF文件"));
+    m_tools->setIconSize(QSize(20, 20));
+    m_tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const QColor blue(0x3a, 0x6e, 0xc8), green(0x2e, 0x9a, 0x5c), grey(0x6b, 0x74, 0x80), red(0xc8, 0x3a, 0x3a);
+    m_print = addButton(QStringLiteral("Btn_Print"), QStringLiteral("打 印"), QStringLiteral("打印报表"), QStringLiteral("印"),
+                        blue, QKeySequence::Print);
+    m_pdf = addButton(QStringLiteral("Btn_Pdf"), QStringLiteral("PDF"), QStringLiteral("导出为PDF文件"), QStringLiteral("P"), red);
     m_tools->addSeparator();
-    m_whole = addButton(QStringLiteral("Btn_WholePage"), QStringLiteral("全 页"), QStringLiteral("整页预览报表"));
-    m_width = addButton(QStringLiteral("Btn_PageWidth"), QStringLiteral("全 窗"), QStringLiteral("按窗口大小预览报表"));
-    m_actual = addButton(QStringLiteral("Btn_Zoom100"), QStringLiteral("100%"), QStringLiteral("按100%比例预览报表"));
+    m_whole = addButton(QStringLiteral("Btn_WholePage"), QStringLiteral("全 页"), QStringLiteral("整页预览报表"),
+                        QStringLiteral("页"), green);
+    m_width = addButton(QStringLiteral("Btn_PageWidth"), QStringLiteral("全 窗"), QStringLiteral("按窗口大小预览报表"),
+                        QStringLiteral("窗"), green);
+    m_actual = addButton(QStringLiteral("Btn_Zoom100"), QStringLiteral("100%"), QStringLiteral("按100%比例预览报表"),
+                         QStringLiteral("1"), green);
     auto *zooms = new QActionGroup(this);
     for (QAction *a : {m_whole, m_width, m_actual}) {
         a->setCheckable(true);
         zooms->addAction(a);
     }
     m_tools->addSeparator();
-    m_first = addButton(QStringLiteral("Btn_First"), QStringLiteral("首 页"), QStringLiteral("第一页"));
-    m_prev = addButton(QStringLiteral("Btn_Prior"), QStringLiteral("前 页"), QStringLiteral("前一页"));
-    m_next = addButton(QStringLiteral("Btn_Next"), QStringLiteral("后 页"), QStringLiteral("下一页"));
-    m_last = addButton(QStringLiteral("Btn_Last"), QStringLiteral("末 页"), QStringLiteral("最后一页"));
+    m_first = addButton(QStringLiteral("Btn_First"), QStringLiteral("首 页"), QStringLiteral("第一页"), QStringLiteral("«"),
+                        blue, Qt::CTRL | Qt::Key_Home);
+    m_prev = addButton(QStringLiteral("Btn_Prior"), QStringLiteral("前 页"), QStringLiteral("前一页"), QStringLiteral("‹"),
+                       blue, Qt::Key_PageUp);
+    m_next = addButton(QStringLiteral("Btn_Next"), QStringLiteral("后 页"), QStringLiteral("下一页"), QStringLiteral("›"),
+                       blue, Qt::Key_PageDown);
+    m_last = addButton(QStringLiteral("Btn_Last"), QStringLiteral("末 页"), QStringLiteral("最后一页"), QStringLiteral("»"),
+                       blue, Qt::CTRL | Qt::Key_End);
+    // Long reports: a page typed in is shown at once.
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setObjectName(QStringLiteral("Edt_Page"));
+    m_pageBox->setRange(1, qMax(1, m_document->pageCount()));
+    m_pageBox->setPrefix(QStringLiteral("第 "));
+    m_pageBox->setSuffix(QStringLiteral(" 页"));
+    m_pageBox->setToolTip(QStringLiteral("转到页"));
+    m_pageBox->setKeyboardTracking(false);
+    m_tools->addWidget(m_pageBox);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
+        if (page - 1 != m_page)
+            showPage(page - 1);
+    });
     m_tools->addSeparator();
-    m_close = addButton(QStringLiteral("Btn_Close"), QStringLiteral("关 闭"), QString());
+    m_close = addButton(QStringLiteral("Btn_Close"), QStringLiteral("关 闭"), QString(), QStringLiteral("×"), grey,
+                        Qt::Key_Escape);
 
     connect(m_print, &QAction::triggered, this, &ReportPreviewWindow::print);
     connect(m_pdf, &QAction::triggered, this, &ReportPreviewWindow::askPdf);
@@ -58,19 +87,34 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportDocument> d
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_pageLabel = new QLabel(m_scroll);
     m_pageLabel->setObjectName(QStringLiteral("PageView"));
+    auto *shadow = new QGraphicsDropShadowEffect(m_pageLabel);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(3, 3);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    m_pageLabel->setGraphicsEffect(shadow);
     m_scroll->setWidget(m_pageLabel);
+    m_scroll->viewport()->installEventFilter(this);
     setCentralWidget(m_scroll);
+    // Permanent, so the buttons' hints shown in the status bar never cover it.
     m_status = new QLabel(this);
-    statusBar()->addWidget(m_status);
+    m_status->setObjectName(QStringLiteral("Lbl_Status"));
+    statusBar()->addPermanentWidget(m_status);
+    m_scale = new QLabel(this);
+    m_scale->setObjectName(QStringLiteral("Lbl_Zoom"));
+    m_scale->setMinimumWidth(90);
+    statusBar()->addPermanentWidget(m_scale);
     resize(900, 700);
     setZoom(Zoom::WholePage);
 }
 
-QAction *ReportPreviewWindow::addButton(const QString &name, const QString &text, const QString &hint)
+QAction *ReportPreviewWindow::addButton(const QString &name, const QString &text, const QString &hint,
+                                       const QString &glyph, QColor colour, const QKeySequence &key)
 {
-    QAction *action = m_tools->addAction(text);
+    QAction *action = m_tools->addAction(GlyphIcon(glyph, colour), text);
     action->setObjectName(name);
-    action->setToolTip(hint.isEmpty() ? text : hint);
+    action->setShortcut(key);
+    const QString tip = hint.isEmpty() ? text : hint;
+    action->setToolTip(key.isEmpty() ? tip : tip + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
     action->setStatusTip(hint);
     return action;
 }
@@ -106,6 +150,9 @@ void ReportPreviewWindow::render()
         m_pageLabel->resize(image.size());
     }
     m_status->setText(statusText());
+    m_scale->setText(QStringLiteral("缩放 %1%").arg(qRound(dpi() / logicalDpiX() * 100)));
+    m_pageBox->setValue(m_page + 1);
+    m_pageBox->setEnabled(!m_busy && m_document->pageCount() > 1);
     const bool last = m_page >= m_document->pageCount() - 1;
     m_first->setEnabled(!m_busy && m_page > 0);
     m_prev->setEnabled(!m_busy && m_page > 0);
@@ -129,11 +176,12 @@ void ReportPreviewWindow::setZoom(Zoom zoom)
     render();
 }
 
-void ReportPreviewWindow::resizeEvent(QResizeEvent *event)
+bool ReportPreviewWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QMainWindow::resizeEvent(event);
-    if (m_zoom != Zoom::Actual)
+    // The page follows the room the scroll area really has, known only after it was laid out.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoom != Zoom::Actual)
         render();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ReportPreviewWindow::closeEvent(QCloseEvent *event)
@@ -174,8 +222,14 @@ void ReportPreviewWindow::print()
                             m_document->pageCount(), true);
     progress.show();
     try {
-        if (!m_document->print(printer, from, to, progress.callback()))
+        if (!m_document->print(printer, from, to, progress.callback())) {
             printer.abort();
+        } else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            // Printed to a PDF file: its text gets the same character maps as 导出为PDF.
+            const QString failed = PdfTextMap::fixRadicalsInFile(printer.outputFileName(), m_document->layout().fontFamily);
+            if (!failed.isEmpty())
+                throw DbError(QStringLiteral("无法写入文件 %1：%2").arg(printer.outputFileName(), failed));
+        }
     } catch (const DbError &e) {
         setBusy(false);
         m_prompter.error(this, e.message());

@@ -7,6 +7,7 @@
 class QAction;
 class QLabel;
 class QScrollArea;
+class QSpinBox;
 
 // 报表预览: the pages of a report with zoom, page navigation, printing and PDF export.
 class ReportPreviewWindow : public QMainWindow
@@ -28,11 +29,12 @@ public:
     QString statusText() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    QAction *addButton(const QString &name, const QString &text, const QString &hint);
+    QAction *addButton(const QString &name, const QString &text, const QString &hint, const QString &glyph,
+                       QColor colour, const QKeySequence &key = {});
     void print();
     void askPdf();
     void setBusy(bool busy);
@@ -44,6 +46,8 @@ private:
     QScrollArea *m_scroll;
     QLabel *m_pageLabel;
     QLabel *m_status;
+    QLabel *m_scale;
+    QSpinBox *m_pageBox;
     QAction *m_print, *m_whole, *m_width, *m_actual, *m_first, *m_prev, *m_next, *m_last, *m_pdf, *m_close;
     QToolBar *m_tools;
     int m_page = 0;

@@ -116,6 +116,15 @@ TEST_F(BillPrintTest, StoredLayoutPadsToItsRowCount)
     EXPECT_EQ(column(job, "RecordID").last(), "10");
     EXPECT_EQ(column(job, "TotalPrice").mid(0, 4), (QStringList{"10", "0", "4", "-"}));   // always the product
     EXPECT_EQ(print().findLayout(BillPrintKind::StockIn, 1, "仓库联"), id);
+    // The counterpart label left empty in the layout gets the kind's text; one the user wrote stays.
+    EXPECT_EQ(labelText(job.layout, "ppLblCounterpart"), "领用部门:");
+    ReportLayout written = ReportLayoutStore(db()).load(id);
+    for (ReportBand &band : written.bands)
+        for (ReportItem &item : band.items)
+            if (item.name == kCounterpartLabel)
+                item.text = "车间:";
+    ReportLayoutStore(db()).saveContent(id, written);
+    EXPECT_EQ(labelText(print().prepare(BillPrintKind::StockIn, 1).layout, "ppLblCounterpart"), "车间:");
 
     // A bill longer than the count keeps all its lines and gets no blank rows.
     ReportLayoutStore(db()).saveDetails(id, "仓库联", QString(), 2);

@@ -154,7 +154,7 @@ TEST_F(BillPrintMenusTest, DesignMenuOpensThePairsAndTheHelp)
             EXPECT_EQ(designer.layout(), BillPrint::builtinStockIn());
             auto *entries = designer.findChild<QListWidget *>("List_Entries");
             for (int i = 0; i < entries->count(); ++i)
-                designerFields << entries->item(i)->text();
+                designerFields << entries->item(i)->data(Qt::UserRole).toString().remove(QStringLiteral("field:"));
             return true;
         };
         screen->addLayout();

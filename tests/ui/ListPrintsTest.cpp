@@ -100,7 +100,7 @@ TEST_F(ListPrintsTest, StockSummaryPrintsTheChosenStorageThroughTheBuiltInOrTheD
         ASSERT_TRUE(screen);
         screen->runDesigner = [&](ReportDesigner &designer) {
             for (const QListWidgetItem *item : designer.findChild<QListWidget *>("List_Entries")->findItems("*", Qt::MatchWildcard))
-                entries << item->text();
+                entries << item->data(Qt::UserRole).toString().remove(QStringLiteral("field:"));
             return true;
         };
         screen->addLayout();

@@ -79,11 +79,11 @@ QString counterpartText(BillPrintKind kind, int typeId)
     }
 }
 
-void setLabel(ReportLayout &layout, const QString &name, const QString &text)
+void setLabel(ReportLayout &layout, const QString &name, const QString &text, bool onlyEmpty = false)
 {
     for (ReportBand &band : layout.bands) {
         for (ReportItem &it : band.items) {
-            if (it.kind == ItemKind::Label && it.name == name)
+            if (it.kind == ItemKind::Label && it.name == name && !(onlyEmpty && !it.text.isEmpty()))
                 it.text = text;
         }
     }
@@ -276,6 +276,10 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
     if (stored) {
         job.layout = ReportLayoutStore(m_db).load(stored->reportId);
         printRowCount = stored->printRowCount;
+        // A layout started from the built-in one keeps its counterpart label, whose text the
+        // bill's kind gives unless the user wrote one.
+        if (in || out)
+            setLabel(job.layout, kCounterpartLabel, counterpartText(kind, typeId), true);
     } else {
         job.layout = builtin(kind);
         if (in || out) {

@@ -261,11 +261,9 @@ TEST_F(DataGridTest, GroupsRowsWithGroupSums)
     EXPECT_EQ(groups->rowCount(), 0);
 }
 
-TEST_F(DataGridTest, ColumnsOpenedEmptyFitTheFirstRowsExceptWhereTheUserSizedThem)
+TEST_F(DataGridTest, FittedColumnsWidenToLaterRowsExceptWhereTheUserSizedThem)
 {
     DataGrid *grid = makeGrid(10);
-    m_db->exec(QStringLiteral("UPDATE GridProbe SET GoodsName = ?, StorageName = ?"),
-               {QStringLiteral("加长型不锈钢六角螺栓组合套装"), QStringLiteral("城东第二成品仓库")});
     QueryModel *model = grid->model();
     model->setQuery(gridProbeSelect() + QStringLiteral(" WHERE ID < 0"));
     QHeaderView *header = grid->view()->horizontalHeader();
@@ -274,12 +272,18 @@ TEST_F(DataGridTest, ColumnsOpenedEmptyFitTheFirstRowsExceptWhereTheUserSizedThe
     const int captionWidth = header->sectionSize(name);
     header->resizeSection(storage, 70);    // the user's choice
 
+    m_db->exec(QStringLiteral("UPDATE GridProbe SET GoodsName = ?, StorageName = ? WHERE ID = 5"),
+               {QStringLiteral("加长型不锈钢六角螺栓组合套装"), QStringLiteral("城东第二成品仓库")});
     model->setQuery(gridProbeSelect());
-    EXPECT_GT(header->sectionSize(name), captionWidth);
-    EXPECT_EQ(header->sectionSize(storage), 70);
-    // Once fitted to rows, a later result leaves the widths alone.
     const int fitted = header->sectionSize(name);
-    model->setQuery(gridProbeSelect() + QStringLiteral(" WHERE ID < 0"));
-    model->setQuery(gridProbeSelect());
+    EXPECT_GT(fitted, captionWidth);
+    EXPECT_EQ(header->sectionSize(storage), 70);
+    // A result of short names keeps the width; a longer name widens it again.
+    model->setQuery(gridProbeSelect() + QStringLiteral(" WHERE ID <> 5"));
     EXPECT_EQ(header->sectionSize(name), fitted);
+    m_db->exec(QStringLiteral("UPDATE GridProbe SET GoodsName = ? WHERE ID = 6"),
+               {QStringLiteral("加长型不锈钢六角螺栓组合套装（含弹簧垫圈）")});
+    model->setQuery(gridProbeSelect());
+    EXPECT_GT(header->sectionSize(name), fitted);
+    EXPECT_EQ(header->sectionSize(storage), 70);
 }

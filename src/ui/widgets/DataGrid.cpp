@@ -245,27 +245,23 @@ void DataGrid::refreshFooter()
     fitColumns();
 }
 
-// Fitted columns follow the first rows that arrive (a list opened empty was fitted to its
-// captions only) and make room for their totals; a column the user sized stays as it is.
+// Columns the grid fitted itself (not sized by the user, not from a saved layout) widen to the
+// rows and totals of each result, so larger values and totals stay readable; they never shrink,
+// so the columns do not jump from one result to the next.
 void DataGrid::fitColumns()
 {
     if (m_fitted.isEmpty() || !m_model)
         return;
-    const bool hasRows = m_model->rowCount() > 0;
     QHeaderView *header = m_view->horizontalHeader();
     m_sizingColumns = true;
     for (int column : std::as_const(m_fitted)) {
-        if (hasRows) {
-            m_view->resizeColumnToContents(column);
-            header->resizeSection(column, qBound(kMinFittedWidth, header->sectionSize(column), kMaxFittedWidth));
-        }
-        const int wanted = m_footer->fontMetrics().horizontalAdvance(m_footer->text(column)) + 12;
+        int wanted = m_footer->fontMetrics().horizontalAdvance(m_footer->text(column)) + 12;
+        if (m_model->rowCount() > 0)
+            wanted = qMax(wanted, static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(column));
         if (header->sectionSize(column) < wanted)
             header->resizeSection(column, qMin(wanted, kMaxFittedWidth));
     }
     m_sizingColumns = false;
-    if (hasRows)
-        m_fitted.clear();
 }
 
 // ---- grouping

@@ -127,7 +127,7 @@ private:
     ColumnLayout m_layout;          // the layout kept across resets and written to the file
     bool m_layoutApplied = false;
     QSet<QString> m_modelHidden;    // lower-case fields the model hides, as last applied
-    QSet<int> m_fitted;             // columns sized to their contents until rows arrive
+    QSet<int> m_fitted;             // columns the grid sizes to their contents (the user has not)
     bool m_sizingColumns = false;   // the grid sizes columns itself (not the user)
     bool m_restoring = false;
 };

@@ -26,7 +26,7 @@ ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &colu
     double total = 0;
     for (const ReportColumn &c : columns)
         total += c.width;
-    const double scale = total > width ? width / total : 1.0;
+    const double scale = total > 0 ? width / total : 1.0;    // the table spans the page width
     const int centre = int(Qt::AlignCenter);
     const int left = int(Qt::AlignLeft | Qt::AlignVCenter);
     const int right = int(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,6 +1,7 @@
 #include "StockFixture.h"
 #include "engine/StockDocuments.h"
 #include <QMutex>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -154,6 +155,41 @@ TEST_F(StockDocumentsTest, ConcurrentDeletesOfOneDocumentSucceedExactlyOnce)
     EXPECT_EQ(fx->ledgerCount(), 0);
     EXPECT_DOUBLE_EQ(fx->amount(g, 1), 0);
     EXPECT_DOUBLE_EQ(fx->amount(g, 2), 0);
+}
+
+// A document another workstation deleted is refused by every whole-document operation, the
+// total check the registers run after their editors included; a stored one gets that check.
+TEST_F(StockDocumentsTest, MissingDocumentsAreRefusedAndStoredOnesChecked)
+{
+    const int g = fx->goods(QStringLiteral("螺丝"));
+    const int in = fx->stockIn(1, {{g, 1, 10, 2}});
+    StockDocuments docs(db(), fx->session);
+    docs.Post(StockDocKind::StockIn, in);
+    fx->setBalance(g, 1, 99);
+    docs.CheckTotals(StockDocKind::StockIn, in);
+    EXPECT_DOUBLE_EQ(fx->amount(g, 1), 10);
+
+    const int out = fx->stockOut(1, {{g, 1, 4, 2}});
+    docs.Post(StockDocKind::StockOut, out);
+    docs.Delete(StockDocKind::StockIn, in);
+    db().exec(QStringLiteral("DELETE FROM ShipmentDetail WHERE ShipmentBillID = ?"), {out});
+    db().exec(QStringLiteral("DELETE FROM ShipmentBill WHERE ShipmentBillID = ?"), {out});
+    struct Case { StockDocKind kind; int id; };
+    const Case cases[] = {{StockDocKind::StockIn, in}, {StockDocKind::StockOut, out}, {StockDocKind::Check, 999},
+                          {StockDocKind::Transfer, 999}, {StockDocKind::Init, 999}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(stockDocKindName(c.kind).toStdString());
+        const std::function<void()> operations[] = {[&] { docs.CheckTotals(c.kind, c.id); }, [&] { docs.Post(c.kind, c.id); },
+                                                    [&] { docs.Delete(c.kind, c.id); }};
+        for (const auto &operation : operations) {
+            try {
+                operation();
+                ADD_FAILURE() << "accepted";
+            } catch (const DocumentMissingError &e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("单据不存在"))) << e.message().toStdString();
+            }
+        }
+    }
 }
 
 }

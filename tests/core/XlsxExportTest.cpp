@@ -89,6 +89,23 @@ TEST(XlsxExport, WritesTitleCaptionsNumbersDatesAndText)
     EXPECT_EQ(QFile::permissions(path), plain.permissions());
 }
 
+// A column's own format wins over its field name, both ways; without one the name decides.
+TEST(XlsxExport, ColumnFormatsOverrideTheFieldName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("moves.xlsx"));
+    ListRowSource rows({"StockIn", "TotalPrice", "StockOut"}, {{1234.5, 7.25, 3.0}});
+    const QList<ExportColumn> columns{{"StockIn", "入库", FieldFormat::Amount},
+                                      {"TotalPrice", "金额", FieldFormat::None},
+                                      {"StockOut", "出库"}};
+    ASSERT_EQ(XlsxExport::write(path, columns, rows, {{}, DecimalSettings{1, 3, 2}}), ExportResult::Written);
+    const XlsxReadBack book(path);
+    ASSERT_TRUE(book.ok);
+    EXPECT_EQ(book.cells.value("A2").format, QStringLiteral("#,##0.0;-#,##0.0"));
+    EXPECT_EQ(book.cells.value("B2").format, QString());
+    EXPECT_EQ(book.cells.value("C2").format, QString());
+}
+
 TEST(XlsxExport, WritesMoreThanTwentySixColumnsWithoutTitle)
 {
     QTemporaryDir dir;

@@ -345,7 +345,13 @@ TEST_F(ClassifierScreensTest, BinScreensOpenFromTheMenuOnceAndFollowTheStorageRi
     EXPECT_EQ(inquiry->grid()->model()->rowCount(), 2);
     inquiry->showZeroAction()->setChecked(false);
     EXPECT_EQ(inquiry->grid()->model()->rowCount(), 1);
-    EXPECT_EQ(inquiry->grid()->footerText("Rest"), QString("2"));
+    // The quantities read as quantities, footer included.
+    const QueryModel *stock = inquiry->grid()->model();
+    const std::pair<const char *, const char *> quantities[] = {{"StockIn", "2.00"}, {"StockOut", "0.00"}, {"Rest", "2.00"}};
+    for (const auto &[field, text] : quantities) {
+        EXPECT_EQ(stock->data(stock->index(0, stock->columnOf(field))).toString(), QString(text)) << field;
+        EXPECT_EQ(inquiry->grid()->footerText(field), QString(text)) << field;
+    }
     main.action("N_GoodsSection")->trigger();
     auto *bins = main.existingChild<BinWindow>();
     ASSERT_NE(bins, nullptr);

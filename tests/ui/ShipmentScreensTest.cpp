@@ -5,6 +5,7 @@
 #include "stockout/FormulaPicker.h"
 #include "stockout/GoodsUnitPicker.h"
 #include "stockout/ShipmentBillDialog.h"
+#include "stockout/ShipmentBillService.h"
 #include "stockout/ShipmentGoodsPicker.h"
 #include "stockout/ShipmentRegisterWindow.h"
 #include "widgets/BarCodeConfirmDialog.h"
@@ -275,6 +276,54 @@ TEST_F(ShipmentScreensTest, RegisterAddsASaleByDefaultAndAZeroStockPairAsks)
     });
     reg.addDefault();
     EXPECT_EQ(kindSeen, 2);
+}
+
+// 实收 reads as money like 应收. Another workstation deletes the bill behind the register's back,
+// while its editor is open or before 删除: the register says so and drops it from the list.
+TEST_F(ShipmentScreensTest, RegisterShowsRealReceiveAsMoneyAndRefusesABillDeletedElsewhere)
+{
+    ShipmentBillService service(db(), ctx.session);
+    const auto storeBill = [&] {
+        ShipmentBill bill = service.newBill(2, QDate::currentDate());
+        bill.customerName = QStringLiteral("华东五金");
+        BillLine line;
+        line.goodsId = 1;
+        line.storageId = 1;
+        line.unitPrice = 1234.5;
+        bill.lines = {line};
+        bill.realReceive = 1234.5;
+        return service.save(bill, service.rules(ini(), ctx.decimals), QDate::currentDate()).id;
+    };
+    ShipmentRegisterWindow reg(ctx, ShipmentHooks{});
+    reg.setPrompter(recordingPrompter());
+    const int edited = storeBill();
+    reg.searchAll();
+    ASSERT_EQ(reg.currentBillId(), edited);
+    QueryModel *bills = reg.billGrid()->model();
+    for (const char *field : {"ShouldReceive", "RealReceive"})
+        EXPECT_EQ(bills->data(bills->index(0, bills->columnOf(field))).toString(), QStringLiteral("1,234.50")) << field;
+
+    reg.setEditorHook([&](ShipmentBillDialog *dialog) {
+        QTimer::singleShot(0, [&, dialog] {
+            service.remove(edited);
+            dialog->close();
+        });
+    });
+    shown.clear();
+    reg.editCurrent();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("单据不存在: stockout %1").arg(edited)});
+    EXPECT_EQ(bills->rowCount(), 0);
+
+    const int deleted = storeBill();
+    reg.searchAll();
+    ASSERT_EQ(reg.currentBillId(), deleted);
+    service.remove(deleted);
+    shown.clear();
+    answers = {true};
+    reg.deleteCurrent();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此出库单吗"), QStringLiteral("单据不存在: stockout %1").arg(deleted)}));
+    EXPECT_EQ(bills->rowCount(), 0);
+    EXPECT_EQ(balance(1, 1), 10);
 }
 
 TEST_F(ShipmentScreensTest, PrintUnitAndAllGoodsPicker)

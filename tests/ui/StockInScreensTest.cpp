@@ -10,6 +10,7 @@
 #include "widgets/GoodsPickerDialog.h"
 #include "widgets/GoodsPopupDialog.h"
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -370,6 +371,75 @@ QStringList exportThroughWizard(const std::function<void()> &start, const QStrin
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).remove('\r').split('\n', Qt::SkipEmptyParts);
+}
+
+// 实付 reads as money like 应付, on screen and in the list's export.
+TEST_F(StockInScreensTest, RegisterShowsRealPayAsMoney)
+{
+    auto d = newBill(3);
+    typeText(d->counterpartEdit(), QStringLiteral("装配车间"));
+    BillLine line;
+    line.goodsId = 1;
+    line.amount = 57172.1;
+    line.unitPrice = 2;
+    d->lineModel()->appendLine(line);
+    d->findChild<QLineEdit *>("Edt_RealPay")->setText(QStringLiteral("114344.2"));
+    ASSERT_TRUE(d->save());
+    StockInRegisterWindow reg(ctx, StockInHooks{});
+    reg.setPrompter(recordingPrompter());
+    reg.searchAll();
+    QueryModel *bills = reg.billGrid()->model();
+    ASSERT_EQ(bills->rowCount(), 1);
+    for (const char *field : {"ShouldPay", "RealPay"}) {
+        SCOPED_TRACE(field);
+        EXPECT_EQ(bills->data(bills->index(0, bills->columnOf(field))).toString(), QStringLiteral("114,344.20"));
+        EXPECT_EQ(reg.billGrid()->footerText(field), QStringLiteral("114,344.20"));
+    }
+    const QList<ExportColumn> exported = reg.billGrid()->exportColumns();
+    const auto realPay = std::find_if(exported.cbegin(), exported.cend(), [](const ExportColumn &c) { return c.field == "RealPay"; });
+    ASSERT_NE(realPay, exported.cend());
+    EXPECT_EQ(exportFormat(*realPay), FieldFormat::Money);
+}
+
+// Another workstation deletes the bill behind the register's back, while its editor is open or
+// before 删除: the register says so and drops it from the list.
+TEST_F(StockInScreensTest, RegisterRefusesABillDeletedElsewhere)
+{
+    StockInRegisterWindow reg(ctx, StockInHooks{});
+    reg.setPrompter(recordingPrompter());
+    const auto storeBill = [&] {
+        auto d = newBill(3);
+        typeText(d->counterpartEdit(), QStringLiteral("装配车间"));
+        BillLine line;
+        line.goodsId = 1;
+        d->lineModel()->appendLine(line);
+        EXPECT_TRUE(d->save());
+        reg.searchAll();
+        EXPECT_EQ(reg.currentBillId(), d->savedBillId());
+        return d->savedBillId();
+    };
+    const auto deleteElsewhere = [this](int billId) { StockInBillService(db(), ctx.session).remove(billId); };
+
+    const int edited = storeBill();
+    reg.setEditorHook([&](StockInBillDialog *dialog) {
+        QTimer::singleShot(0, [&, dialog] {
+            deleteElsewhere(edited);
+            dialog->close();
+        });
+    });
+    shown.clear();
+    reg.editCurrent();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("单据不存在: stockin %1").arg(edited)});
+    EXPECT_EQ(reg.billGrid()->model()->rowCount(), 0);
+
+    const int deleted = storeBill();
+    deleteElsewhere(deleted);
+    shown.clear();
+    answers = {true};
+    reg.deleteCurrent();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此入库单吗"), QStringLiteral("单据不存在: stockin %1").arg(deleted)}));
+    EXPECT_EQ(reg.billGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(balance(1, 1), 0);
 }
 
 TEST_F(StockInScreensTest, RegisterExportsLinesBillAndDetail)

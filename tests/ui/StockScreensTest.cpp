@@ -401,8 +401,8 @@ TEST_F(StockScreensTest, ExportsTheMovementsWithTheirBalance)
     db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount) VALUES (1, 1, 1, 4)");
     GoodsStockChangeDialog dialog(ctx, 0, {1, "螺丝钉"});
     const QStringList lines = exportedLines([&] { child<QPushButton>(&dialog, "Btn_Export")->click(); });
-    // StockIn and StockOut name no quantity, so the export writes them as plain values.
+    // In and out are quantities like the balance, as the grid shows them.
     EXPECT_EQ(lines, (QStringList{"序号,日期,操作,入库数量,出库数量,剩余库存,操作仓库,送货地址,原始单号,备注",
-                                  "1,2026-03-01,初始化入库,10,0,10.00,总仓,,,期初",
-                                  "2,2026-03-02,销售提货出库,0,4,6.00,总仓,东街,S1,"}));
+                                  "1,2026-03-01,初始化入库,10.00,0.00,10.00,总仓,,,期初",
+                                  "2,2026-03-02,销售提货出库,0.00,4.00,6.00,总仓,东街,S1,"}));
 }

@@ -319,6 +319,12 @@ void QueryModel::setFieldFormat(const QString &field, FieldFormat format)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
+std::optional<FieldFormat> QueryModel::fieldFormat(const QString &field) const
+{
+    const auto it = m_formats.constFind(field.toLower());
+    return it == m_formats.cend() ? std::nullopt : std::optional<FieldFormat>(*it);
+}
+
 FieldFormat QueryModel::columnFormat(int column) const
 {
     if (sourceField(column) < 0)

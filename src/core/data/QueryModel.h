@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <memory>
+#include <optional>
 
 class Database;
 
@@ -53,6 +54,7 @@ public:
     const DecimalSettings &decimals() const { return m_decimals; }
     // A format for a field whose name the rule does not recognise (e.g. quantities named StockIn).
     void setFieldFormat(const QString &field, FieldFormat format);
+    std::optional<FieldFormat> fieldFormat(const QString &field) const;    // the one set, if any
     FieldFormat columnFormat(int column) const;
     int columnDecimals(int column) const;    // -1 when the column has no fixed format
 

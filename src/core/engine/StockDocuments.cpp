@@ -18,9 +18,9 @@ bool StockDocuments::Exists(StockDocKind kind, int id) const
 
 namespace {
 
-RuleError missingDocument(StockDocKind kind, int id)
+DocumentMissingError missingDocument(StockDocKind kind, int id)
 {
-    return RuleError(QStringLiteral("单据不存在: %1 %2").arg(stockDocKindName(kind)).arg(id));
+    return DocumentMissingError(QStringLiteral("单据不存在: %1 %2").arg(stockDocKindName(kind)).arg(id));
 }
 
 // Inside the operation's transaction: the existence check and the lock are one statement, so a
@@ -51,31 +51,54 @@ PostResult StockDocuments::Post(StockDocKind kind, int id)
         switch (kind) {
         case StockDocKind::StockIn:
             ledger.PostStockIn(id);
-            ledger.UpdateStockInBalances(id, false);
             break;
         case StockDocKind::StockOut:
             ledger.PostStockOut(id);
-            ledger.UpdateStockOutBalances(id, false);
             break;
         case StockDocKind::Check:
+            ledger.PostStockCheck(id, false);
+            break;
         case StockDocKind::Transfer:
-        case StockDocKind::Init: {
-            if (kind == StockDocKind::Check)
-                ledger.PostStockCheck(id, false);
-            else if (kind == StockDocKind::Transfer)
-                ledger.PostTransfer(id, false);
-            else
-                ledger.PostStockInit(id);
-            // Checks, transfers and opening stock get the same total check the bills get.
-            const LedgerSql::GoodsSet goods = LedgerSql::goodsOf(LedgerSql::ledgerPairs(m_db, kind, id));
-            BalanceUpdater balances(m_db);
-            repairDriftingGoods(m_db, balances, goods, m_session.UserID);
+            ledger.PostTransfer(id, false);
+            break;
+        case StockDocKind::Init:
+            ledger.PostStockInit(id);
             break;
         }
-        }
+        checkTotalsLocked(kind, id);
         result.ledgerRows = ledgerRowCount(m_db, kind, id);
         return result;
     });
+}
+
+void StockDocuments::CheckTotals(StockDocKind kind, int id)
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        lockExisting(m_db, kind, id);
+        checkTotalsLocked(kind, id);
+    });
+}
+
+void StockDocuments::checkTotalsLocked(StockDocKind kind, int id)
+{
+    StockLedger ledger(m_db, m_session);
+    switch (kind) {
+    case StockDocKind::StockIn:
+        ledger.UpdateStockInBalances(id, false);
+        break;
+    case StockDocKind::StockOut:
+        ledger.UpdateStockOutBalances(id, false);
+        break;
+    case StockDocKind::Check:
+    case StockDocKind::Transfer:
+    case StockDocKind::Init: {
+        // Checks, transfers and opening stock get the same total check the bills get.
+        const LedgerSql::GoodsSet goods = LedgerSql::goodsOf(LedgerSql::ledgerPairs(m_db, kind, id));
+        BalanceUpdater balances(m_db);
+        repairDriftingGoods(m_db, balances, goods, m_session.UserID);
+        break;
+    }
+    }
 }
 
 void StockDocuments::Delete(StockDocKind kind, int id)

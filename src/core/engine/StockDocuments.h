@@ -1,5 +1,6 @@
 #pragma once
 #include "StockTypes.h"
+#include "data/DbError.h"
 
 class Database;
 class StockNotifier;
@@ -11,6 +12,13 @@ struct PostResult
     int previousRows = 0;   // ledger rows the document had before (all replaced)
     int ledgerRows = 0;     // ledger rows it has now
     bool posted() const { return ledgerRows > 0; }   // false: no line, nothing posted
+};
+
+// The document is not stored (never was, or another workstation deleted it): "单据不存在".
+class DocumentMissingError : public RuleError
+{
+public:
+    using RuleError::RuleError;
 };
 
 // Whole-document stock operations as the registers run them, for any document kind: posting with
@@ -26,11 +34,16 @@ public:
     // Writes the ledger rows, recomputes the balances and checks the goods totals.
     // Throws RuleError "单据不存在" for an unknown document and for a bill of an unknown kind.
     PostResult Post(StockDocKind kind, int id);
+    // Recomputes the balances of the document's goods and checks their totals (a bill editor has
+    // posted it already). Throws DocumentMissingError for an unknown document.
+    void CheckTotals(StockDocKind kind, int id);
     // Unposts and deletes lines and header (for opening stock: the row). Throws RuleError
     // "单据不存在" for an unknown document, also one another connection deleted first.
     void Delete(StockDocKind kind, int id);
 
 private:
+    void checkTotalsLocked(StockDocKind kind, int id);
+
     Database &m_db;
     const Session &m_session;
     StockNotifier *m_notifier;

@@ -58,7 +58,7 @@ ExportResult CsvExport::write(const QString &path, const QList<ExportColumn> &co
     QList<int> decimals;
     QStringList captions;
     for (const ExportColumn &column : columns) {
-        decimals << decimalsFor(ExportFieldFormat(column.field.toLower()), options.decimals);
+        decimals << decimalsFor(exportFormat(column), options.decimals);
         captions << column.caption;
     }
 

@@ -11,6 +11,11 @@ ExportResult exportTable(const QString &path, const QList<ExportColumn> &columns
     return XlsxExport::write(path, columns, rows, options, progress);
 }
 
+FieldFormat exportFormat(const ExportColumn &column)
+{
+    return column.format.value_or(ExportFieldFormat(column.field.toLower()));
+}
+
 QList<int> exportFieldIndexes(const QList<ExportColumn> &columns, const RowSource &rows)
 {
     if (columns.isEmpty())

@@ -1,16 +1,22 @@
 #pragma once
 #include "app/AppContext.h"
 #include "data/RowSource.h"
+#include "data/TextHelpers.h"
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
-// One exported column: the field read from the rows and the caption written above it.
+// One exported column: the field read from the rows and the caption written above it. Numbers
+// take the format set here, else the one their field name calls for (ExportFieldFormat).
 struct ExportColumn
 {
     QString field;
     QString caption;
+    std::optional<FieldFormat> format = {};
 };
+
+FieldFormat exportFormat(const ExportColumn &column);
 
 struct ExportOptions
 {

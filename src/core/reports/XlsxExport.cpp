@@ -87,7 +87,7 @@ struct Formats
         dateTime = make("yyyy-mm-dd hh:mm:ss");
         QHash<int, lxw_format *> byDecimals;
         for (const ExportColumn &column : columns) {
-            const int places = decimalsFor(ExportFieldFormat(column.field.toLower()), decimals);
+            const int places = decimalsFor(exportFormat(column), decimals);
             if (places < 0) {
                 numberByColumn << general;
                 continue;

@@ -39,8 +39,8 @@ StockGridSetup movementGridSpec()
     setup.captions = {{QStringLiteral("ChangeDate"), QStringLiteral("日期")},
                      {QStringLiteral("TypeName"), QStringLiteral("操作")},
                      {QStringLiteral("StorageName"), QStringLiteral("操作仓库")},
-                     {QStringLiteral("StockIn"), QStringLiteral("入库")},
-                     {QStringLiteral("StockOut"), QStringLiteral("出库")},
+                     {QStringLiteral("StockIn"), QStringLiteral("入库"), FieldFormat::Amount},
+                     {QStringLiteral("StockOut"), QStringLiteral("出库"), FieldFormat::Amount},
                      {QStringLiteral("RetainAmount"), QStringLiteral("剩余库存")},
                      {QStringLiteral("CustomerName"), QStringLiteral("单位或部门名称")},
                      {QStringLiteral("DeliverAddress"), QStringLiteral("送货地址")},
@@ -85,9 +85,6 @@ GoodsStockChangeDialog::GoodsStockChangeDialog(AppContext &ctx, int storageId, c
             &QDialog::reject);
 
     m_grid = createStockGrid(ctx, kFormName, movementGridSpec(), this);
-    // In, out and the balance read alike, footer included; only RetainAmount names a quantity.
-    for (const QString &field : {QStringLiteral("StockIn"), QStringLiteral("StockOut")})
-        m_grid->model()->setFieldFormat(field, FieldFormat::Amount);
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("StatusBar"));
 

@@ -16,6 +16,10 @@ DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockG
     for (const ExportColumn &c : setup.captions)
         captions.insert(c.field, c.caption);
     model->setCaptions(captions);
+    for (const ExportColumn &c : setup.captions) {
+        if (c.format)
+            model->setFieldFormat(c.field, *c.format);
+    }
     model->setHiddenFields(setup.hiddenFields);
     grid->setModel(model);
     ApplyGridStyle(*grid, ctx.decimals);

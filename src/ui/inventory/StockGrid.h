@@ -8,7 +8,8 @@ class DataGrid;
 class QWidget;
 struct Prompter;
 
-// How one list of the stock screens looks: its columns with captions (result order), the fields
+// How one list of the stock screens looks: its columns with captions and the formats their names
+// do not call for (result order), the fields
 // no view may show, the footer sums, and the layout file suffix under LayoutDir.
 struct StockGridSetup
 {

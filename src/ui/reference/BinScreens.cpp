@@ -29,9 +29,9 @@ const QList<ExportColumn> &binStockColumns()
         {QStringLiteral("Model"), QStringLiteral("商品型号")},
         {QStringLiteral("StorageName"), QStringLiteral("仓库")},
         {QStringLiteral("GoodsSectionName"), QStringLiteral("库位")},
-        {QStringLiteral("StockIn"), QStringLiteral("入库数量")},
-        {QStringLiteral("StockOut"), QStringLiteral("出库数量")},
-        {QStringLiteral("Rest"), QStringLiteral("剩余数量")},
+        {QStringLiteral("StockIn"), QStringLiteral("入库数量"), FieldFormat::Amount},
+        {QStringLiteral("StockOut"), QStringLiteral("出库数量"), FieldFormat::Amount},
+        {QStringLiteral("Rest"), QStringLiteral("剩余数量"), FieldFormat::Amount},
     };
     return columns;
 }

@@ -6,7 +6,7 @@
 #include "StockTypeNamesDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
-#include "engine/StockLedger.h"
+#include "engine/StockDocuments.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include <QAction>
@@ -89,6 +89,7 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
     QueryModel *bills = billGrid()->model();
     bills->setCaptions(kBillCaptions);
     bills->setHiddenFields(kBillHidden);
+    bills->setFieldFormat(QStringLiteral("RealPay"), FieldFormat::Money);
     billGrid()->setFooterCaption(QStringLiteral("StockBillCode"), QStringLiteral("合计："));
     billGrid()->setFooterSum(QStringLiteral("ShouldPay"));
     billGrid()->setFooterSum(QStringLiteral("RealPay"));
@@ -143,10 +144,10 @@ void StockInRegisterWindow::runEditor(StockInBillDialog &dialog)
 
 void StockInRegisterWindow::updateBalances(int billId)
 {
-    // The save posted the bill already; this checks the goods totals against their documents.
+    // The save posted the bill already; this checks the goods totals against their documents and
+    // says so when another workstation deleted the bill meanwhile.
     try {
-        StockLedger ledger(ctx().database(), ctx().session, &ctx().notifier);
-        ledger.UpdateStockInBalances(billId, false);
+        StockDocuments(ctx().database(), ctx().session, &ctx().notifier).CheckTotals(StockDocKind::StockIn, billId);
     } catch (const DbError &e) {
         prompter().error(this, e.message());
     }
@@ -177,8 +178,7 @@ void StockInRegisterWindow::editBill(int billId)
         return;
     }
     runEditor(dialog);
-    if (StockInBillService(ctx().database(), ctx().session).storedVersion(billId).size() > 0)
-        updateBalances(billId);
+    updateBalances(billId);
 }
 
 bool StockInRegisterWindow::deleteBill(int billId)
@@ -187,6 +187,9 @@ bool StockInRegisterWindow::deleteBill(int billId)
         return false;
     try {
         StockInBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId);
+    } catch (const DocumentMissingError &e) {
+        prompter().error(this, e.message());
+        return true;    // gone all the same: the list drops it
     } catch (const DbError &e) {
         prompter().error(this, e.message());
         return false;

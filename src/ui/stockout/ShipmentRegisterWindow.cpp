@@ -5,7 +5,7 @@
 #include "app/AppContext.h"
 #include "stockin/StockTypeNamesDialog.h"
 #include "data/TextHelpers.h"
-#include "engine/StockLedger.h"
+#include "engine/StockDocuments.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include <QAction>
@@ -80,6 +80,7 @@ ShipmentRegisterWindow::ShipmentRegisterWindow(AppContext &ctx, ShipmentHooks ho
     QueryModel *bills = billGrid()->model();
     bills->setCaptions(kBillCaptions);
     bills->setHiddenFields({"BillCodeByYear", "ShipmentTypeID", "UserID", "StorageID"});
+    bills->setFieldFormat(QStringLiteral("RealReceive"), FieldFormat::Money);
     billGrid()->setFooterCaption(QStringLiteral("ShipmentBillCode"), QStringLiteral("合计："));
     billGrid()->setFooterSum(QStringLiteral("ShouldReceive"));
     billGrid()->setFooterSum(QStringLiteral("RealReceive"));
@@ -136,10 +137,11 @@ int ShipmentRegisterWindow::runBill(int kind, int billId)
         m_editorHook(&dialog);
     dialog.exec();
     const int id = billId ? billId : dialog.savedBillId();
-    // The save posted the bill already; this checks the goods totals against their documents.
-    if (id > 0 && !ShipmentBillService(ctx().database(), ctx().session).storedVersion(id).isEmpty()) {
+    // The save posted the bill already; this checks the goods totals against their documents and
+    // says so when another workstation deleted the bill meanwhile.
+    if (id > 0) {
         try {
-            StockLedger(ctx().database(), ctx().session, &ctx().notifier).UpdateStockOutBalances(id, false);
+            StockDocuments(ctx().database(), ctx().session, &ctx().notifier).CheckTotals(StockDocKind::StockOut, id);
         } catch (const DbError &e) {
             prompter().error(this, e.message());
         }
@@ -163,6 +165,9 @@ bool ShipmentRegisterWindow::deleteBill(int billId)
         return false;
     try {
         ShipmentBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId);
+    } catch (const DocumentMissingError &e) {
+        prompter().error(this, e.message());
+        return true;    // gone all the same: the list drops it
     } catch (const DbError &e) {
         prompter().error(this, e.message());
         return false;

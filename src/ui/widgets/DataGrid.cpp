@@ -537,7 +537,7 @@ QList<ExportColumn> DataGrid::exportColumns() const
     QList<ExportColumn> columns;
     for (const QString &field : visibleFields()) {
         if (field != QueryModel::kRowNumberField)
-            columns << ExportColumn{field, m_model->caption(columnOf(field))};
+            columns << ExportColumn{field, m_model->caption(columnOf(field)), m_model->fieldFormat(field)};
     }
     return columns;
 }

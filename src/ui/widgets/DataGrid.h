@@ -82,7 +82,8 @@ public:
     void copyToClipboard() const;
 
     // Export: the screen's export list when set, else the columns shown (without "序号") with
-    // their captions. exportToExcel opens the export wizard over all rows of the query.
+    // their captions and the formats set on the model. exportToExcel opens the export wizard over
+    // all rows of the query.
     void setExportColumns(const QList<ExportColumn> &columns) { m_exportColumns = columns; }
     QList<ExportColumn> exportColumns() const;
     void exportToExcel(const QString &defaultFileName, const QString &title = {});

@@ -60,7 +60,7 @@ protected:
     // Runs the editor for a new bill of the kind (1-based); the key of a saved bill, else 0.
     virtual int addBill(int kind) = 0;
     virtual void editBill(int billId) = 0;
-    // Asks and deletes; true when it deleted.
+    // Asks and deletes; true when it deleted, or found the bill gone (the list is searched again).
     virtual bool deleteBill(int billId) = 0;
     virtual int defaultKind() const = 0;
 

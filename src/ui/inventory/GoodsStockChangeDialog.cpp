@@ -36,6 +36,7 @@ QPushButton *addButton(QHBoxLayout *row, const QString &text, const QString &nam
 StockGridSetup movementGridSpec()
 {
     StockGridSetup setup;
+    // In and out read as quantities like the balance, footer included (their names call for none).
     setup.captions = {{QStringLiteral("ChangeDate"), QStringLiteral("日期")},
                      {QStringLiteral("TypeName"), QStringLiteral("操作")},
                      {QStringLiteral("StorageName"), QStringLiteral("操作仓库")},

@@ -13,13 +13,12 @@ DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockG
     auto *grid = new DataGrid(parent);
     auto *model = new QueryModel(ctx.database());
     QHash<QString, QString> captions;
-    for (const ExportColumn &c : setup.captions)
-        captions.insert(c.field, c.caption);
-    model->setCaptions(captions);
     for (const ExportColumn &c : setup.captions) {
+        captions.insert(c.field, c.caption);
         if (c.format)
             model->setFieldFormat(c.field, *c.format);
     }
+    model->setCaptions(captions);
     model->setHiddenFields(setup.hiddenFields);
     grid->setModel(model);
     ApplyGridStyle(*grid, ctx.decimals);

@@ -1,5 +1,6 @@
 #include "GoldenImage.h"
 #include "TestDatabase.h"
+#include "reference/ClassifierGuard.h"
 #include "reports/BuiltinLayouts.h"
 #include "reports/ReportDocument.h"
 #include "reports/ReportLayoutStore.h"
@@ -233,6 +234,27 @@ TEST_F(ReportLayoutStoreTest, DefaultMarkMovesInOneStepAndStaysInItsPair)
     store.remove(second);
     EXPECT_EQ(store.choose(daily, 0, builtin), builtin);
     EXPECT_THROW(store.setDefault(second), DbError);
+}
+
+// Over-long texts fail the same clear way on both engines, and the stored details stay.
+TEST_F(ReportLayoutStoreTest, OverlongNameOrRemarkIsRefusedAndNothingChanges)
+{
+    ReportLayoutStore store(db());
+    const int id = store.add({9, 1}, named("日报"));
+    store.saveDetails(id, QStringLiteral("日报"), QStringLiteral("原备注"), 5);
+    const struct { QString name; QString remark; } cases[] = {
+        {QString(101, QChar(u'名')), QString()},
+        {QStringLiteral("日报"), QString(256, QChar(u'注'))},
+    };
+    for (const auto &c : cases) {
+        EXPECT_THROW(store.saveDetails(id, c.name, c.remark, 9), FieldError);
+        const StoredLayout row = *store.find(id);
+        EXPECT_EQ(row.name, "日报");
+        EXPECT_EQ(row.remark, "原备注");
+        EXPECT_EQ(row.printRowCount, 5);
+    }
+    store.saveDetails(id, QString(100, QChar(u'名')), QString(255, QChar(u'注')), 9);
+    EXPECT_EQ(store.find(id)->remark.size(), 255);
 }
 
 TEST_F(ReportLayoutStoreTest, DamagedDefaultIsReportedAndLeftAsItWas)

@@ -3,6 +3,7 @@
 #include "data/DecimalSettingsStore.h"
 #include "data/TextHelpers.h"
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -70,7 +71,11 @@ TEST(TextHelpers, MoneyToChinese)
         {0.07, "零圆零角柒分"},
         {123456789012.34, "壹仟贰佰叁拾肆亿伍仟陆佰柒拾捌万玖仟零佰壹拾贰圆叁角肆分"},
         {-3, "负叁圆零角零分"},
+        {-0.004, "零圆零角零分"},    // rounds to nothing: no sign
+        {-0.006, "负零圆零角壹分"},
         {1e12, ""},
+        {std::numeric_limits<double>::infinity(), ""},
+        {-std::numeric_limits<double>::infinity(), ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MoneyToChinese(c.amount), q(c.text)) << c.amount;

@@ -130,10 +130,11 @@ QString MoneyToChinese(double amount)
 {
     static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
     static const QString units = QStringLiteral("分角圆拾佰仟万拾佰仟亿拾佰仟");
-    if (std::isnan(amount))
+    if (!std::isfinite(amount))
         return {};
-    const QString prefix = amount < 0 ? QStringLiteral("负") : QString();
     const QString text = QString::number(std::fabs(amount), 'f', 2);
+    // A value that rounds to zero is written without a sign.
+    const QString prefix = amount < 0 && text != QLatin1String("0.00") ? QStringLiteral("负") : QString();
     QString result;
     int position = 0;    // index into units: 0 is the position of 分
     for (qsizetype i = text.size() - 1; i >= 0; --i) {

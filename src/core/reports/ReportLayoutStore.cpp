@@ -1,5 +1,6 @@
 #include "ReportLayoutStore.h"
 #include "data/Database.h"
+#include "reference/ClassifierGuard.h"
 
 namespace {
 
@@ -120,11 +121,15 @@ void ReportLayoutStore::saveContent(int reportId, const ReportLayout &layout)
 
 void ReportLayoutStore::saveDetails(int reportId, const QString &name, const QString &remark, int printRowCount)
 {
+    // The columns' widths: PostgreSQL refuses longer texts, SQLite would keep them.
+    const QString trimmedName = ClassifierGuard::checkLength(name, QStringLiteral("ReportName"), QStringLiteral("报表名称"), 100);
+    if (remark.size() > 255)
+        throw FieldError(QStringLiteral("Remark"), QStringLiteral("报表备注不能超过255个字符！"));
     m_db.requireWritable();
     Transaction tx(m_db);
     if (m_db.execAffected(QStringLiteral("UPDATE ReportList SET ReportName = ?, Remark = ?, PrintRowCount = ? "
                                          "WHERE ReportID = ?"),
-                          {name.trimmed(), remark, qMax(0, printRowCount), reportId}) != 1)
+                          {trimmedName, remark, qMax(0, printRowCount), reportId}) != 1)
         throw DbError(QStringLiteral("报表已被删除。"));
     tx.commit();
 }

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -188,6 +190,33 @@ TEST(ReportDocument, WritesAPdfWithEveryPage)
     const QString stopped = dir.filePath("stopped.pdf");
     EXPECT_FALSE(doc->writePdf(stopped, [](qint64 done, qint64) { return done < 2; }));
     EXPECT_FALSE(QFile::exists(stopped));
+}
+
+// A disk that fills up while the PDF is written: an error, and neither the file nor a temporary.
+TEST(ReportDocument, PdfThatCannotBeWrittenWholeIsReportedAndLeavesNothing)
+{
+    ListRowSource rows = fixtureRows();
+    const auto doc = ReportDocument::build(everyKindLayout(), rows, fixedOptions());
+    ASSERT_TRUE(doc);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.pdf");
+    // A file size limit makes writes past it fail the way a full disk does.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+        doc->writePdf(path);
+    } catch (const DbError &) {
+        failed = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 class ReportLayoutStoreTest : public DbTest

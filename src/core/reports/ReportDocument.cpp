@@ -3,6 +3,7 @@
 #include "StagedFile.h"
 #include "data/DbError.h"
 #include "data/TextHelpers.h"
+#include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -331,6 +332,15 @@ bool ReportDocument::print(QPagedPaintDevice &device, int from, int to, const Re
     return true;
 }
 
+bool ReportDocument::isWholePdf(const QString &path)
+{
+    // The PDF writer does not report failed writes (a full disk); a whole file ends with its trailer.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(qMax<qint64>(0, file.size() - 32)))
+        return false;
+    return file.readAll().trimmed().endsWith("%%EOF");
+}
+
 bool ReportDocument::writePdf(const QString &path, const ReportProgress &progress) const
 {
     StagedFile staged(path);
@@ -342,6 +352,8 @@ bool ReportDocument::writePdf(const QString &path, const ReportProgress &progres
         if (!print(writer, 0, -1, progress))
             return false;
     }
+    if (!isWholePdf(staged.tempPath()))
+        throw DbError(staged.writeError(QStringLiteral("磁盘已满或文件无法完整写入")));
     const QString failed = PdfTextMap::fixRadicalsInFile(staged.tempPath(), m_layout.fontFamily);
     if (!failed.isEmpty())
         throw DbError(staged.writeError(failed));

@@ -58,6 +58,8 @@ public:
     bool print(QPagedPaintDevice &device, int from = 0, int to = -1, const ReportProgress &progress = {}) const;
     // Writes the whole document as a PDF file, which appears only when complete. Throws DbError.
     bool writePdf(const QString &path, const ReportProgress &progress = {}) const;
+    // Whether the PDF file at path was written to its end.
+    static bool isWholePdf(const QString &path);
 
     // The text a field shows: money/price/quantity decimals chosen by its name, else the item's
     // decimals, else the value as stored.

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "reports/BuiltinLayouts.h"
 #include "reports/DateRangeDialog.h"
 #include "reports/OptionalDateEdit.h"
 #include "reports/ReportLayoutStore.h"
@@ -8,7 +9,10 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
+#include <csignal>
+#include <sys/resource.h>
 
 class ReportScreensTest : public UiTest
 {
@@ -91,6 +95,42 @@ TEST_F(ReportScreensTest, PrintUsesTheDefaultLayoutAndPreviewPages)
     EXPECT_EQ(screen->print(), nullptr);
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.last().contains("坏报表"));
+}
+
+// Printed to a PDF file: a whole file stays; one the disk could not take is removed and named.
+TEST_F(ReportScreensTest, PrintingToAPdfFileLeavesNoPartOfAFile)
+{
+    QList<QVariantList> lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QVariantList{QStringLiteral("螺丝 %1").arg(i), i};
+    ListRowSource rows({"GoodsName", "Amount"}, lines);
+    auto doc = ReportDocument::build(TabularLayout("清单", {{"GoodsName", "商品名称", 60}, {"Amount", "数量", 30, true}}),
+                                     rows, {});
+    ASSERT_TRUE(doc);
+    ReportPreviewWindow preview(std::make_shared<const ReportDocument>(std::move(*doc)));
+    preview.setAttribute(Qt::WA_DeleteOnClose, false);
+    preview.setPrompter(recordingPrompter());
+    QTemporaryDir dir;
+    for (const bool diskFull : {false, true}) {
+        const QString path = dir.filePath(diskFull ? "full.pdf" : "whole.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 16 * 1024;    // writes past it fail as on a full disk
+        if (diskFull)
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool printed = preview.printTo(printer);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(printed, !diskFull);
+        EXPECT_EQ(QFile::exists(path), !diskFull);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains("full.pdf"));
 }
 
 TEST_F(ReportScreensTest, GoodsNameRestrictionHidesTheColumnAndItsExport)

@@ -6,6 +6,8 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
@@ -215,8 +217,14 @@ void ReportPreviewWindow::print()
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() != QDialog::Accepted)
         return;
+    printTo(printer);
+}
+
+bool ReportPreviewWindow::printTo(QPrinter &printer)
+{
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int to = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
+    const QString pdfFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     setBusy(true);
     ProgressDialog progress(this, QStringLiteral("打印"), QStringLiteral("正在打印，请稍候。。。"),
                             m_document->pageCount(), true);
@@ -224,18 +232,28 @@ void ReportPreviewWindow::print()
     try {
         if (!m_document->print(printer, from, to, progress.callback())) {
             printer.abort();
-        } else if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            if (!pdfFile.isEmpty())
+                QFile::remove(pdfFile);    // stopped half-way
+            setBusy(false);
+            return false;
+        }
+        if (!pdfFile.isEmpty()) {
             // Printed to a PDF file: its text gets the same character maps as 导出为PDF.
-            const QString failed = PdfTextMap::fixRadicalsInFile(printer.outputFileName(), m_document->layout().fontFamily);
-            if (!failed.isEmpty())
-                throw DbError(QStringLiteral("无法写入文件 %1：%2").arg(printer.outputFileName(), failed));
+            QString failed = ReportDocument::isWholePdf(pdfFile) ? QString() : QStringLiteral("磁盘已满或文件无法完整写入");
+            if (failed.isEmpty())
+                failed = PdfTextMap::fixRadicalsInFile(pdfFile, m_document->layout().fontFamily);
+            if (!failed.isEmpty()) {
+                QFile::remove(pdfFile);
+                throw DbError(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(pdfFile), failed));
+            }
         }
     } catch (const DbError &e) {
         setBusy(false);
         m_prompter.error(this, e.message());
-        return;
+        return false;
     }
     setBusy(false);
+    return true;
 }
 
 void ReportPreviewWindow::askPdf()

@@ -10,6 +10,8 @@ class QScrollArea;
 class QSpinBox;
 
 // 报表预览: the pages of a report with zoom, page navigation, printing and PDF export.
+class QPrinter;
+
 class ReportPreviewWindow : public QMainWindow
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     void setZoom(Zoom zoom);
     // Writes the report as a PDF file; false when it failed (the message was shown).
     bool exportPdf(const QString &path);
+    // Prints the printer's page range, as the print dialog set it; false when stopped or failed
+    // (the message was shown). Printed to a PDF file, a file that is not whole is removed.
+    bool printTo(QPrinter &printer);
     QString statusText() const;
 
 protected:

@@ -129,6 +129,9 @@ TEST_F(BillPrintTest, StoredLayoutPadsToItsRowCount)
     // A bill longer than the count keeps all its lines and gets no blank rows.
     ReportLayoutStore(db()).saveDetails(id, "仓库联", QString(), 2);
     EXPECT_EQ(print().prepare(BillPrintKind::StockIn, 1).rows.size(), 3);
+    // A count written past the designer's limit (another program, an old database) pads no further.
+    db().exec("UPDATE ReportList SET PrintRowCount = ? WHERE ReportID = ?", {QVariant(kMaxPrintRowCount + 1), id});
+    EXPECT_EQ(print().prepare(BillPrintKind::StockIn, 1).rows.size(), kMaxPrintRowCount);
     // A layout of another pair is refused.
     EXPECT_THROW(print().prepare(BillPrintKind::StockOut, 1, id), RuleError);
     EXPECT_THROW(print().prepare(BillPrintKind::StockIn, 99), RuleError);

@@ -275,7 +275,7 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
     const std::optional<StoredLayout> stored = chooseLayout(kind, billId, reportId);
     if (stored) {
         job.layout = ReportLayoutStore(m_db).load(stored->reportId);
-        printRowCount = stored->printRowCount;
+        printRowCount = qMin(stored->printRowCount, kMaxPrintRowCount);
         // A layout started from the built-in one keeps its counterpart label, whose text the
         // bill's kind gives unless the user wrote one.
         if (in || out)

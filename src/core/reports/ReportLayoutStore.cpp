@@ -129,7 +129,7 @@ void ReportLayoutStore::saveDetails(int reportId, const QString &name, const QSt
     Transaction tx(m_db);
     if (m_db.execAffected(QStringLiteral("UPDATE ReportList SET ReportName = ?, Remark = ?, PrintRowCount = ? "
                                          "WHERE ReportID = ?"),
-                          {trimmedName, remark, qMax(0, printRowCount), reportId}) != 1)
+                          {trimmedName, remark, qBound(0, printRowCount, kMaxPrintRowCount), reportId}) != 1)
         throw DbError(QStringLiteral("报表已被删除。"));
     tx.commit();
 }

@@ -14,6 +14,9 @@ struct ReportPair
     bool operator==(const ReportPair &) const = default;
 };
 
+// The most lines a bill is padded to: a sheet of pre-printed forms, not a stream of blank pages.
+inline constexpr int kMaxPrintRowCount = 1000;
+
 // One stored layout row without its content.
 struct StoredLayout
 {

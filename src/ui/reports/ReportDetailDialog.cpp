@@ -1,5 +1,6 @@
 #include "ReportDetailDialog.h"
 #include "OkCancelButtons.h"
+#include "reports/ReportLayoutStore.h"
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,7 +18,7 @@ ReportDetailDialog::ReportDetailDialog(const QString &name, const QString &remar
     m_remark->setObjectName(QStringLiteral("Mem_Remark"));
     m_rows = new QSpinBox(this);
     m_rows->setObjectName(QStringLiteral("Spn_PrintRowCount"));
-    m_rows->setRange(0, 1000);
+    m_rows->setRange(0, kMaxPrintRowCount);
     m_rows->setSpecialValueText(QStringLiteral("不补空行"));
     m_rows->setToolTip(QStringLiteral("单据打印时用空行补足到这个行数；0 为不补空行"));
     m_name->setToolTip(QStringLiteral("打印菜单里显示的名称"));

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "GoldenImage.h"
 #include "TestDatabase.h"
 #include "reference/ClassifierGuard.h"
@@ -8,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -190,33 +189,12 @@ TEST(ReportDocument, WritesAPdfWithEveryPage)
     const QString stopped = dir.filePath("stopped.pdf");
     EXPECT_FALSE(doc->writePdf(stopped, [](qint64 done, qint64) { return done < 2; }));
     EXPECT_FALSE(QFile::exists(stopped));
-}
-
-// A disk that fills up while the PDF is written: an error, and neither the file nor a temporary.
-TEST(ReportDocument, PdfThatCannotBeWrittenWholeIsReportedAndLeavesNothing)
-{
-    ListRowSource rows = fixtureRows();
-    const auto doc = ReportDocument::build(everyKindLayout(), rows, fixedOptions());
-    ASSERT_TRUE(doc);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("full.pdf");
-    // A file size limit makes writes past it fail the way a full disk does.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool failed = false;
-    try {
-        doc->writePdf(path);
-    } catch (const DbError &) {
-        failed = true;
+    // The disk fills up on the way: an error, and neither the file nor its temporary stays.
+    {
+        const FileSizeLimit full(16 * 1024);
+        EXPECT_THROW(doc->writePdf(dir.filePath("full.pdf")), DbError);
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"r.pdf"});
 }
 
 class ReportLayoutStoreTest : public DbTest

@@ -1,3 +1,4 @@
+#include "../core/FileSizeLimit.h"
 #include "UiTestSupport.h"
 #include "reports/BuiltinLayouts.h"
 #include "reports/DateRangeDialog.h"
@@ -11,8 +12,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
-#include <csignal>
-#include <sys/resource.h>
+#include <optional>
 
 class ReportScreensTest : public UiTest
 {
@@ -116,16 +116,11 @@ TEST_F(ReportScreensTest, PrintingToAPdfFileLeavesNoPartOfAFile)
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = 16 * 1024;    // writes past it fail as on a full disk
+        std::optional<FileSizeLimit> full;
         if (diskFull)
-            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            full.emplace(16 * 1024);
         const bool printed = preview.printTo(printer);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
+        full.reset();
         EXPECT_EQ(printed, !diskFull);
         EXPECT_EQ(QFile::exists(path), !diskFull);
     }

@@ -98,6 +98,11 @@ TEST(ReportLayoutJson, UnreadableDocumentsNameTheLayoutAndSayWhy)
     foreign.replace("tessary-report", "other-report");
     QByteArray unknownKind = good;
     unknownKind.replace("\"moneyChinese\"", "\"script\"");
+    QByteArray customPaper = good;    // a paper without a size
+    customPaper.replace("\"A4\"", "\"Custom\"");
+    ReportLayout cramped = everyKindLayout();    // margins wider than the paper
+    cramped.pageSize = QPageSize::A6;
+    cramped.margins = QMarginsF(80, 10, 80, 10);
     const struct { QByteArray document; const char *why; } cases[] = {
         {"", "为空"},
         {good.left(good.size() / 2), "已损坏"},
@@ -105,6 +110,8 @@ TEST(ReportLayoutJson, UnreadableDocumentsNameTheLayoutAndSayWhy)
         {newer, "较新版本"},
         {foreign, "不是本程序的报表格式"},
         {unknownKind, "script"},
+        {customPaper, "Custom"},
+        {ReportLayoutJson::write(cramped), "页边距"},
     };
     for (const auto &c : cases) {
         try {

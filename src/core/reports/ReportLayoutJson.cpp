@@ -189,8 +189,9 @@ ReportLayout read(const QByteArray &document, const QString &layoutName)
     const QJsonObject page = root.value(QStringLiteral("page")).toObject();
     const QString sizeKey = page.value(QStringLiteral("size")).toString(QStringLiteral("A4"));
     bool found = false;
+    // Custom has no size of its own: its pages would be empty and could not be laid out.
     for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
-        if (QPageSize::key(QPageSize::PageSizeId(id)) == sizeKey) {
+        if (id != QPageSize::Custom && QPageSize::key(QPageSize::PageSizeId(id)) == sizeKey) {
             layout.pageSize = QPageSize::PageSizeId(id);
             found = true;
             break;
@@ -210,6 +211,9 @@ ReportLayout read(const QByteArray &document, const QString &layoutName)
         }
         layout.margins = QMarginsF(m[0], m[1], m[2], m[3]);
     }
+    const QSizeF content = layout.contentSize();
+    if (content.width() < 10 || content.height() < 10)
+        r.fail(QStringLiteral("页边距超出范围：纸张上没有可打印的地方。"));
     const QJsonValue bands = root.value(QStringLiteral("bands"));
     if (!bands.isArray())
         r.fail(QStringLiteral("报表没有区域。"));

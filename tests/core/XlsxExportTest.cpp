@@ -179,7 +179,8 @@ TEST(CsvExport, WritesTitleCaptionsAndPlainValues)
     const QString path = dir.filePath(QStringLiteral("list.csv"));
     ListRowSource rows({"GoodsName", "Amount", "TotalPrice", "AddDate"},
                        {{QStringLiteral("螺丝, M6 \"长\""), 1234.6, 2.0, QDateTime(QDate(2024, 3, 15), QTime(8, 30))},
-                        {QVariant(), QVariant(), -1.005, QDate(2024, 1, 2).startOfDay()}});
+                        {QVariant(), QVariant(), -1.005, QDate(2024, 1, 2).startOfDay()},
+                        {QVariant(), -0.4, -0.001, QVariant()}});    // round to zero: no sign
     ASSERT_EQ(CsvExport::write(path, {{"GoodsName", "商品名称"}, {"Amount", "数量"}, {"TotalPrice", "金额"}, {"AddDate", "时间"}},
                                rows, {kTitle, DecimalSettings{0, 2, 2}}),
               ExportResult::Written);
@@ -191,7 +192,8 @@ TEST(CsvExport, WritesTitleCaptionsAndPlainValues)
               QStringLiteral("出库明细\r\n"
                              "商品名称,数量,金额,时间\r\n"
                              "\"螺丝, M6 \"\"长\"\"\",1235,2.00,2024-03-15 08:30:00\r\n"
-                             ",,-1.00,2024-01-02\r\n"));
+                             ",,-1.00,2024-01-02\r\n"
+                             ",0,0.00,\r\n"));
 }
 
 using TableExportTest = DbTest;

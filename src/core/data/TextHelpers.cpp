@@ -158,6 +158,12 @@ QString NumberFormat(int decimals)
     return QStringLiteral(",0.") + zeros + QStringLiteral(";-,0.") + zeros;
 }
 
+// Whether a formatted number shows no digit but zeros ("0.00", "-0").
+static bool isZeroText(const QString &text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+}
+
 QString formatNumber(double value, int decimals)
 {
     decimals = qMax(0, decimals);
@@ -166,10 +172,7 @@ QString formatNumber(double value, int decimals)
     for (qsizetype i = (point < 0 ? text.size() : point) - 3; i > 0; i -= 3)
         text.insert(i, QLatin1Char(','));
     // A value that rounds to zero shows without a sign.
-    const bool negative = value < 0 && std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c >= QLatin1Char('1') && c <= QLatin1Char('9');
-    });
-    return negative ? QLatin1Char('-') + text : text;
+    return value < 0 && !isZeroText(text) ? QLatin1Char('-') + text : text;
 }
 
 QString ExcelNumberFormat(int decimals)
@@ -303,8 +306,15 @@ QString plainText(const QVariant &value, int decimals)
         return {};
     if (isDate(value))
         return dateText(value);
-    if (isNumber(value))
-        return decimals >= 0 ? QString::number(value.toDouble(), 'f', decimals) : numberText(value.toDouble());
+    if (isNumber(value)) {
+        if (decimals < 0)
+            return numberText(value.toDouble());
+        QString text = QString::number(value.toDouble(), 'f', decimals);
+        // A value that rounds to zero shows without a sign, as on screen.
+        if (text.startsWith(QLatin1Char('-')) && isZeroText(text))
+            text.remove(0, 1);
+        return text;
+    }
     return value.toString();
 }
 

@@ -46,6 +46,10 @@ TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
     EXPECT_EQ(screen->grid()->model()->totalRowCount(), 1);
     EXPECT_EQ(screen->grid()->footerText("Amount"), "7,260.00");
     EXPECT_EQ(screen->grid()->footerText("GoodsName"), "合计：");
+    // The sales money reads as money although its name calls for no format.
+    QueryModel *model = screen->grid()->model();
+    EXPECT_EQ(model->data(model->index(0, model->columnOf("TotalMoney"))).toString(), "14,520.00");
+    EXPECT_EQ(screen->grid()->footerText("TotalMoney"), "14,520.00");
     auto *date = screen->findChild<QDateEdit *>("Edt_ReportDate");
     date->setDate(date->minimumDate());
     screen->findChild<QPushButton *>("Btn_Search")->click();

@@ -44,6 +44,8 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
     QStringList hidden;
     for (const ReportGridColumn &c : m_definition.columns) {
         captions.insert(c.field, c.caption);
+        if (c.format)
+            m_model->setFieldFormat(c.field, *c.format);
         if (c.hidden || (m_hideGoodsName && c.field.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) == 0))
             hidden << c.field;
     }

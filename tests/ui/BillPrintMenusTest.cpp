@@ -2,6 +2,7 @@
 #include "data/SysParams.h"
 #include "reports/BillLayoutMenus.h"
 #include "reports/BillPrint.h"
+#include "reports/BuiltinLayouts.h"
 #include "reports/ReportDesignScreen.h"
 #include "reports/ReportDesigner.h"
 #include "stockin/StockInPrintSettingsDialog.h"
@@ -151,7 +152,9 @@ TEST_F(BillPrintMenusTest, DesignMenuOpensThePairsAndTheHelp)
     onModal<ReportDesignScreen>([&](ReportDesignScreen *screen) {
         EXPECT_EQ(screen->findChild<QTreeWidget *>("Tree_ReportType")->topLevelItem(0)->text(0), "生产产品入库报表");
         screen->runDesigner = [&](ReportDesigner &designer) {
-            EXPECT_EQ(designer.layout(), BillPrint::builtinStockIn());
+            // The built-in layout as a bill of the pair prints it: titled 生产产品入库.
+            EXPECT_EQ(designer.layout(), BillPrint(db(), ctx.session, ctx.decimals, false)
+                                             .builtinFor(BillPrintKind::StockIn, {1, 3}));
             auto *entries = designer.findChild<QListWidget *>("List_Entries");
             for (int i = 0; i < entries->count(); ++i)
                 designerFields << entries->item(i)->data(Qt::UserRole).toString().remove(QStringLiteral("field:"));
@@ -166,6 +169,22 @@ TEST_F(BillPrintMenusTest, DesignMenuOpensThePairsAndTheHelp)
     EXPECT_TRUE(designerFields.contains("BigMoney"));
     EXPECT_TRUE(designerFields.contains("TotalPrice"));
     EXPECT_EQ(ReportLayoutStore(db()).list({1, 3}).size(), 1);
+
+    // The delivery note's layouts start as a delivery note, not as a stock-out bill.
+    QString deliveryTitle;
+    onModal<ReportDesignScreen>([&](ReportDesignScreen *screen) {
+        screen->runDesigner = [&](ReportDesigner &designer) {
+            for (const ReportBand &band : designer.layout().bands)
+                for (const ReportItem &item : band.items)
+                    if (item.name == kTitleLabel)
+                        deliveryTitle = item.text;
+            return false;
+        };
+        screen->addLayout();
+        screen->reject();
+    });
+    out.findChild<QAction *>("N_Design6")->trigger();
+    EXPECT_EQ(deliveryTitle, "送货单");
 
     QString help;
     onModal<ReportDesignHelp>([&](ReportDesignHelp *dialog) {

@@ -78,5 +78,10 @@ QAction *AddBillPrintAction(QToolBar *bar, QAction *print, QWidget *parent, AppC
 
 void DesignBillLayouts(QWidget *parent, AppContext &ctx, BillPrintKind kind, ReportPair pair, const Prompter &prompter)
 {
-    OpenReportDesigner(parent, ctx.database(), pair, BillPrint::builtin(kind), BillPrint::fieldNames(kind), prompter);
+    ReportLayout start;
+    const bool ready = RunShowingReportErrors(parent, prompter, [&] {
+        start = BillPrint(ctx.database(), ctx.session, ctx.decimals, false).builtinFor(kind, pair);
+    });
+    if (ready)
+        OpenReportDesigner(parent, ctx.database(), pair, start, BillPrint::fieldNames(kind), prompter);
 }

@@ -118,6 +118,8 @@ TEST_F(BillPrintMenusTest, RegisterPopupListsTheStoredLayouts)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(texts(popup->actions()), (QStringList{"添加(&A)", "删除(&D)", "修改(&E)", "-", "打印(&P)"}));
     QMenu *print = popup->actions().last()->menu();
+    emit popup->aboutToShow();
+    EXPECT_TRUE(print->menuAction()->isEnabled());
     EXPECT_EQ(opened(print), (QStringList{"默认报表", "仓库联"}));
     db().exec("UPDATE StockBill SET StockTypeID = 2");    // rebuilt on every opening
     EXPECT_EQ(opened(print), (QStringList{"默认报表", "退货联"}));
@@ -133,6 +135,14 @@ TEST_F(BillPrintMenusTest, RegisterPopupListsTheStoredLayouts)
     EXPECT_EQ(opened(entries.at(4)->menu()), (QStringList{"默认报表", "销售联"}));
     EXPECT_EQ(opened(entries.at(5)->menu()), (QStringList{"默认报表", "送货联"}));
     EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+
+    // An empty list has no bill to print: the entries are greyed, not empty menus.
+    db().exec("DELETE FROM StockBill");
+    StockInRegisterWindow none(ctx, StockInHooks{});
+    none.searchAll();
+    popup = none.findChild<QMenu *>("PM_Bills");
+    emit popup->aboutToShow();
+    EXPECT_FALSE(popup->actions().last()->isEnabled());
 }
 
 // 报表设计 opens the layout screen of the chosen pair with the bill's built-in layout and print

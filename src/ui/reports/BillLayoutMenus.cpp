@@ -56,6 +56,11 @@ QList<QMenu *> AddBillPrintSubmenus(QMenu *popup, QWidget *parent, AppContext &c
         FillBillLayoutMenu(sub, parent, ctx, kind, billId, prompter);
         out << sub;
     }
+    // Without a bill under the cursor the print entries are greyed rather than opening empty.
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [out, billId] {
+        for (QMenu *sub : out)
+            sub->menuAction()->setEnabled(billId() != 0);
+    });
     return out;
 }
 

@@ -56,6 +56,27 @@ TEST_F(ReportDesignerTest, DropMoveResizeFormatAndUndo)
     EXPECT_FALSE(designer.findChild<QPushButton *>("Btn_Undo")->isEnabled());
 }
 
+// Enter applies the text or size typed into the item's boxes; the designer stays open.
+TEST_F(ReportDesignerTest, EnterInAPropertyBoxAppliesAndKeepsTheDesignerOpen)
+{
+    ReportDesigner designer(SalesReports::daily().builtinLayout(), {"GoodsName"}, "销售日报表设计");
+    designer.show();
+    ASSERT_TRUE(designer.dropAt("label", QPointF(20, designer.editor().bandTop(2) + 1)));
+    const int band = designer.selectedBand(), item = designer.selectedItem();
+    auto *text = designer.findChild<QLineEdit *>("Edt_Text");
+    text->selectAll();
+    QTest::keyClicks(text, "Total");
+    QTest::keyClick(text, Qt::Key_Return);
+    auto *size = designer.findChild<QDoubleSpinBox *>("Spn_FontSize");
+    size->setValue(14);
+    QTest::keyClick(size, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designer.layout().bands.at(band).items.at(item).text, "Total");
+    EXPECT_DOUBLE_EQ(designer.layout().bands.at(band).items.at(item).fontSize, 14);
+    EXPECT_TRUE(designer.isVisible());
+    EXPECT_EQ(designer.result(), int(QDialog::Rejected));    // not accepted through Enter
+}
+
 TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)
 {
     ReportDesignScreen screen(db(), {9, 5}, SalesReports::daily().builtinLayout(), {"GoodsName"}, nullptr,

@@ -257,6 +257,11 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     connect(m_undo, &QPushButton::clicked, this, &ReportDesigner::undo);
     new QShortcut(QKeySequence::Undo, this, this, &ReportDesigner::undo);
     const auto [ok, cancel] = MakeOkCancel(this);
+    // Enter in a property box applies the value; it must not press a button and close the designer.
+    for (QPushButton *button : {m_delete, m_undo, ok, cancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     auto *side = new QVBoxLayout;
     side->addWidget(itemBox);

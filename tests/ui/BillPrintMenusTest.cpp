@@ -143,6 +143,9 @@ TEST_F(BillPrintMenusTest, RegisterPopupListsTheStoredLayouts)
     popup = none.findChild<QMenu *>("PM_Bills");
     emit popup->aboutToShow();
     EXPECT_FALSE(popup->actions().last()->isEnabled());
+    QMenu *toolbarMenu = none.findChild<QAction *>("TB_Print")->menu();
+    EXPECT_EQ(opened(toolbarMenu), QStringList{"默认报表"});
+    EXPECT_FALSE(toolbarMenu->actions().first()->isEnabled());
 }
 
 // 报表设计 opens the layout screen of the chosen pair with the bill's built-in layout and print

@@ -33,8 +33,11 @@ void FillBillLayoutMenu(QMenu *menu, QWidget *parent, AppContext &ctx, BillPrint
     QObject::connect(menu, &QMenu::aboutToShow, menu, [=, &ctx]() {
         menu->clear();
         const int id = billId();
-        if (id == 0)
+        if (id == 0) {
+            // No bill selected: the entry shows greyed rather than the menu opening empty.
+            menu->addAction(QStringLiteral("默认报表"))->setEnabled(false);
             return;
+        }
         const auto add = [&](const QString &text, int reportId) {
             QObject::connect(menu->addAction(text), &QAction::triggered, menu, [=, &ctx]() {
                 if (const int current = billId())

@@ -76,6 +76,8 @@ TEST_F(ReportScreensTest, PrintUsesTheDefaultLayoutAndPreviewPages)
     QTemporaryDir dir;
     EXPECT_TRUE(preview->exportPdf(dir.filePath("detail.pdf")));
     EXPECT_TRUE(QFileInfo(dir.filePath("detail.pdf")).size() > 1000);
+    EXPECT_TRUE(preview->exportPdf(dir.filePath("明细")));    // a name typed without extension
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("明细.pdf")));
 
     // A stored default with one page of fewer rows wins over the built-in layout.
     ReportLayout small = TabularLayout("自定义", {{"Amount", "数量", 30}});

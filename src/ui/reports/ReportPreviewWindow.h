@@ -24,8 +24,10 @@ public:
     Zoom zoom() const { return m_zoom; }
     void showPage(int page);
     void setZoom(Zoom zoom);
-    // Writes the report as a PDF file; false when it failed (the message was shown).
+    // Writes the report as a PDF file (a name without extension gets ".pdf"); false when it
+    // failed (the message was shown).
     bool exportPdf(const QString &path);
+    static QString pdfPath(const QString &path);
     QString statusText() const;
 
 protected:

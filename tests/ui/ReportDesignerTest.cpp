@@ -105,6 +105,11 @@ TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)
     EXPECT_TRUE(screen.layouts().at(1).isDefault);
     auto *table = screen.findChild<QTableWidget *>("Grid_ReportList");
     EXPECT_EQ(table->item(1, 2)->checkState(), Qt::Checked);
+    // Enter on the list starts no new layout.
+    screen.show();
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(designed, 2);
+    EXPECT_EQ(screen.layouts().size(), 2);
 
     // Editing loads the stored layout into the designer and stores what it returns.
     screen.runDesigner = [](ReportDesigner &d) {

@@ -1,4 +1,6 @@
 #include "UiTestSupport.h"
+#include "data/TextHelpers.h"
+#include "reports/BuiltinLayouts.h"
 #include "reports/DateRangeDialog.h"
 #include "reports/OptionalDateEdit.h"
 #include "reports/ReportLayoutStore.h"
@@ -51,6 +53,12 @@ TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
     EXPECT_EQ(model->data(model->index(0, model->columnOf("TotalMoney"))).toString(), "14,520.00");
     EXPECT_EQ(screen->grid()->footerText("TotalMoney"), "14,520.00");
     auto *date = screen->findChild<QDateEdit *>("Edt_ReportDate");
+    // A date changed without 汇总: the print still names the day of the rows listed.
+    date->setDate(QDate::currentDate().addDays(-3));
+    std::unique_ptr<ReportPreviewWindow> preview(screen->print());
+    ASSERT_TRUE(preview);
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(preview->document().options().labelTexts.value(kSubTitleLabel), formatDate(QDate::currentDate()));
     date->setDate(date->minimumDate());
     screen->findChild<QPushButton *>("Btn_Search")->click();
     EXPECT_EQ(shown, QStringList{"请选择报表日期!"});

@@ -142,6 +142,7 @@ bool ReportScreen::search()
     try {
         const BoundSql sql = m_definition.statement(values, m_ctx.database(), m_ctx.session);
         m_model->setQuery(sql.sql, sql.params);
+        m_searched = values;
     } catch (const DbError &e) {
         m_model->clear();
         m_prompter.error(this, e.message());
@@ -157,7 +158,8 @@ ReportPreviewWindow *ReportScreen::print()
     job.builtin = m_definition.builtinLayout();
     job.hideGoodsName = m_hideGoodsName;
     if (m_definition.subtitle)
-        job.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(filterValues()));
+        // The period of the rows listed, not of dates changed since without 汇总.
+        job.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(m_searched));
     return PrintQueryRows(this, m_ctx, *m_model, job, m_prompter);
 }
 

@@ -57,7 +57,7 @@ TEST_F(ReportDesignerTest, DropMoveResizeFormatAndUndo)
 }
 
 // Enter applies the text or size typed into the item's boxes; the designer stays open.
-TEST_F(ReportDesignerTest, EnterInAPropertyBoxAppliesAndKeepsTheDesignerOpen)
+TEST_F(ReportDesignerTest, EnterAppliesAPropertyAndEscapeAsksBeforeDroppingChanges)
 {
     ReportDesigner designer(SalesReports::daily().builtinLayout(), {"GoodsName"}, "销售日报表设计");
     designer.show();
@@ -75,6 +75,15 @@ TEST_F(ReportDesignerTest, EnterInAPropertyBoxAppliesAndKeepsTheDesignerOpen)
     EXPECT_DOUBLE_EQ(designer.layout().bands.at(band).items.at(item).fontSize, 14);
     EXPECT_TRUE(designer.isVisible());
     EXPECT_EQ(designer.result(), int(QDialog::Rejected));    // not accepted through Enter
+
+    // Escape on the changed layout asks first; No keeps the designer and its changes.
+    designer.setPrompter(recordingPrompter());
+    QTest::keyClick(&designer, Qt::Key_Escape);
+    EXPECT_EQ(shown, QStringList{"报表格式已修改但尚未保存,确定放弃修改并关闭吗?"});
+    EXPECT_TRUE(designer.isVisible());
+    answers = {true};
+    designer.reject();
+    EXPECT_FALSE(designer.isVisible());
 }
 
 TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)

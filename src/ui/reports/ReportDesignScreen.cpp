@@ -177,6 +177,7 @@ const StoredLayout *ReportDesignScreen::current() const
 bool ReportDesignScreen::design(ReportLayout &layout)
 {
     ReportDesigner designer(layout, m_fields, m_pairName + QStringLiteral("设计"), this);
+    designer.setPrompter(m_prompter);
     if (!runDesigner(designer))
         return false;
     layout = designer.layout();

@@ -477,6 +477,13 @@ void ReportDesigner::removeSelected()
     rebuild();
 }
 
+void ReportDesigner::reject()
+{
+    if (m_editor.canUndo() && !m_prompter.question(this, QStringLiteral("报表格式已修改但尚未保存,确定放弃修改并关闭吗?")))
+        return;
+    QDialog::reject();
+}
+
 void ReportDesigner::undo()
 {
     m_editor.undo();

@@ -108,6 +108,28 @@ TEST_F(BillPrintTest, StockOutSkipsUnprintedLinesAndDeliveryNoteTitle)
     EXPECT_EQ(labelText(job.layout, "ppLblTitle"), "送货单");
 }
 
+// A new layout starts from the built-in one as a bill of its pair prints it, not from "出库单".
+TEST_F(BillPrintTest, NewLayoutStartsWithThePairsTitleAndCounterpart)
+{
+    const struct {
+        BillPrintKind kind;
+        ReportPair pair;
+        const char *title;
+        const char *counterpart;
+    } cases[] = {
+        {BillPrintKind::StockIn, {1, 5}, "借货入库", "对方单位:"},
+        {BillPrintKind::StockIn, {1, 1}, "采购收货入库", "供货商:"},
+        {BillPrintKind::StockOut, {2, 2}, "销售提货出库", "客户名称:"},
+        {BillPrintKind::Delivery, {2, 6}, "送货单", "客户名称:"},
+    };
+    for (const auto &c : cases) {
+        const ReportLayout layout = print().builtinFor(c.kind, c.pair);
+        EXPECT_EQ(labelText(layout, "ppLblTitle"), QString::fromUtf8(c.title)) << c.title;
+        EXPECT_EQ(labelText(layout, "ppLblCounterpart"), QString::fromUtf8(c.counterpart)) << c.title;
+    }
+    EXPECT_EQ(labelText(print().builtinFor(BillPrintKind::Transfer, kTransferLayoutPair), "ppLblTitle"), "调拨单");
+}
+
 TEST_F(BillPrintTest, StoredLayoutPadsToItsRowCount)
 {
     const int id = storeLayout({1, 4}, 10);

@@ -45,6 +45,8 @@ TEST_F(DemoDataTest, EveryDocumentKindIsPresent)
     EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM GoodsInfo WHERE PY IS NULL OR PY = ''"), 0);
     EXPECT_GT(count(db(), "SELECT COUNT(*) FROM GoodsInfo WHERE HasSubUnit = 1 AND SubUnitRate > 0"), 0);
     EXPECT_GT(count(db(), "SELECT COUNT(*) FROM StockBill WHERE StorageID = -99"), 0);
+    // A stock-out line marked not to print is left out of the bill's print and delivery note.
+    EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM ShipmentDetail WHERE IsPrint = 0"), 0);
     for (int kind = 1; kind <= 3; ++kind)
         EXPECT_GT(count(db(), QStringLiteral("SELECT COUNT(*) FROM CustomerInfo WHERE CustomerKind = %1").arg(kind)), 0);
 }

@@ -215,13 +215,14 @@ TEST(PdfTextMap, PutsIdeographsForRadicalsInCharacterMapsOnly)
     QByteArray pdf("stream\n/CIDInit /ProcSet findresource begin\nbegincmap\n"
                    "2 beginbfrange\n<0000> <0000> <0000>\n<2F45> <2F47> [<2F45> <65E5> <2EDA>]\n"
                    "<2F50> <2F50> <2EC6>\n<0030> <0031> <2F00>\nendbfrange\n"
-                   "1 beginbfchar\n<0007> <2EA0>\nendbfchar\nendcmap\nendstream\n<2F45> outside\n");
+                   "2 beginbfchar\n<0007> <2EA0>\n<0008> <3B35>\nendbfchar\nendcmap\nendstream\n<2F45> outside\n");
     const qsizetype size = pdf.size();
-    EXPECT_EQ(PdfTextMap::fixRadicals(pdf, ReportLayout().fontFamily), 4);
+    EXPECT_EQ(PdfTextMap::fixRadicals(pdf, ReportLayout().fontFamily), 5);
     EXPECT_EQ(pdf.size(), size);
     EXPECT_TRUE(pdf.contains("<2F45> <2F47> [<65B9> <65E5> <9875>]")) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains("<2F50> <2F50> <89D2>")) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains("<0030> <0031> <2F00>"));    // a range of glyphs keeps its start
     EXPECT_TRUE(pdf.contains("<0007> <6C11>"));
+    EXPECT_TRUE(pdf.contains("<0008> <80F6>")) << "胶 drawn with the glyph of 㬵";
     EXPECT_TRUE(pdf.endsWith("<2F45> outside\n"));
 }

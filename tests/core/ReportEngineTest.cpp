@@ -169,6 +169,31 @@ TEST(ReportDocument, PagesRowsGroupsAndTotals)
     EXPECT_EQ(asked, 2);
 }
 
+// A remark too long for its row shows whole lines cut with "…": the text no longer runs through
+// the row's top and bottom edges as a centred block cut by the box.
+TEST(ReportDocument, TextTooLongForItsBoxKeepsWholeLines)
+{
+    if (!Golden::requireReportFont())
+        return;
+    ReportLayout layout;
+    layout.bands = {ReportBand{BandKind::Detail, 7, {}, {layoutItem(ItemKind::Field, {0, 0, 40, 7}, "Remark", 9)}}};
+    ListRowSource rows({"Remark"}, {{QString(60, QChar(0x957F))}});    // 长长长…
+    const auto doc = ReportDocument::build(layout, rows, fixedOptions());
+    ASSERT_TRUE(doc);
+    const double dpi = 150, px = dpi / 25.4;
+    const QImage page = doc->pageImage(0, dpi).convertToFormat(QImage::Format_Grayscale8);
+    const auto inkInRows = [&](double fromMm, double toMm) {
+        int ink = 0;
+        for (int y = qRound((layout.margins.top() + fromMm) * px); y < qRound((layout.margins.top() + toMm) * px); ++y)
+            for (int x = qRound(layout.margins.left() * px); x < qRound((layout.margins.left() + 40) * px); ++x)
+                ink += qGray(page.pixel(x, y)) < 128;
+        return ink;
+    };
+    EXPECT_GT(inkInRows(1.5, 5.5), 0);
+    EXPECT_EQ(inkInRows(0, 0.6), 0);
+    EXPECT_EQ(inkInRows(6.4, 7), 0);
+}
+
 TEST(ReportDocument, GoldenPagesOfAMultiPageReport)
 {
     if (!Golden::requireReportFont())

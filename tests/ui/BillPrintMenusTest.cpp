@@ -2,6 +2,7 @@
 #include "data/SysParams.h"
 #include "reports/BillLayoutMenus.h"
 #include "reports/BillPrint.h"
+#include "reports/BuiltinLayouts.h"
 #include "reports/ReportDesignScreen.h"
 #include "reports/ReportDesigner.h"
 #include "stockin/StockInPrintSettingsDialog.h"
@@ -117,6 +118,8 @@ TEST_F(BillPrintMenusTest, RegisterPopupListsTheStoredLayouts)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(texts(popup->actions()), (QStringList{"添加(&A)", "删除(&D)", "修改(&E)", "-", "打印(&P)"}));
     QMenu *print = popup->actions().last()->menu();
+    emit popup->aboutToShow();
+    EXPECT_TRUE(print->menuAction()->isEnabled());
     EXPECT_EQ(opened(print), (QStringList{"默认报表", "仓库联"}));
     db().exec("UPDATE StockBill SET StockTypeID = 2");    // rebuilt on every opening
     EXPECT_EQ(opened(print), (QStringList{"默认报表", "退货联"}));
@@ -132,6 +135,17 @@ TEST_F(BillPrintMenusTest, RegisterPopupListsTheStoredLayouts)
     EXPECT_EQ(opened(entries.at(4)->menu()), (QStringList{"默认报表", "销售联"}));
     EXPECT_EQ(opened(entries.at(5)->menu()), (QStringList{"默认报表", "送货联"}));
     EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
+
+    // An empty list has no bill to print: the entries are greyed, not empty menus.
+    db().exec("DELETE FROM StockBill");
+    StockInRegisterWindow none(ctx, StockInHooks{});
+    none.searchAll();
+    popup = none.findChild<QMenu *>("PM_Bills");
+    emit popup->aboutToShow();
+    EXPECT_FALSE(popup->actions().last()->isEnabled());
+    QMenu *toolbarMenu = none.findChild<QAction *>("TB_Print")->menu();
+    EXPECT_EQ(opened(toolbarMenu), QStringList{"默认报表"});
+    EXPECT_FALSE(toolbarMenu->actions().first()->isEnabled());
 }
 
 // 报表设计 opens the layout screen of the chosen pair with the bill's built-in layout and print
@@ -151,7 +165,9 @@ TEST_F(BillPrintMenusTest, DesignMenuOpensThePairsAndTheHelp)
     onModal<ReportDesignScreen>([&](ReportDesignScreen *screen) {
         EXPECT_EQ(screen->findChild<QTreeWidget *>("Tree_ReportType")->topLevelItem(0)->text(0), "生产产品入库报表");
         screen->runDesigner = [&](ReportDesigner &designer) {
-            EXPECT_EQ(designer.layout(), BillPrint::builtinStockIn());
+            // The built-in layout as a bill of the pair prints it: titled 生产产品入库.
+            EXPECT_EQ(designer.layout(), BillPrint(db(), ctx.session, ctx.decimals, false)
+                                             .builtinFor(BillPrintKind::StockIn, {1, 3}));
             auto *entries = designer.findChild<QListWidget *>("List_Entries");
             for (int i = 0; i < entries->count(); ++i)
                 designerFields << entries->item(i)->data(Qt::UserRole).toString().remove(QStringLiteral("field:"));
@@ -166,6 +182,22 @@ TEST_F(BillPrintMenusTest, DesignMenuOpensThePairsAndTheHelp)
     EXPECT_TRUE(designerFields.contains("BigMoney"));
     EXPECT_TRUE(designerFields.contains("TotalPrice"));
     EXPECT_EQ(ReportLayoutStore(db()).list({1, 3}).size(), 1);
+
+    // The delivery note's layouts start as a delivery note, not as a stock-out bill.
+    QString deliveryTitle;
+    onModal<ReportDesignScreen>([&](ReportDesignScreen *screen) {
+        screen->runDesigner = [&](ReportDesigner &designer) {
+            for (const ReportBand &band : designer.layout().bands)
+                for (const ReportItem &item : band.items)
+                    if (item.name == kTitleLabel)
+                        deliveryTitle = item.text;
+            return false;
+        };
+        screen->addLayout();
+        screen->reject();
+    });
+    out.findChild<QAction *>("N_Design6")->trigger();
+    EXPECT_EQ(deliveryTitle, "送货单");
 
     QString help;
     onModal<ReportDesignHelp>([&](ReportDesignHelp *dialog) {

@@ -76,6 +76,7 @@ TEST_F(ListPrintsTest, StockSummaryPrintsTheChosenStorageThroughTheBuiltInOrTheD
     storage->setCurrentIndex(storage->findText("总仓"));
     window.searchPanel();
     ASSERT_EQ(window.grid()->model()->totalRowCount(), 2);
+    storage->setCurrentIndex(storage->findText("分仓"));    // chosen but not yet queried
 
     window.findChild<QAction *>("TB_Print")->trigger();
     ReportPreviewWindow *preview = lastPreview(&window);

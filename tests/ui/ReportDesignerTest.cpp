@@ -56,6 +56,36 @@ TEST_F(ReportDesignerTest, DropMoveResizeFormatAndUndo)
     EXPECT_FALSE(designer.findChild<QPushButton *>("Btn_Undo")->isEnabled());
 }
 
+// Enter applies the text or size typed into the item's boxes; the designer stays open.
+TEST_F(ReportDesignerTest, EnterAppliesAPropertyAndEscapeAsksBeforeDroppingChanges)
+{
+    ReportDesigner designer(SalesReports::daily().builtinLayout(), {"GoodsName"}, "销售日报表设计");
+    designer.show();
+    ASSERT_TRUE(designer.dropAt("label", QPointF(20, designer.editor().bandTop(2) + 1)));
+    const int band = designer.selectedBand(), item = designer.selectedItem();
+    auto *text = designer.findChild<QLineEdit *>("Edt_Text");
+    text->selectAll();
+    QTest::keyClicks(text, "Total");
+    QTest::keyClick(text, Qt::Key_Return);
+    auto *size = designer.findChild<QDoubleSpinBox *>("Spn_FontSize");
+    size->setValue(14);
+    QTest::keyClick(size, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(designer.layout().bands.at(band).items.at(item).text, "Total");
+    EXPECT_DOUBLE_EQ(designer.layout().bands.at(band).items.at(item).fontSize, 14);
+    EXPECT_TRUE(designer.isVisible());
+    EXPECT_EQ(designer.result(), int(QDialog::Rejected));    // not accepted through Enter
+
+    // Escape on the changed layout asks first; No keeps the designer and its changes.
+    designer.setPrompter(recordingPrompter());
+    QTest::keyClick(&designer, Qt::Key_Escape);
+    EXPECT_EQ(shown, QStringList{"报表格式已修改但尚未保存,确定放弃修改并关闭吗?"});
+    EXPECT_TRUE(designer.isVisible());
+    answers = {true};
+    designer.reject();
+    EXPECT_FALSE(designer.isVisible());
+}
+
 TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)
 {
     ReportDesignScreen screen(db(), {9, 5}, SalesReports::daily().builtinLayout(), {"GoodsName"}, nullptr,
@@ -84,6 +114,11 @@ TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)
     EXPECT_TRUE(screen.layouts().at(1).isDefault);
     auto *table = screen.findChild<QTableWidget *>("Grid_ReportList");
     EXPECT_EQ(table->item(1, 2)->checkState(), Qt::Checked);
+    // Enter on the list starts no new layout.
+    screen.show();
+    QTest::keyClick(table, Qt::Key_Return);
+    EXPECT_EQ(designed, 2);
+    EXPECT_EQ(screen.layouts().size(), 2);
 
     // Editing loads the stored layout into the designer and stores what it returns.
     screen.runDesigner = [](ReportDesigner &d) {

@@ -1,5 +1,7 @@
 #include "../core/FileSizeLimit.h"
 #include "UiTestSupport.h"
+
+#include "data/TextHelpers.h"
 #include "reports/BuiltinLayouts.h"
 #include "reports/DateRangeDialog.h"
 #include "reports/OptionalDateEdit.h"
@@ -50,7 +52,17 @@ TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
     EXPECT_EQ(screen->grid()->model()->totalRowCount(), 1);
     EXPECT_EQ(screen->grid()->footerText("Amount"), "7,260.00");
     EXPECT_EQ(screen->grid()->footerText("GoodsName"), "合计：");
+    // The sales money reads as money although its name calls for no format.
+    QueryModel *model = screen->grid()->model();
+    EXPECT_EQ(model->data(model->index(0, model->columnOf("TotalMoney"))).toString(), "14,520.00");
+    EXPECT_EQ(screen->grid()->footerText("TotalMoney"), "14,520.00");
     auto *date = screen->findChild<QDateEdit *>("Edt_ReportDate");
+    // A date changed without 汇总: the print still names the day of the rows listed.
+    date->setDate(QDate::currentDate().addDays(-3));
+    std::unique_ptr<ReportPreviewWindow> preview(screen->print());
+    ASSERT_TRUE(preview);
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(preview->document().options().labelTexts.value(kSubTitleLabel), formatDate(QDate::currentDate()));
     date->setDate(date->minimumDate());
     screen->findChild<QPushButton *>("Btn_Search")->click();
     EXPECT_EQ(shown, QStringList{"请选择报表日期!"});
@@ -76,6 +88,8 @@ TEST_F(ReportScreensTest, PrintUsesTheDefaultLayoutAndPreviewPages)
     QTemporaryDir dir;
     EXPECT_TRUE(preview->exportPdf(dir.filePath("detail.pdf")));
     EXPECT_TRUE(QFileInfo(dir.filePath("detail.pdf")).size() > 1000);
+    EXPECT_TRUE(preview->exportPdf(dir.filePath("明细")));    // a name typed without extension
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("明细.pdf")));
 
     // A stored default with one page of fewer rows wins over the built-in layout.
     ReportLayout small = TabularLayout("自定义", {{"Amount", "数量", 30}});

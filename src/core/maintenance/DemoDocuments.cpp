@@ -291,7 +291,7 @@ private:
             m_shipLines.add({m_shipLineId++, billId, goods.id, m_catalog.storages.at(s).id, amount, price,
                              inSubUnit ? QVariant(goods.subUnitName) : QVariant(),
                              inSubUnit ? QVariant(round4(amount * goods.subUnitRate)) : QVariant(),
-                             inSubUnit ? QVariant(round4(price / goods.subUnitRate)) : QVariant(), 0});
+                             inSubUnit ? QVariant(round4(price / goods.subUnitRate)) : QVariant(), 1});
         }
         const DemoParty &party = counterpart(type);
         const DemoParty &user = clerk();

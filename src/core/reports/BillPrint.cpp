@@ -89,6 +89,15 @@ void setLabel(ReportLayout &layout, const QString &name, const QString &text, bo
     }
 }
 
+// The built-in layout's title and counterpart label for a bill of the kind and type.
+void labelBuiltin(ReportLayout &layout, BillPrintKind kind, int typeId, const QString &typeName)
+{
+    const QString title = kind == BillPrintKind::Delivery ? QStringLiteral("送货单") : typeName;
+    if (!title.isEmpty())
+        setLabel(layout, kTitleLabel, title);
+    setLabel(layout, kCounterpartLabel, counterpartText(kind, typeId));
+}
+
 // The statements and key fields of a kind's print.
 struct BillSource
 {
@@ -282,15 +291,9 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
             setLabel(job.layout, kCounterpartLabel, counterpartText(kind, typeId), true);
     } else {
         job.layout = builtin(kind);
-        if (in || out) {
-            const QString title =
-                kind == BillPrintKind::Delivery
-                    ? QStringLiteral("送货单")
-                    : p.value(in ? QStringLiteral("stocktypename") : QStringLiteral("shipmenttypename")).toString();
-            if (!title.isEmpty())
-                setLabel(job.layout, kTitleLabel, title);
-            setLabel(job.layout, kCounterpartLabel, counterpartText(kind, typeId));
-        }
+        if (in || out)
+            labelBuiltin(job.layout, kind, typeId,
+                         p.value(in ? QStringLiteral("stocktypename") : QStringLiteral("shipmenttypename")).toString());
     }
 
     // The PDF's document title names the bill, for archives.
@@ -329,6 +332,23 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
     job.fields = lines.fields;
     job.rows = lines.rows;
     return job;
+}
+
+ReportLayout BillPrint::builtinFor(BillPrintKind kind, ReportPair pair) const
+{
+    ReportLayout layout = builtin(kind);
+    const bool in = kind == BillPrintKind::StockIn;
+    if (!in && kind != BillPrintKind::StockOut && kind != BillPrintKind::Delivery)
+        return layout;
+    QString typeName;
+    if (kind != BillPrintKind::Delivery) {
+        typeName = m_db.scalar(in ? QStringLiteral("SELECT StockTypeName FROM StockType WHERE StockTypeID = ?")
+                                  : QStringLiteral("SELECT ShipmentTypeName FROM ShipmentType WHERE ShipmentTypeID = ?"),
+                               {pair.twoTypeId})
+                       .toString();
+    }
+    labelBuiltin(layout, kind, pair.twoTypeId, typeName);
+    return layout;
 }
 
 QStringList BillPrint::fieldNames(BillPrintKind kind)

@@ -54,6 +54,9 @@ public:
     static ReportLayout builtinTransfer();
     static ReportLayout builtinStockCheck();
     static ReportLayout builtin(BillPrintKind kind);
+    // The built-in layout as a bill of the pair prints it (title and counterpart label of its
+    // type), the start of a new layout of the pair. Throws DbError.
+    ReportLayout builtinFor(BillPrintKind kind, ReportPair pair) const;
     // The fields a layout of the kind can show: header values and line columns.
     static QStringList fieldNames(BillPrintKind kind);
     // Appends empty rows until rows holds count rows (a longer bill keeps all its lines).

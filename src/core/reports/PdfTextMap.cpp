@@ -7,13 +7,16 @@
 
 namespace {
 
+// Radicals, and the rare ideographs of extension A (㬵 U+3B35 looks like 胶): code points below the
+// common ideographs that a CJK font may draw with a common ideograph's glyph.
 bool isRadical(char16_t c)
 {
-    return c >= 0x2E80 && c <= 0x2FDF;
+    return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3400 && c <= 0x4DBF);
 }
 
 // Radical -> ideograph of one family: the Kangxi radicals by their compatibility decomposition,
-// the others (CJK radicals supplement) by the ideograph the font draws with the same glyph.
+// the others (CJK radicals supplement, extension A) by the ideograph the font draws with the same
+// glyph.
 QHash<char16_t, char16_t> buildMap(const QString &family)
 {
     QHash<char16_t, char16_t> map;
@@ -28,11 +31,13 @@ QHash<char16_t, char16_t> buildMap(const QString &family)
     QString radicals;
     for (char16_t c = 0x2E80; c < 0x2F00; ++c)
         radicals += QChar(c);
+    for (char16_t c = 0x3400; c <= 0x4DBF; ++c)
+        radicals += QChar(c);
     const QList<quint32> radicalGlyphs = font.glyphIndexesForString(radicals);
     QHash<quint32, char16_t> byGlyph;
     for (int i = 0; i < radicalGlyphs.size(); ++i) {
         if (radicalGlyphs.at(i) != 0)
-            byGlyph.insert(radicalGlyphs.at(i), char16_t(0x2E80 + i));
+            byGlyph.insert(radicalGlyphs.at(i), radicals.at(i).unicode());
     }
     QString ideographs;
     for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)

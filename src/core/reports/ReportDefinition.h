@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class Database;
 struct Session;
@@ -53,6 +54,7 @@ struct ReportGridColumn
     QString field;
     QString caption;
     bool hidden = false;
+    std::optional<FieldFormat> format = {};    // for names the usual rules give none (TotalMoney)
 };
 
 struct ReportDefinition

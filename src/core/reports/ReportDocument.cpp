@@ -7,6 +7,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QFontMetricsF>
+#include <QTextLayout>
 
 namespace {
 
@@ -45,6 +47,45 @@ bool isNumber(const QVariant &value, double &number)
     default:
         return false;
     }
+}
+
+// Text too long for its box shows the lines that fit, the last one cut with "…", rather than
+// centred lines cut through the middle by the box and drawn over the next row.
+void drawFittedText(QPainter &painter, const QRectF &r, int alignment, const QString &text)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    if (metrics.boundingRect(r, alignment | Qt::TextWordWrap, text).height() <= r.height() + 0.5) {
+        painter.drawText(r, alignment | Qt::TextWordWrap, text);
+        return;
+    }
+    const double lineHeight = metrics.height();
+    const int fit = qMax(1, int(r.height() / lineHeight));
+    QString flat = text;
+    flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QTextLayout layout(flat, painter.font(), painter.device());
+    QStringList lines;
+    layout.beginLayout();
+    int restStart = 0;
+    while (lines.size() < fit - 1) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(r.width());
+        lines << flat.mid(line.textStart(), line.textLength());
+        restStart = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    lines << metrics.elidedText(flat.mid(restStart), Qt::ElideRight, r.width());
+    const double block = lines.size() * lineHeight;
+    double top = r.top();
+    if (alignment & Qt::AlignVCenter)
+        top += (r.height() - block) / 2;
+    else if (alignment & Qt::AlignBottom)
+        top += r.height() - block;
+    const int horizontal = alignment & Qt::AlignHorizontal_Mask;
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QRectF(r.left(), top + i * lineHeight, r.width(), lineHeight), horizontal | Qt::AlignVCenter,
+                         lines.at(i));
 }
 
 } // namespace
@@ -257,7 +298,7 @@ void ReportDocument::paintItem(QPainter &painter, const ReportItem &item, const 
             painter.save();
             painter.setClipRect(r);
             const double pad = item.borders ? 0.8 * pxPerMm : 0;
-            painter.drawText(r.adjusted(pad, 0, -pad, 0), item.alignment | Qt::TextWordWrap, text);
+            drawFittedText(painter, r.adjusted(pad, 0, -pad, 0), item.alignment, text);
             painter.restore();
         }
         break;

@@ -58,14 +58,14 @@ ReportDefinition daily()
     };
     d.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
                  {"GoodsUnitName", "商品单位名称"}, {"Amount", "销售数量"}, {"AvePrice", "销售均价"},
-                 {"TotalMoney", "销售金额"}, {"Color", "颜色"}, {"Remark", "备注"}, {"Brand", "品牌"},
+                 {"TotalMoney", "销售金额", false, FieldFormat::Money}, {"Color", "颜色"}, {"Remark", "备注"}, {"Brand", "品牌"},
                  {"Model", "型号"}, {"PaperCode", "原始单号"}, {"DeliverAddress", "送货地址"},
                  {"GoodsID", "GoodsID", true}};
     d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalMoney")};
     d.footerCaptionField = QStringLiteral("GoodsName");
     d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
                        {"GoodsUnitName", "单位"}, {"Amount", "销售数量"}, {"AvePrice", "销售均价"},
-                       {"TotalMoney", "销售金额"}, {"PaperCode", "原始单号"}, {"DeliverAddress", "送货地址"},
+                       {"TotalMoney", "销售金额", FieldFormat::Money}, {"PaperCode", "原始单号"}, {"DeliverAddress", "送货地址"},
                        {"Remark", "备注"}};
     d.exportFileName = QStringLiteral("销售日报");
     d.printColumns = {{"RecID", "序号", 10}, {"GoodsName", "商品名称", 45}, {"GoodCode", "商品编码", 25},

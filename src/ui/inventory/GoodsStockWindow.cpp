@@ -206,7 +206,10 @@ void GoodsStockWindow::refresh()
     const int current = currentGoodsId();
     try {
         const BoundSql stmt = m_queries.summary(currentFilter());
-        if (runStockQuery(m_grid, stmt, this, m_prompter) && !selectGoods(current) && m_grid->model()->rowCount() > 0)
+        if (!runStockQuery(m_grid, stmt, this, m_prompter))
+            return;
+        m_listedStorage = comboKey(m_storage) ? m_storage->currentText() : QString();
+        if (!selectGoods(current) && m_grid->model()->rowCount() > 0)
             m_grid->view()->selectRow(0);
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
@@ -338,7 +341,7 @@ ReportPreviewWindow *GoodsStockWindow::print()
     ListPrint job;
     job.pair = kStockListPair;
     job.builtin = StockListLayout();
-    job.params.insert(QStringLiteral("StorageName"), comboKey(m_storage) ? m_storage->currentText() : QString());
+    job.params.insert(QStringLiteral("StorageName"), m_listedStorage);
     return PrintQueryRows(this, m_ctx, *m_grid->model(), job, m_prompter);
 }
 

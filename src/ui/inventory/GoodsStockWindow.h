@@ -76,6 +76,7 @@ private:
     bool m_nameHidden = false;
     std::optional<BoundSql> m_condition;
     QComboBox *m_storage = nullptr;
+    QString m_listedStorage;    // the storage the listed rows were read for (printed as 仓库)
     QComboBox *m_goodsType = nullptr;
     QLineEdit *m_goodsName = nullptr;
     QLineEdit *m_goodCode = nullptr;

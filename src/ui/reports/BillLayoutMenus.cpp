@@ -13,7 +13,11 @@
 
 void OpenBillDesigner(QWidget *parent, AppContext &ctx, ReportPair pair, const Prompter &prompter)
 {
-    DesignBillLayouts(parent, ctx, pair.typeId == 1 ? BillPrintKind::StockIn : BillPrintKind::StockOut, pair, prompter);
+    // Report 6 of the stock-out family is the delivery note.
+    const BillPrintKind kind = pair.typeId == 1    ? BillPrintKind::StockIn
+                               : pair.twoTypeId == 6 ? BillPrintKind::Delivery
+                                                     : BillPrintKind::StockOut;
+    DesignBillLayouts(parent, ctx, kind, pair, prompter);
 }
 
 QAction *AddBillDesignAction(QToolBar *bar, QAction *design, QWidget *parent, AppContext &ctx, int typeId,
@@ -52,6 +56,11 @@ QList<QMenu *> AddBillPrintSubmenus(QMenu *popup, QWidget *parent, AppContext &c
         FillBillLayoutMenu(sub, parent, ctx, kind, billId, prompter);
         out << sub;
     }
+    // Without a bill under the cursor the print entries are greyed rather than opening empty.
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [out, billId] {
+        for (QMenu *sub : out)
+            sub->menuAction()->setEnabled(billId() != 0);
+    });
     return out;
 }
 

@@ -33,8 +33,11 @@ void FillBillLayoutMenu(QMenu *menu, QWidget *parent, AppContext &ctx, BillPrint
     QObject::connect(menu, &QMenu::aboutToShow, menu, [=, &ctx]() {
         menu->clear();
         const int id = billId();
-        if (id == 0)
+        if (id == 0) {
+            // No bill selected: the entry shows greyed rather than the menu opening empty.
+            menu->addAction(QStringLiteral("默认报表"))->setEnabled(false);
             return;
+        }
         const auto add = [&](const QString &text, int reportId) {
             QObject::connect(menu->addAction(text), &QAction::triggered, menu, [=, &ctx]() {
                 if (const int current = billId())
@@ -78,5 +81,10 @@ QAction *AddBillPrintAction(QToolBar *bar, QAction *print, QWidget *parent, AppC
 
 void DesignBillLayouts(QWidget *parent, AppContext &ctx, BillPrintKind kind, ReportPair pair, const Prompter &prompter)
 {
-    OpenReportDesigner(parent, ctx.database(), pair, BillPrint::builtin(kind), BillPrint::fieldNames(kind), prompter);
+    ReportLayout start;
+    const bool ready = RunShowingReportErrors(parent, prompter, [&] {
+        start = BillPrint(ctx.database(), ctx.session, ctx.decimals, false).builtinFor(kind, pair);
+    });
+    if (ready)
+        OpenReportDesigner(parent, ctx.database(), pair, start, BillPrint::fieldNames(kind), prompter);
 }

@@ -51,6 +51,7 @@ ReportDesignScreen::ReportDesignScreen(Database &db, ReportPair pair, ReportLayo
         auto *button = new QPushButton(text, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(hint);
+        button->setAutoDefault(false);    // Enter on the list must not start a new layout
         m_commands.insert(QString::fromLatin1(name), button);
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
@@ -71,6 +72,7 @@ ReportDesignScreen::ReportDesignScreen(Database &db, ReportPair pair, ReportLayo
     buttons->addStretch();
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
     close->setObjectName(QStringLiteral("Btn_Close"));
+    close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(close);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -175,6 +177,7 @@ const StoredLayout *ReportDesignScreen::current() const
 bool ReportDesignScreen::design(ReportLayout &layout)
 {
     ReportDesigner designer(layout, m_fields, m_pairName + QStringLiteral("设计"), this);
+    designer.setPrompter(m_prompter);
     if (!runDesigner(designer))
         return false;
     layout = designer.layout();

@@ -257,6 +257,11 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     connect(m_undo, &QPushButton::clicked, this, &ReportDesigner::undo);
     new QShortcut(QKeySequence::Undo, this, this, &ReportDesigner::undo);
     const auto [ok, cancel] = MakeOkCancel(this);
+    // Enter in a property box applies the value; it must not press a button and close the designer.
+    for (QPushButton *button : {m_delete, m_undo, ok, cancel}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     auto *side = new QVBoxLayout;
     side->addWidget(itemBox);
@@ -470,6 +475,13 @@ void ReportDesigner::removeSelected()
     m_editor.removeItem(m_band, m_item);
     m_band = m_item = -1;
     rebuild();
+}
+
+void ReportDesigner::reject()
+{
+    if (m_editor.canUndo() && !m_prompter.question(this, QStringLiteral("报表格式已修改但尚未保存,确定放弃修改并关闭吗?")))
+        return;
+    QDialog::reject();
 }
 
 void ReportDesigner::undo()

@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/LayoutEditor.h"
+#include "widgets/Prompter.h"
 #include <QDialog>
 #include <functional>
 
@@ -24,6 +25,7 @@ public:
 
     ReportDesigner(const ReportLayout &layout, const QStringList &fields, const QString &caption,
                    QWidget *parent = nullptr);
+    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
     const ReportLayout &layout() const { return m_editor.layout(); }
     LayoutEditor &editor() { return m_editor; }
 
@@ -39,6 +41,8 @@ public:
     void commitRect(int band, int item, const QRectF &rect);
     void removeSelected();
     void undo();
+    // 取消, Escape or closing: a changed layout is given up only when the user agrees.
+    void reject() override;
 
 private:
     void rebuild();
@@ -66,4 +70,5 @@ private:
     QComboBox *m_page;
     QComboBox *m_orientation;
     QDoubleSpinBox *m_margins[4];
+    Prompter m_prompter = Prompter::messageBoxes();
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPrintDialog>
@@ -262,11 +263,17 @@ void ReportPreviewWindow::askPdf()
                                                       m_document->layout().title + QStringLiteral(".pdf"),
                                                       QStringLiteral("PDF文件(*.pdf)"));
     if (!path.isEmpty() && exportPdf(path))
-        m_prompter.information(this, QStringLiteral("报表已导出到") + path);
+        m_prompter.information(this, QStringLiteral("报表已导出到") + pdfPath(path));
 }
 
-bool ReportPreviewWindow::exportPdf(const QString &path)
+QString ReportPreviewWindow::pdfPath(const QString &path)
 {
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".pdf") : path;
+}
+
+bool ReportPreviewWindow::exportPdf(const QString &given)
+{
+    const QString path = pdfPath(given);
     setBusy(true);
     bool written = false;
     try {

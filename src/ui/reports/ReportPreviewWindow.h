@@ -26,11 +26,14 @@ public:
     Zoom zoom() const { return m_zoom; }
     void showPage(int page);
     void setZoom(Zoom zoom);
-    // Writes the report as a PDF file; false when it failed (the message was shown).
+    // Writes the report as a PDF file (a name without extension gets ".pdf"); false when it
+    // failed (the message was shown).
     bool exportPdf(const QString &path);
     // Prints the printer's page range, as the print dialog set it; false when stopped or failed
     // (the message was shown). Printed to a PDF file, a file that is not whole is removed.
     bool printTo(QPrinter &printer);
+
+    static QString pdfPath(const QString &path);
     QString statusText() const;
 
 protected:

@@ -44,6 +44,8 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
     QStringList hidden;
     for (const ReportGridColumn &c : m_definition.columns) {
         captions.insert(c.field, c.caption);
+        if (c.format)
+            m_model->setFieldFormat(c.field, *c.format);
         if (c.hidden || (m_hideGoodsName && c.field.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) == 0))
             hidden << c.field;
     }
@@ -140,6 +142,7 @@ bool ReportScreen::search()
     try {
         const BoundSql sql = m_definition.statement(values, m_ctx.database(), m_ctx.session);
         m_model->setQuery(sql.sql, sql.params);
+        m_searched = values;
     } catch (const DbError &e) {
         m_model->clear();
         m_prompter.error(this, e.message());
@@ -155,7 +158,8 @@ ReportPreviewWindow *ReportScreen::print()
     job.builtin = m_definition.builtinLayout();
     job.hideGoodsName = m_hideGoodsName;
     if (m_definition.subtitle)
-        job.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(filterValues()));
+        // The period of the rows listed, not of dates changed since without 汇总.
+        job.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(m_searched));
     return PrintQueryRows(this, m_ctx, *m_model, job, m_prompter);
 }
 

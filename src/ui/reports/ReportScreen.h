@@ -45,4 +45,5 @@ private:
     QueryModel *m_model;
     bool m_hideGoodsName = false;
     bool m_shownOnce = false;
+    ReportFilterValues m_searched;    // the values the listed rows were read with
 };

@@ -6,7 +6,6 @@
 #include "StockTypeNamesDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
-#include "engine/StockDocuments.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include <QAction>
@@ -146,11 +145,7 @@ void StockInRegisterWindow::updateBalances(int billId)
 {
     // The save posted the bill already; this checks the goods totals against their documents and
     // says so when another workstation deleted the bill meanwhile.
-    try {
-        StockDocuments(ctx().database(), ctx().session, &ctx().notifier).CheckTotals(StockDocKind::StockIn, billId);
-    } catch (const DbError &e) {
-        prompter().error(this, e.message());
-    }
+    checkPostedTotals(StockDocKind::StockIn, billId);
 }
 
 int StockInRegisterWindow::addBill(int kind)
@@ -185,16 +180,7 @@ bool StockInRegisterWindow::deleteBill(int billId)
 {
     if (!prompter().question(this, QStringLiteral("您确信要删除此入库单吗")))
         return false;
-    try {
-        StockInBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId);
-    } catch (const DocumentMissingError &e) {
-        prompter().error(this, e.message());
-        return true;    // gone all the same: the list drops it
-    } catch (const DbError &e) {
-        prompter().error(this, e.message());
-        return false;
-    }
-    return true;
+    return runDelete([&] { StockInBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId); });
 }
 
 QList<ExportColumn> StockInRegisterWindow::billExportColumns() const

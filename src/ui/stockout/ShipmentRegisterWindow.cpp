@@ -5,7 +5,6 @@
 #include "app/AppContext.h"
 #include "stockin/StockTypeNamesDialog.h"
 #include "data/TextHelpers.h"
-#include "engine/StockDocuments.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include <QAction>
@@ -139,13 +138,8 @@ int ShipmentRegisterWindow::runBill(int kind, int billId)
     const int id = billId ? billId : dialog.savedBillId();
     // The save posted the bill already; this checks the goods totals against their documents and
     // says so when another workstation deleted the bill meanwhile.
-    if (id > 0) {
-        try {
-            StockDocuments(ctx().database(), ctx().session, &ctx().notifier).CheckTotals(StockDocKind::StockOut, id);
-        } catch (const DbError &e) {
-            prompter().error(this, e.message());
-        }
-    }
+    if (id > 0)
+        checkPostedTotals(StockDocKind::StockOut, id);
     return dialog.savedBillId();
 }
 
@@ -163,16 +157,7 @@ bool ShipmentRegisterWindow::deleteBill(int billId)
 {
     if (!prompter().question(this, QStringLiteral("您确信要删除此出库单吗")))
         return false;
-    try {
-        ShipmentBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId);
-    } catch (const DocumentMissingError &e) {
-        prompter().error(this, e.message());
-        return true;    // gone all the same: the list drops it
-    } catch (const DbError &e) {
-        prompter().error(this, e.message());
-        return false;
-    }
-    return true;
+    return runDelete([&] { ShipmentBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId); });
 }
 
 QString ShipmentRegisterWindow::billExportTitle() const

@@ -4,6 +4,7 @@
 #include "ExportWizard.h"
 #include "GridStyle.h"
 #include "app/AppContext.h"
+#include "engine/StockDocuments.h"
 #include "reports/NumberedRows.h"
 #include <QAction>
 #include <QCloseEvent>
@@ -324,4 +325,27 @@ void RegisterFrame::closeEvent(QCloseEvent *event)
     m_bills->saveLayout();
     m_lines->saveLayout();
     QWidget::closeEvent(event);
+}
+
+void RegisterFrame::checkPostedTotals(StockDocKind kind, int billId)
+{
+    try {
+        StockDocuments(ctx().database(), ctx().session, &ctx().notifier).CheckTotals(kind, billId);
+    } catch (const DbError &e) {
+        prompter().error(this, e.message());
+    }
+}
+
+bool RegisterFrame::runDelete(const std::function<void()> &remove)
+{
+    try {
+        remove();
+    } catch (const DocumentMissingError &e) {
+        prompter().error(this, e.message());
+        return true;    // gone all the same: the list drops it
+    } catch (const DbError &e) {
+        prompter().error(this, e.message());
+        return false;
+    }
+    return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include "Prompter.h"
 #include "documents/RegisterPeriod.h"
+#include "engine/StockTypes.h"
 #include "reports/BoundSql.h"
 #include "reports/TableExport.h"
 #include <QWidget>
+#include <functional>
 
 class AppContext;
 class DataGrid;
@@ -63,6 +65,13 @@ protected:
     // Asks and deletes; true when it deleted, or found the bill gone (the list is searched again).
     virtual bool deleteBill(int billId) = 0;
     virtual int defaultKind() const = 0;
+
+    // ---- shared by the bill registers
+    // After the editor: checks the posted totals of a saved bill, showing a failure (also a bill
+    // another workstation deleted meanwhile).
+    void checkPostedTotals(StockDocKind kind, int billId);
+    // Runs a delete, showing a failure; true when it deleted or the bill was already gone.
+    bool runDelete(const std::function<void()> &remove);
 
     // ---- for the register's constructor
     // keyField: the bill key column; layout files are objectName() + MainCfg/DetailCfg.Ini.

@@ -92,7 +92,7 @@ TEST_F(GoodsCatalogTest, QuickSearchNeedsEveryWordInNameCodePinyinOrBarCode)
         r.set("GoodsName", QString::fromUtf8(g.name));
         r.set("GoodCode", QString::fromUtf8(g.code));
         r.set("BarCode", QString::fromUtf8(g.barCode));
-        GoodsItems(db()).save(r, GoodsSettings{});
+        GoodsItems(db()).save(r, GoodsSettings{}, fx->session);
     }
     db().exec("INSERT INTO GoodsInfo (GoodsName, IsValid) VALUES ('红色停用', 0)");
     const struct { const char *key; QList<int> ids; } cases[] = {
@@ -224,8 +224,9 @@ protected:
         r.set("GoodCode", code);
         r.set("Spec", spec);
         r.set("Model", model);
-        return GoodsItems(db()).save(r, rules);
+        return GoodsItems(db()).save(r, rules, session);
     }
+    Session session{.LoggedIn = true};
     static QString failure(const std::function<void()> &work)
     {
         try {

@@ -90,6 +90,7 @@ TEST_F(StockRebuildTest, DataCheckRemovesOnlyOrphanRows)
 
 TEST_F(StockRebuildTest, DataInitialisationWithOnlyStockOutsDeleted)
 {
+    fx->session.UserID = 1;   // the data initialisation is the administrator's
     const int g = fx->goods(QStringLiteral("螺丝"));
     const int onlyOut = fx->goods(QStringLiteral("只出库"));
     ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}}));
@@ -109,6 +110,7 @@ TEST_F(StockRebuildTest, DataInitialisationWithOnlyStockOutsDeleted)
 
 TEST_F(StockRebuildTest, DataInitialisationOfGoodsRemovesTheirDocuments)
 {
+    fx->session.UserID = 1;   // the data initialisation is the administrator's
     const int g = fx->goods(QStringLiteral("螺丝"));
     ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}}));
     ledger->PostStockInit(fx->init(g, 2, 4, 1));

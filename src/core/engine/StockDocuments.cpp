@@ -2,6 +2,8 @@
 #include "DocumentRules.h"
 #include "EngineWork.h"
 #include "StockLedger.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 
 StockDocuments::StockDocuments(Database &db, const Session &session, StockNotifier *notifier)
@@ -21,6 +23,24 @@ namespace {
 DocumentMissingError missingDocument(StockDocKind kind, int id)
 {
     return DocumentMissingError(QStringLiteral("单据不存在: %1 %2").arg(stockDocKindName(kind)).arg(id));
+}
+
+// The right of the register a document kind belongs to.
+int rightOf(StockDocKind kind)
+{
+    switch (kind) {
+    case StockDocKind::StockIn:
+        return RightId::StockIn;
+    case StockDocKind::StockOut:
+        return RightId::StockOut;
+    case StockDocKind::Check:
+        return RightId::StockCheck;
+    case StockDocKind::Transfer:
+        return RightId::Transfer;
+    case StockDocKind::Init:
+        break;
+    }
+    return RightId::OpeningStock;
 }
 
 // Inside the operation's transaction: the existence check and the lock are one statement, so a
@@ -43,6 +63,7 @@ int ledgerRowCount(Database &db, StockDocKind kind, int id)
 
 PostResult StockDocuments::Post(StockDocKind kind, int id)
 {
+    AccessGuard::requireRight(m_session, rightOf(kind));
     return runEngineWrite(m_db, m_notifier, [&] {
         lockExisting(m_db, kind, id);
         PostResult result;
@@ -103,6 +124,7 @@ void StockDocuments::checkTotalsLocked(StockDocKind kind, int id)
 
 void StockDocuments::Delete(StockDocKind kind, int id)
 {
+    AccessGuard::requireRight(m_session, rightOf(kind));
     runEngineWrite(m_db, m_notifier, [&] {
         lockExisting(m_db, kind, id);
         StockLedger ledger(m_db, m_session);

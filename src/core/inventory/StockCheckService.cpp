@@ -1,4 +1,6 @@
 #include "StockCheckService.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
@@ -169,6 +171,7 @@ BillProblems StockCheckService::validate(const StockCheckBill &bill) const
 
 StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &today, int moneyDecimals)
 {
+    AccessGuard::requireRight(m_session, RightId::StockCheck);
     if (bill.id != 0 && bill.locked)
         throw RuleError(kLocked);
     const BillProblems problems = validate(bill);
@@ -243,6 +246,7 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
 
 void StockCheckService::remove(int checkId)
 {
+    AccessGuard::requireRight(m_session, RightId::StockCheck);
     StockDocuments(m_db, m_session, m_notifier).Delete(StockDocKind::Check, checkId);
 }
 

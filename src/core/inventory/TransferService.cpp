@@ -1,4 +1,6 @@
 #include "TransferService.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
@@ -161,6 +163,7 @@ BillProblems TransferService::validate(const TransferBill &bill) const
 
 TransferBill TransferService::save(const TransferBill &bill, const QDate &today)
 {
+    AccessGuard::requireRight(m_session, RightId::Transfer);
     if (bill.id != 0 && bill.executed)
         throw RuleError(QStringLiteral("此调拨单已执行，不能修改!"));
     const BillProblems problems = validate(bill);
@@ -232,5 +235,6 @@ TransferBill TransferService::save(const TransferBill &bill, const QDate &today)
 
 void TransferService::remove(int moveId)
 {
+    AccessGuard::requireRight(m_session, RightId::Transfer);
     StockDocuments(m_db, m_session, m_notifier).Delete(StockDocKind::Transfer, moveId);
 }

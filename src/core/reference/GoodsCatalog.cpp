@@ -1,5 +1,6 @@
 #include "GoodsCatalog.h"
 #include "GoodsSearch.h"
+#include "access/AccessGuard.h"
 #include "access/Rights.h"
 #include "access/Session.h"
 #include "data/Database.h"
@@ -60,15 +61,9 @@ BoundSql GoodsCatalog::quickCondition(const QString &key) const
     return condition;
 }
 
-void requireGoodsRight(const Session &session)
-{
-    if (!session.hasRight(RightId::Goods))
-        throw RuleError(QStringLiteral("您没有商品管理的权限。"));
-}
-
 GoodsRetireResult GoodsCatalog::retire(const QList<int> &goodsIds, const Session &session)
 {
-    requireGoodsRight(session);
+    AccessGuard::requireRight(session, RightId::Goods);
     GoodsRetireResult result;
     Transaction tx(m_db);
     // The write lock (SQLite) or the balance table (PostgreSQL) is held from the check to the

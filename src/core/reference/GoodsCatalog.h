@@ -8,9 +8,6 @@
 class Database;
 struct Session;
 
-// Throws RuleError "您没有商品管理的权限。" unless the session holds the goods right (21).
-void requireGoodsRight(const Session &session);
-
 // One of the sixteen mark colours of the goods list: the menu text and the stored identifier.
 struct GoodsFlagColor
 {

@@ -49,7 +49,7 @@ ShipmentRules ShipmentBillService::rules(const Ini &ini, const DecimalSettings &
 {
     ShipmentRules rules;
     static_cast<StockInRules &>(rules) = StockInBillService(m_db, m_session).rules(ini, decimals);
-    rules.stockLimit = ini.ReadBool(QStringLiteral("System"), QStringLiteral("ShipmentAmount"), false);
+    rules.stockLimit = stockLimitOn(ini);
     return rules;
 }
 
@@ -120,6 +120,10 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
                                        const QList<StockShortage> &agreed)
 {
     AccessGuard::requireRight(m_session, RightId::StockOut);
+    QList<int> storages;
+    for (const BillLine &line : bill.lines)
+        storages << line.storageId;
+    AccessGuard::requireStorages(m_db, m_session, storages);
     const bool sentBill = bill.id != 0 && bill.isReadOnly();
     if (!sentBill) {
         const BillProblems problems = validateShipmentBill(bill, rules);

@@ -1,7 +1,9 @@
 #include "StockFixture.h"
 #include "inventory/TransferService.h"
 #include "stockin/StockInBillService.h"
+#include "stockin/StockInRegisterQueries.h"
 #include "stockout/ShipmentBillService.h"
+#include "stockout/ShipmentRegisterQueries.h"
 #include <functional>
 
 namespace {
@@ -89,6 +91,42 @@ TEST_F(SavedBillTest, ASaveAnswersWhatItCommittedWhateverHappensAfter)
         EXPECT_FALSE(saved.second.isEmpty()) << c.header;
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + header).toInt(), 0) << c.header;
     }
+}
+
+// Lines are listed in the order they were entered, also after a re-save changed the first line
+// (on PostgreSQL an updated row moves to the end of its table, so only an ORDER BY keeps it first).
+TEST_F(SavedBillTest, RegistersListLinesInEntryOrderAfterReSaves)
+{
+    const QDate day(2025, 3, 1);
+    auto amounts = [this](const BoundSql &sql) {
+        QList<double> out;
+        QSqlQuery q = db().exec(sql.sql, sql.params);
+        while (q.next())
+            out << q.value(QStringLiteral("Amount")).toDouble();
+        return out;
+    };
+    StockInBillService in(db(), fx->session);
+    StockInBill stockIn = in.newBill(1, day);
+    stockIn.providerName = QStringLiteral("华东五金");
+    stockIn.storageId = 1;
+    stockIn.lines = {line(1), line(2), line(3)};
+    stockIn = in.save(stockIn, in.rules(Ini(QString()), DecimalSettings{}), day);
+    stockIn.lines[0].amount = 4;
+    stockIn = in.save(stockIn, in.rules(Ini(QString()), DecimalSettings{}), day);
+
+    ShipmentBillService out(db(), fx->session);
+    ShipmentBill stockOut = out.newBill(2, day);
+    stockOut.customerName = QStringLiteral("零售客户");
+    stockOut.lines = {line(1), line(2), line(3)};
+    stockOut = out.save(stockOut, out.rules(Ini(QString()), DecimalSettings{}), day);
+    stockOut.lines[0].amount = 4;
+    stockOut = out.save(stockOut, out.rules(Ini(QString()), DecimalSettings{}), day);
+
+    const QList<double> expected{4, 2, 3};
+    EXPECT_EQ(amounts(StockInRegisterQueries::lines(stockIn.id)), expected);
+    EXPECT_EQ(amounts(ShipmentRegisterQueries::lines(stockOut.id)), expected);
+    EXPECT_EQ(stockIn.lines.at(0).amount, 4);
+    EXPECT_EQ(stockOut.lines.at(0).amount, 4);
 }
 
 }

@@ -1,4 +1,5 @@
 #include "StockFixture.h"
+#include "inventory/StockCheckService.h"
 #include "inventory/TransferService.h"
 #include "stockin/StockInBillService.h"
 #include "stockin/StockInRegisterQueries.h"
@@ -75,6 +76,19 @@ TEST_F(SavedBillTest, ASaveAnswersWhatItCommittedWhateverHappensAfter)
              l.moveAmount = 2;
              bill.lines << l;
              const TransferBill saved = s.save(bill, day);
+             return std::pair{saved.id, saved.code};
+         }},
+        {"StockCheck",
+         [&] {
+             StockCheckService s(db(), fx->session, &notifier);
+             StockCheckBill bill = s.newBill(day);
+             bill.title = QStringLiteral("月末盘点");
+             bill.storageId = 1;
+             StockCheckLine l;
+             l.goodsId = screw;
+             l.checkAmount = 5;
+             bill.lines << l;
+             const StockCheckBill saved = s.save(bill, day, 2);
              return std::pair{saved.id, saved.code};
          }},
     };

@@ -177,7 +177,8 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
     const BillProblems problems = validate(bill);
     if (!problems.isEmpty())
         throw BillValidationError(problems);
-    const int id = runNumberedSave(m_db, [&] {
+    // The check is read back inside the transaction: what the caller gets is what was committed.
+    StockCheckBill saved = runNumberedSave(m_db, [&] {
         int checkId = bill.id;
         const QVariant date = Database::dateParam(bill.checkDate);
         if (checkId == 0) {
@@ -237,11 +238,11 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
         insert.finish();
         m_db.exec(QStringLiteral("UPDATE StockCheck SET Balance = ? WHERE CheckID = ?"), {roundTo(balance, moneyDecimals), checkId});
         StockLedger(m_db, m_session).PostStockCheck(checkId);
-        return checkId;
+        return load(checkId);
     });
     if (m_notifier)
         emit m_notifier->stockChanged();
-    return load(id);
+    return saved;
 }
 
 void StockCheckService::remove(int checkId)

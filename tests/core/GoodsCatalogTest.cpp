@@ -142,12 +142,14 @@ TEST_F(GoodsCatalogTest, ListByTypeMoveAndFlags)
     EXPECT_DOUBLE_EQ(totals.lowerStorage, 4);
     EXPECT_DOUBLE_EQ(totals.topStorage, 20);
     GoodsCatalog catalog(db());
-    catalog.moveToType({2, 3}, top);   // 父节点(…) stands for the type itself
+    Session session;
+    session.LoggedIn = true;
+    catalog.moveToType({2, 3}, top, session);   // 父节点(…) stands for the type itself
     EXPECT_EQ(idsOf(db(), GoodsCatalog::byType(top)), QList<int>({1, 2, 3}));
-    EXPECT_THROW(catalog.moveToType({1}, 999), RuleError);
+    EXPECT_THROW(catalog.moveToType({1}, 999, session), RuleError);
 
-    catalog.setFlag({1, 2}, "clRed");
-    catalog.clearFlag({2});
+    catalog.setFlag({1, 2}, "clRed", session);
+    catalog.clearFlag({2}, session);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsInfo WHERE Flag = 1 AND FlagColor = 'clRed'").toInt(), 1);
 
     EXPECT_EQ(GoodsCatalog::flagColors().size(), 16);
@@ -226,7 +228,11 @@ protected:
         r.set("Model", model);
         return GoodsItems(db()).save(r, rules, session);
     }
-    Session session{.LoggedIn = true};
+    Session session = [] {
+        Session s;
+        s.LoggedIn = true;
+        return s;
+    }();
     static QString failure(const std::function<void()> &work)
     {
         try {

@@ -8,6 +8,7 @@
 #include "inventory/OpeningStockImport.h"
 #include "inventory/StockCheckService.h"
 #include "inventory/TransferService.h"
+#include "reference/GoodsCatalog.h"
 #include "reference/GoodsItems.h"
 #include "reference/GoodsSettings.h"
 #include "stockin/StockInBillService.h"
@@ -74,7 +75,12 @@ TEST_F(WriteRightsTest, EveryWriteServiceRefusesAUserWithoutItsRight)
         {RightId::Transfer, "delete transfer",
          [&](Session &s) { TransferService(db(), s).remove(fx->transfer(1, 2, {{screw, 1, 2}})); }},
         {RightId::OpeningStock, "save opening stock",
-         [&](Session &s) { OpeningStock(db(), s).save(OpeningStockRow{0, screw, 1}); }},
+         [&](Session &s) {
+             OpeningStockRow row;
+             row.goodsId = screw;
+             row.storageId = 1;
+             OpeningStock(db(), s).save(row);
+         }},
         {RightId::OpeningStock, "delete opening stock",
          [&](Session &s) { OpeningStock(db(), s).remove({fx->init(screw, 1, 5, 2)}); }},
         {RightId::OpeningStock, "import opening stock",
@@ -88,6 +94,8 @@ TEST_F(WriteRightsTest, EveryWriteServiceRefusesAUserWithoutItsRight)
              record.set(QStringLiteral("GoodsName"), QStringLiteral("新商品"));
              GoodsItems(db()).save(record, GoodsSettings{}, s);
          }},
+        {RightId::Goods, "move goods to a type", [&](Session &s) { GoodsCatalog(db()).moveToType({screw}, 1, s); }},
+        {RightId::Goods, "mark goods", [&](Session &s) { GoodsCatalog(db()).setFlag({screw}, QStringLiteral("clRed"), s); }},
         {RightId::StockIn, "post through the register", [&](Session &s) { StockDocuments(db(), s).Post(StockDocKind::StockIn, stockIn); }},
         {RightId::StockIn, "delete through the register",
          [&](Session &s) { StockDocuments(db(), s).Delete(StockDocKind::StockIn, stockIn); }},

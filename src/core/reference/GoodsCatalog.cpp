@@ -87,8 +87,9 @@ GoodsRetireResult GoodsCatalog::retire(const QList<int> &goodsIds, const Session
     return result;
 }
 
-void GoodsCatalog::moveToType(const QList<int> &goodsIds, int goodsTypeId)
+void GoodsCatalog::moveToType(const QList<int> &goodsIds, int goodsTypeId, const Session &session)
 {
+    AccessGuard::requireRight(session, RightId::Goods);
     Transaction tx(m_db);
     if (!m_db.scalar(QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeID = ?"), {goodsTypeId}).isValid())
         throw RuleError(QStringLiteral("该商品分类不存在！"));
@@ -98,15 +99,17 @@ void GoodsCatalog::moveToType(const QList<int> &goodsIds, int goodsTypeId)
     tx.commit();
 }
 
-void GoodsCatalog::setFlag(const QList<int> &goodsIds, const QString &identifier)
+void GoodsCatalog::setFlag(const QList<int> &goodsIds, const QString &identifier, const Session &session)
 {
+    AccessGuard::requireRight(session, RightId::Goods);
     QVariantList params{identifier};
     const QString ids = placeholderList(goodsIds, params);
     m_db.exec(QStringLiteral("UPDATE GoodsInfo SET Flag = 1, FlagColor = ? WHERE GoodsID IN (%1)").arg(ids), params);
 }
 
-void GoodsCatalog::clearFlag(const QList<int> &goodsIds)
+void GoodsCatalog::clearFlag(const QList<int> &goodsIds, const Session &session)
 {
+    AccessGuard::requireRight(session, RightId::Goods);
     QVariantList params;
     const QString ids = placeholderList(goodsIds, params);
     m_db.exec(QStringLiteral("UPDATE GoodsInfo SET Flag = 0 WHERE GoodsID IN (%1)").arg(ids), params);

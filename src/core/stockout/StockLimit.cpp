@@ -33,7 +33,7 @@ QList<StockShortage> findShortages(Database &db, const ShipmentBill &bill)
             return s.goodsId == line.goodsId && s.storageId == line.storageId;
         });
         if (it == pairs.end())
-            it = pairs.insert(pairs.end(), StockShortage{line.goodsId, line.storageId, line.goodsName, 0, 0});
+            it = pairs.insert(pairs.end(), StockShortage{line.goodsId, line.storageId, line.goodsName, 0, 0, StockShortage::Movement::StockOut});
         it->required += line.amount;
     }
     QHash<StockPairKey, double> issued;

@@ -298,7 +298,7 @@ TEST_F(GoodsItemsTest, SaveChecksFieldsAndRewritesPinyin)
     r.set("CustomField3", QString(51, QLatin1Char('x')));
     EXPECT_EQ(items.validate(r, {}).first().message, QStringLiteral("自定义字段3不能超过50个字符!"));
     r.set("CustomField3", "批号");
-    const int id = items.save(r, {});
+    const int id = items.save(r, {}, session);
     EXPECT_EQ(db().scalar("SELECT PY FROM GoodsInfo WHERE GoodsID = ?", {id}).toString(), QStringLiteral("ZGLS"));
     GoodsRecord stored = items.load(id);
     EXPECT_EQ(intValue(stored.value("GoodsTypeID")), 4);
@@ -307,7 +307,7 @@ TEST_F(GoodsItemsTest, SaveChecksFieldsAndRewritesPinyin)
     EXPECT_TRUE(Database::toDateTime(stored.value("AddDate")).isValid());
     stored.set("GoodsName", "abc");
     db().exec("UPDATE GoodsInfo SET Flag = 1, IsValid = 0 WHERE GoodsID = ?", {id});   // meanwhile elsewhere
-    items.save(stored, {});
+    items.save(stored, {}, session);
     EXPECT_EQ(db().scalar("SELECT Flag + IsValid FROM GoodsInfo WHERE GoodsID = ?", {id}).toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT PY FROM GoodsInfo WHERE GoodsID = ?", {id}).toString(), QStringLiteral("abc"));
 
@@ -316,6 +316,6 @@ TEST_F(GoodsItemsTest, SaveChecksFieldsAndRewritesPinyin)
     EXPECT_TRUE(copy.isNew());
     EXPECT_EQ(copy.text("CustomField3"), QStringLiteral("批号"));
     copy.set("Model", "另一型号");
-    EXPECT_GT(items.save(copy, {}), id);
+    EXPECT_GT(items.save(copy, {}, session), id);
     EXPECT_THROW(items.load(999), RuleError);
 }

@@ -126,6 +126,7 @@ TEST_F(StockDocumentsTest, ConcurrentDeletesOfOneDocumentSucceedExactlyOnce)
             try {
                 std::unique_ptr<Database> own = testDb().openAnother();
                 Session session;
+                session.LoggedIn = true;
                 session.UserID = 10 + t;
                 StockDocuments docs(*own, session);
                 const bool poster = t % 4 == 3;   // two of the eight post instead

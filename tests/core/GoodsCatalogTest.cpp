@@ -41,7 +41,9 @@ TEST_F(GoodsTypesTest, CatalogueStartCreatesFirstTypeUnitsAndValidFlags)
 
 TEST_F(GoodsTypesTest, TreeCommandsAndTheirGuards)
 {
-    GoodsTypes types(db());
+    Session session;
+    session.LoggedIn = true;
+    GoodsTypes types(db(), session);
     const int top = types.addSibling(0);
     const int child = types.addChild(top);
     const int grandChild = types.addChild(child);
@@ -130,7 +132,7 @@ TEST_F(GoodsCatalogTest, RetireRefusesGoodsWithStockAnywhereAndKeepsDocuments)
 
 TEST_F(GoodsCatalogTest, ListByTypeMoveAndFlags)
 {
-    GoodsTypes types(db());
+    GoodsTypes types(db(), fx->session);
     const int top = types.addSibling(0);
     const int sub = types.addChild(top);
     db().exec("INSERT INTO GoodsInfo (GoodsName, GoodsTypeID, IsValid) VALUES ('甲', ?, 1), ('乙', ?, 1), ('丙', ?, 1)",
@@ -161,7 +163,7 @@ TEST_F(GoodsCatalogTest, ListByTypeMoveAndFlags)
 
 TEST_F(GoodsCatalogTest, SearchConditionsBindEveryTextAndCoverTheTypeSubtree)
 {
-    GoodsTypes types(db());
+    GoodsTypes types(db(), fx->session);
     const int top = types.addSibling(0);
     const int sub = types.addChild(top);
     const int other = types.addSibling(0);

@@ -10,6 +10,7 @@
 #include "inventory/TransferService.h"
 #include "reference/GoodsCatalog.h"
 #include "reference/GoodsItems.h"
+#include "reference/GoodsTypes.h"
 #include "reference/GoodsSettings.h"
 #include "stockin/StockInBillService.h"
 #include "stockout/ShipmentBillService.h"
@@ -96,6 +97,7 @@ TEST_F(WriteRightsTest, EveryWriteServiceRefusesAUserWithoutItsRight)
          }},
         {RightId::Goods, "move goods to a type", [&](Session &s) { GoodsCatalog(db()).moveToType({screw}, 1, s); }},
         {RightId::Goods, "mark goods", [&](Session &s) { GoodsCatalog(db()).setFlag({screw}, QStringLiteral("clRed"), s); }},
+        {RightId::Goods, "add a goods type", [&](Session &s) { GoodsTypes(db(), s).addChild(0); }},
         {RightId::StockIn, "post through the register", [&](Session &s) { StockDocuments(db(), s).Post(StockDocKind::StockIn, stockIn); }},
         {RightId::StockIn, "delete through the register",
          [&](Session &s) { StockDocuments(db(), s).Delete(StockDocKind::StockIn, stockIn); }},

@@ -1,4 +1,6 @@
 #include "GoodsTypes.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "data/Database.h"
 #include <QSet>
 
@@ -6,7 +8,7 @@ void GoodsTypes::prepareCatalogue()
 {
     Transaction tx(m_db);
     if (int64Value(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsType"))) == 0)
-        addSibling(0);
+        insertType(0);
     if (int64Value(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsUnit"))) == 0) {
         for (const QString &unit : {QStringLiteral("支"), QStringLiteral("包"), QStringLiteral("个"), QStringLiteral("件"),
                                     QStringLiteral("套")}) {
@@ -50,8 +52,16 @@ QList<int> GoodsTypes::subtree(int typeId) const
     return result;
 }
 
+void GoodsTypes::requireGoodsRight() const
+{
+    if (!m_session)
+        throw RuleError(QStringLiteral("您没有“%1”的权限！").arg(AccessGuard::rightName(RightId::Goods)));
+    AccessGuard::requireRight(*m_session, RightId::Goods);
+}
+
 int GoodsTypes::addSibling(int currentTypeId)
 {
+    requireGoodsRight();
     const int parent = currentTypeId > 0
         ? intValue(m_db.scalar(QStringLiteral("SELECT ParentGoodsTypeID FROM GoodsType WHERE GoodsTypeID = ?"), {currentTypeId}))
         : 0;
@@ -60,6 +70,12 @@ int GoodsTypes::addSibling(int currentTypeId)
 
 int GoodsTypes::addChild(int parentTypeId)
 {
+    requireGoodsRight();
+    return insertType(parentTypeId);
+}
+
+int GoodsTypes::insertType(int parentTypeId)
+{
     return int(m_db.insertReturningId(
         QStringLiteral("INSERT INTO GoodsType (GoodsTypeName, ParentGoodsTypeID, IsValid) VALUES (?, ?, '1')"),
         QStringLiteral("GoodsTypeID"), {kNewTypeName, parentTypeId}));
@@ -67,6 +83,7 @@ int GoodsTypes::addChild(int parentTypeId)
 
 void GoodsTypes::rename(int typeId, const QString &name)
 {
+    requireGoodsRight();
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         throw RuleError(QStringLiteral("类别名称不能为空！"));
@@ -83,6 +100,7 @@ void GoodsTypes::checkRemovable(int typeId) const
 
 void GoodsTypes::remove(int typeId)
 {
+    requireGoodsRight();
     Transaction tx(m_db);
     checkRemovable(typeId);
     m_db.exec(QStringLiteral("DELETE FROM GoodsType WHERE GoodsTypeID = ?"), {typeId});
@@ -91,6 +109,7 @@ void GoodsTypes::remove(int typeId)
 
 bool GoodsTypes::moveUp(int typeId)
 {
+    requireGoodsRight();
     Transaction tx(m_db);
     const int parent = intValue(m_db.scalar(QStringLiteral("SELECT ParentGoodsTypeID FROM GoodsType WHERE GoodsTypeID = ?"), {typeId}));
     if (parent == 0)

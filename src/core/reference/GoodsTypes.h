@@ -3,6 +3,7 @@
 #include <QString>
 
 class Database;
+struct Session;
 
 // One node of the goods-type tree (GoodsType). ParentGoodsTypeID 0 (or empty) is the root.
 struct GoodsTypeNode
@@ -20,7 +21,9 @@ class GoodsTypes
 public:
     static inline const QString kNewTypeName = QStringLiteral("新类别");
 
+    // Reading only: every change needs the user (the goods right).
     explicit GoodsTypes(Database &db) : m_db(db) {}
+    GoodsTypes(Database &db, const Session &session) : m_db(db), m_session(&session) {}
 
     // What the catalogue window does when it opens: a first type "新类别" when there is none, the
     // units 支, 包, 个, 件, 套 when there is no unit, and IsValid 1 for goods without a value.
@@ -45,5 +48,9 @@ public:
     bool moveUp(int typeId);
 
 private:
+    // A RuleError unless a user holding the goods right was given.
+    void requireGoodsRight() const;
+    int insertType(int parentTypeId);
     Database &m_db;
+    const Session *m_session = nullptr;
 };

@@ -89,7 +89,7 @@ GoodsManageWindow::GoodsManageWindow(AppContext &ctx, QWidget *parent) : QWidget
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     auto *splitter = new QSplitter(Qt::Horizontal);
-    m_types = new GoodsTypeTree(db, m_prompter);
+    m_types = new GoodsTypeTree(db, m_ctx.session, m_prompter);
     auto *goodsPanel = new QWidget;
     auto *goodsLayout = new QVBoxLayout(goodsPanel);
     goodsLayout->setContentsMargins(0, 0, 0, 0);

@@ -15,8 +15,8 @@ constexpr int kIdRole = Qt::UserRole;
 int idOf(const QTreeWidgetItem *item) { return item ? item->data(0, kIdRole).toInt() : 0; }
 }
 
-GoodsTypeTree::GoodsTypeTree(Database &db, Prompter prompter, QWidget *parent)
-    : QWidget(parent), m_db(db), m_prompter(std::move(prompter))
+GoodsTypeTree::GoodsTypeTree(Database &db, const Session &session, Prompter prompter, QWidget *parent)
+    : QWidget(parent), m_db(db), m_session(session), m_prompter(std::move(prompter))
 {
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("TV_GoodsType"));
@@ -135,7 +135,7 @@ void GoodsTypeTree::afterChange(int selectId)
 
 void GoodsTypeTree::addSibling()
 {
-    afterChange(GoodsTypes(m_db).addSibling(currentTypeId()));
+    afterChange(GoodsTypes(m_db, m_session).addSibling(currentTypeId()));
 }
 
 void GoodsTypeTree::addChild()
@@ -144,7 +144,7 @@ void GoodsTypeTree::addChild()
         addSibling();
         return;
     }
-    afterChange(GoodsTypes(m_db).addChild(currentTypeId()));
+    afterChange(GoodsTypes(m_db, m_session).addChild(currentTypeId()));
 }
 
 void GoodsTypeTree::renameCurrent()
@@ -159,7 +159,7 @@ void GoodsTypeTree::onItemChanged(QTreeWidgetItem *item, int)
         return;
     const int id = idOf(item);
     try {
-        GoodsTypes(m_db).rename(id, item->text(0));
+        GoodsTypes(m_db, m_session).rename(id, item->text(0));
         afterChange(id);
     } catch (const DbError &e) {
         m_prompter.information(this, e.message());
@@ -174,7 +174,7 @@ void GoodsTypeTree::removeCurrent()
     const int id = currentTypeId();
     if (id == 0)
         return;
-    GoodsTypes types(m_db);
+    GoodsTypes types(m_db, m_session);
     try {
         types.checkRemovable(id);
         if (!m_prompter.question(this, QStringLiteral("您确定要删除当前类别吗?")))
@@ -192,7 +192,7 @@ void GoodsTypeTree::removeCurrent()
 void GoodsTypeTree::moveUp()
 {
     const int id = currentTypeId();
-    if (id != 0 && GoodsTypes(m_db).moveUp(id))
+    if (id != 0 && GoodsTypes(m_db, m_session).moveUp(id))
         afterChange(id);
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class Database;
+struct Session;
 class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -13,7 +14,7 @@ class GoodsTypeTree : public QWidget
 {
     Q_OBJECT
 public:
-    GoodsTypeTree(Database &db, Prompter prompter, QWidget *parent = nullptr);
+    GoodsTypeTree(Database &db, const Session &session, Prompter prompter, QWidget *parent = nullptr);
 
     void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
     QTreeWidget *tree() const { return m_tree; }
@@ -45,6 +46,7 @@ private:
     void fillMoveItems(QMenu *menu, QTreeWidgetItem *parent, const std::function<void(int, const QString &)> &chosen) const;
 
     Database &m_db;
+    const Session &m_session;
     Prompter m_prompter;
     QTreeWidget *m_tree;
     bool m_loading = false;

@@ -176,7 +176,11 @@ TEST_F(BillImportTest, TheUserRightsAndStoragesApply)
 
     EXPECT_TRUE(refusal(QStringLiteral("往来单位,仓库,商品编码,数量\n恒昌五金,分仓,LM-01,2\n"), StockDocKind::StockIn, &session)
                     .contains(QStringLiteral("第 2 行 B 列（仓库）您没有使用库房“分仓”的权限")));
+    // The clerk's roles do not hold the stock-out right.
+    EXPECT_TRUE(refusal(QStringLiteral("往来单位,仓库,商品编码,数量\n零售客户,总仓,LS-01,1\n"), StockDocKind::StockOut, &session)
+                    .contains(QStringLiteral("您没有“出库登记”的权限")));
     EXPECT_EQ(count("StockBill"), 2);
+    EXPECT_EQ(count("ShipmentBill"), 0);
 }
 
 TEST_F(BillImportTest, WithTheStockLimitOnAShortageIsRefusedUnlessAllowed)

@@ -109,7 +109,8 @@ TEST_F(StockRebuildTest, BalanceCheckFindsEveryDriftAndRepairsOnlyThose)
         texts << d.text();
     EXPECT_EQ(texts, QStringList({"螺丝(编号 1) 总仓(编号 1): 库存 0，流水合计 10", "螺丝(编号 1) 分仓(编号 2): 库存 9，流水合计 4",
                                   "螺母(编号 2) 总仓(编号 1): 库存 无记录，流水合计 0.3",
-                                  "螺母(编号 2) 分仓(编号 2): 库存 5，流水合计 0"}));
+                                  "螺母(编号 2) 分仓(编号 2): 库存 5，流水合计 0"}))
+        << texts.join('\n').toStdString();
 
     const int ledgerRows = fx->ledgerCount();
     int notices = 0;

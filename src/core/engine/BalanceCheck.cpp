@@ -32,9 +32,9 @@ QList<BalanceDifference> BalanceCheck::differences()
         BalanceDifference d;
         d.goodsId = intValue(q.value(0));
         d.storageId = intValue(q.value(1));
-        if (!q.value(2).isNull())
-            d.stored = doubleValue(q.value(2));
-        d.ledger = doubleValue(q.value(3));
+        if (intValue(q.value(2)) == 1)
+            d.stored = doubleValue(q.value(3));
+        d.ledger = doubleValue(q.value(4));
         list.append(d);
     }
     // Names afterwards: the differences are few, the ledger pass is the cost.

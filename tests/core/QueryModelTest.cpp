@@ -165,6 +165,7 @@ TEST_F(QueryModelTest, PartlyReadRowsHoldNothingOpenBetweenReads)
 {
     QueryModel model(db());
     open(model, 3000);
+    model.setSort(QStringLiteral("ID"), Qt::AscendingOrder);    // PostgreSQL moves an updated row
     ASSERT_TRUE(model.canFetchMore());
     auto exported = model.openRows();
     ASSERT_TRUE(exported->next());

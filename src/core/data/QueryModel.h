@@ -69,7 +69,8 @@ public:
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
-    // Lazy fetching.
+    // Lazy fetching: the first read gives chunkSize rows; on SQLite later windows grow with the
+    // rows already read (up to 8,192), so reading a long list to its end takes few statements.
     void setChunkSize(int rows) { m_chunk = qMax(1, rows); }
     int chunkSize() const { return m_chunk; }
     bool canFetchMore(const QModelIndex &parent = {}) const override;

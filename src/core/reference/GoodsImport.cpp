@@ -2,6 +2,8 @@
 #include "GoodsCatalog.h"
 #include "GoodsPictureStore.h"
 #include "GoodsPictures.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "TextWidths.h"
 #include "data/Database.h"
 #include "data/ImportNameCache.h"
@@ -112,7 +114,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
     const QString insertSql = QStringLiteral("INSERT INTO GoodsInfo (%1) VALUES (%2)")
                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 
-    requireGoodsRight(m_session);
+    AccessGuard::requireRight(m_session, RightId::Goods);
     GoodsImportResult result;
     try {
         Transaction tx(m_db);

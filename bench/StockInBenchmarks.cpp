@@ -4,6 +4,7 @@
 #include "documents/GoodsLookup.h"
 #include "stockin/StockInBillService.h"
 #include "stockin/StockInRegisterQueries.h"
+#include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
 // The stock-in screens' own work on the large database: the register's list and lines, saving a
@@ -31,6 +32,46 @@ void BM_StockInRegisterYear(benchmark::State &state)
     }
 }
 BENCHMARK(BM_StockInRegisterYear)->Unit(benchmark::kMillisecond);
+
+// 检索 of the register: every bill of ten years (85,581), newest first, as the grid model reads
+// them — /0 opens the list (first block), /1 reads it to the end as scrolling to the bottom does.
+// /2 and /3 do the same with one statement kept open and read row by row, the way the model read
+// before it switched to windows that finish their statement.
+void BM_StockInRegisterAll(benchmark::State &state)
+{
+    Database &db = BenchDatabase::instance();
+    StockInRegisterFilter all;
+    all.period = RegisterPeriod::searchAll(QDate(2025, 12, 31));
+    const BoundSql sql = StockInRegisterQueries::bills(all);
+    const bool toTheEnd = state.range(0) % 2 == 1;
+    const bool oneStatement = state.range(0) >= 2;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        if (oneStatement) {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM (") + sql.sql
+                                      + QStringLiteral(") q ORDER BY (CASE WHEN \"StockBillID\" IS NULL THEN 0 ELSE 1 END) DESC, "
+                                                       "\"StockBillID\" DESC"),
+                                  sql.params);
+            rows = 0;
+            while ((toTheEnd || rows < 256) && q.next()) {
+                QVariantList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row << q.value(i);
+                benchmark::DoNotOptimize(row);
+                ++rows;
+            }
+        } else {
+            QueryModel model(db);
+            model.setSort(QStringLiteral("StockBillID"), Qt::DescendingOrder);
+            model.setQuery(sql.sql, sql.params);
+            if (toTheEnd)
+                model.fetchAll();
+            rows = model.rowCount();
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_StockInRegisterAll)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Selecting a bill: its lines into the line grid's model.
 void BM_StockInBillLines(benchmark::State &state)

@@ -1,5 +1,5 @@
+#include "app/ProgramApplication.h"
 #include "app/Startup.h"
-#include <QApplication>
 
 // A desktop that announces its input method only to X programs (XMODIFIERS=@im=…) would leave
 // Qt without one, and Chinese could not be typed. Qt reads QT_IM_MODULE when the application is
@@ -18,6 +18,6 @@ static void takeInputMethodFromXModifiers()
 int main(int argc, char *argv[])
 {
     takeInputMethodFromXModifiers();
-    QApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     return RunProgram(app);
 }

@@ -156,3 +156,68 @@ TEST_F(QueryModelTest, FailedStatementLeavesAnEmptyModel)
     EXPECT_FALSE(model.canFetchMore());
     EXPECT_THROW(model.sums({QStringLiteral("NoSuchColumn")}), DbError);
 }
+
+// A list read part of the way, and the rows an export or a group walks through, keep nothing
+// open between reads: another connection's change is seen by the next search, and this
+// connection can still write (an open SQLite read pins its snapshot; an open PostgreSQL cursor
+// holds a transaction).
+TEST_F(QueryModelTest, PartlyReadRowsHoldNothingOpenBetweenReads)
+{
+    QueryModel model(db());
+    open(model, 3000);
+    model.setSort(QStringLiteral("ID"), Qt::AscendingOrder);    // PostgreSQL moves an updated row
+    ASSERT_TRUE(model.canFetchMore());
+    auto exported = model.openRows();
+    ASSERT_TRUE(exported->next());
+    auto grouped = model.openGroupRows(QStringLiteral("StorageName"), QStringLiteral("A"));
+    ASSERT_TRUE(grouped->next());
+
+    std::unique_ptr<Database> other = testDb().openAnother();
+    other->exec(QStringLiteral("DELETE FROM GridProbe WHERE ID = 2"));
+    model.fetchMore();
+    EXPECT_NO_THROW(db().exec(QStringLiteral("UPDATE GridProbe SET GoodsName = ? WHERE ID = 1"), {QStringLiteral("改")}));
+    int exportedRows = 1;
+    while (exported->next())
+        ++exportedRows;
+    EXPECT_GE(exportedRows, 2999);
+
+    model.refresh();
+    EXPECT_EQ(model.totalRowCount(), 2999);
+    EXPECT_EQ(model.value(0, QStringLiteral("GoodsName")).toString(), QStringLiteral("改"));
+    EXPECT_EQ(model.value(1, QStringLiteral("ID")).toInt(), 3);
+}
+
+// Windows of a sorted list with many equal keys still give every row once.
+TEST_F(QueryModelTest, SortedWindowsGiveEveryRowOnce)
+{
+    QueryModel model(db());
+    open(model, 2500);
+    model.setSort(QStringLiteral("StorageName"), Qt::DescendingOrder);
+    model.fetchAll();
+    QSet<int> ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids.insert(model.value(row, QStringLiteral("ID")).toInt());
+    EXPECT_EQ(model.rowCount(), 2500);
+    EXPECT_EQ(ids.size(), 2500);
+    EXPECT_EQ(model.value(0, QStringLiteral("StorageName")).toString(), QStringLiteral("C"));
+    EXPECT_EQ(model.value(2499, QStringLiteral("StorageName")).toString(), QStringLiteral("A"));
+}
+
+// A connection that reads an older state than the one it writes to gets a message in Chinese; the
+// engine's English text stays in the detail.
+TEST_F(QueryModelTest, LockedSqliteDatabaseIsReportedInChinese)
+{
+    if (TestDatabase::isPostgres())
+        GTEST_SKIP() << "SQLite locking";
+    createGridProbe(db(), 10);
+    QSqlQuery reading = db().exec(QStringLiteral("SELECT ID FROM GridProbe"));
+    ASSERT_TRUE(reading.next());
+    testDb().openAnother()->exec(QStringLiteral("DELETE FROM GridProbe WHERE ID = 2"));
+    try {
+        db().exec(QStringLiteral("DELETE FROM GridProbe WHERE ID = 3"));
+        FAIL() << "the write went through";
+    } catch (const DbError &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("数据库操作失败：数据库正被其他用户写入，请稍后再试。"));
+        EXPECT_TRUE(error.detail().contains(QStringLiteral("locked"))) << error.detail().toStdString();
+    }
+}

@@ -287,3 +287,20 @@ TEST_F(DataGridTest, FittedColumnsWidenToLaterRowsExceptWhereTheUserSizedThem)
     EXPECT_GT(header->sectionSize(name), fitted);
     EXPECT_EQ(header->sectionSize(storage), 70);
 }
+
+TEST_F(DataGridTest, FooterTotalsShowWholeInColumnsTheUserNarrowed)
+{
+    DataGrid *grid = makeGrid(1000);
+    grid->setFooterSum(QStringLiteral("Amount"));
+    QueryModel *model = grid->model();
+    model->setQuery(gridProbeSelect() + QStringLiteral(" WHERE ID < 3"));
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const int amount = model->columnOf(QStringLiteral("Amount"));
+    header->resizeSection(amount, 40);    // the user's choice, or a saved layout
+    model->setQuery(gridProbeSelect());
+    const QString total = grid->footerText(QStringLiteral("Amount"));
+    EXPECT_EQ(total, QStringLiteral("500,500.0"));
+    const QWidget *footer = grid->findChild<QWidget *>(QStringLiteral("DataGridFooter"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_GE(header->sectionSize(amount), footer->fontMetrics().horizontalAdvance(total) + 8);
+}

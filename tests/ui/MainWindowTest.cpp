@@ -2,8 +2,11 @@
 #include "access/LoginService.h"
 #include "access/Rights.h"
 #include "app/MainWindow.h"
+#include "app/ProgramApplication.h"
+#include "app/ScreenWiring.h"
 #include "app/SideBar.h"
 #include "maintenance/AutoBackup.h"
+#include <stdexcept>
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
@@ -218,6 +221,52 @@ TEST_F(MainWindowTest, EntryOpensItsChildWindowOnceAndBringsItBack)
     EXPECT_EQ(childCount(), 2);
     EXPECT_FALSE(probe->isMinimized());
     EXPECT_EQ(main->existingChild<ProbeChild>(), qobject_cast<ProbeChild *>(probe->widget()));
+}
+
+// 退出 of every child screen takes its frame with it: no empty frame stays in the window area
+// or in the 窗口 list.
+TEST_F(MainWindowTest, ExitOfEveryChildScreenClosesItsFrame)
+{
+    AttachScreens(*main, ctx);
+    loginAs(QStringLiteral("Admin"));
+    const char *entries[] = {
+        "N_Stock", "N_Shipment", "N_StockCheck", "M_SotckMove",                          // registers
+        "M_DayReport", "N_SaleDetail",                                                   // report screens
+        "N_StockInit", "N_StockQuery", "N_StockForeWarn", "N_Goods", "N_Provider", "N_GoodsSection",
+    };
+    for (const char *name : entries) {
+        SCOPED_TRACE(name);
+        entry(name)->trigger();
+        ASSERT_EQ(childCount(), 1);
+        QWidget *screen = main->mdiArea()->subWindowList().first()->widget();
+        QAction *exit = screen->findChild<QAction *>(QStringLiteral("TB_Exit"));
+        ASSERT_NE(exit, nullptr);
+        exit->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(childCount(), 0);
+    }
+}
+
+// An exception no screen caught on its way out of an event handler is shown, and the program goes
+// on with the next event.
+TEST(ProgramApplicationTest, ShowsAnExceptionFromAnEventHandlerAndGoesOn)
+{
+    auto *app = qobject_cast<ProgramApplication *>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const Prompter before = app->prompter();
+    QStringList shown;
+    Prompter recorder;
+    recorder.error = [&shown](QWidget *, const QString &text) { shown << text; };
+    app->setPrompter(recorder);
+    bool after = false;
+    QTimer::singleShot(0, [] { throw DbError(QStringLiteral("数据库无法连接!"), QStringLiteral("server closed the connection")); });
+    QTimer::singleShot(0, [] { throw std::runtime_error("bad_alloc"); });
+    QTimer::singleShot(0, [&after] { after = true; });
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    app->setPrompter(before);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("数据库无法连接!"), QStringLiteral("程序内部错误：bad_alloc")}));
+    EXPECT_TRUE(after);
 }
 
 TEST_F(MainWindowTest, SideBarMovesToTheOtherEdgeAndBack)

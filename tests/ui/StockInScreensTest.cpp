@@ -486,3 +486,61 @@ TEST_F(StockInScreensTest, RegisterExportsLinesBillAndDetail)
 }
 
 }
+
+// A long list read part of the way keeps nothing open: another workstation deletes a listed bill,
+// 检索 no longer lists it, and this workstation still saves.
+TEST_F(StockInScreensTest, LongRegisterListLeavesTheConnectionFreeForOtherWorkstations)
+{
+    db().exec("INSERT INTO StockBill (StockBillCode, StockTypeID, StockDate, ProviderID, StorageID, UserID) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+              "SELECT 'RK-T-' || CAST(i AS VARCHAR(10)), 3, ?, 1, 1, 1 FROM n",
+              {Database::dateTimeParam(QDateTime(QDate::currentDate(), QTime(8, 0)))});
+    const auto saveBill = [this] {
+        auto d = newBill(3);
+        typeText(d->counterpartEdit(), QStringLiteral("装配车间"));
+        BillLine line;
+        line.goodsId = 1;
+        line.amount = 2;
+        d->lineModel()->appendLine(line);
+        EXPECT_TRUE(d->save());
+        return d->savedBillId();
+    };
+    const int newest = saveBill();
+    StockInRegisterWindow reg(ctx, StockInHooks{});
+    reg.setPrompter(recordingPrompter());
+    reg.searchAll();
+    ASSERT_EQ(reg.currentBillId(), newest);
+    ASSERT_TRUE(reg.billGrid()->model()->canFetchMore());    // the list is read part of the way
+
+    Database other(DbConfig::sqlite(ctx.paths.DatabasePath));
+    other.open();
+    StockInBillService(other, ctx.session).remove(newest);
+
+    reg.searchAll();
+    EXPECT_NE(reg.currentBillId(), newest);
+    EXPECT_EQ(reg.billGrid()->model()->totalRowCount(), 299);
+    shown.clear();
+    EXPECT_GT(saveBill(), 0);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("保存成功")});
+    EXPECT_EQ(balance(1, 1), 2);
+}
+
+// The database gone (server stopped, file lost) while a bill is open: its commands and its cells
+// show the error, and the editor stays open with what was typed.
+TEST_F(StockInScreensTest, DatabaseErrorsInTheEditorAreShownAndTheEditorStaysOpen)
+{
+    auto d = newBill();
+    BillLine line;
+    line.goodsId = 1;
+    line.amount = 3;
+    d->lineModel()->appendLine(line);
+    db().close();
+    shown.clear();
+    QTest::mouseClick(d->findChild<QPushButton *>("SB_Select"), Qt::LeftButton);    // the picker reads the goods types
+    const QModelIndex stock = d->lineModel()->index(0, d->lineModel()->columnOf("StockAmount"));
+    EXPECT_FALSE(d->lineModel()->data(stock).isValid());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, (QStringList{"数据库无法连接!", "数据库无法连接!"}));
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->lineModel()->rowCount(), 1);
+}

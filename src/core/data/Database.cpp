@@ -131,8 +131,17 @@ void Database::requireWritable() const
 DbError Database::statementError(const QSqlError &error, const QString &sql) const
 {
     // SQLITE_READONLY (8) and its extended codes: say why instead of the engine's text.
-    if (m_readOnly && (error.nativeErrorCode().toInt() & 0xff) == 8)
+    const int sqliteCode = m_dialect.isSqlite() ? error.nativeErrorCode().toInt() & 0xff : 0;
+    if (m_readOnly && sqliteCode == 8)
         return DbError(readOnlyMessage(), sql);
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6): another connection writes, or this one reads an older
+    // state than the one it would write to. The engine's English text goes to the detail only.
+    // BEGIN and COMMIT failures carry no code, only the engine's fixed text.
+    const bool locked = sqliteCode == 5 || sqliteCode == 6
+                        || (m_dialect.isSqlite() && error.databaseText().contains(QLatin1String("is locked")));
+    if (locked)
+        return DbError(QStringLiteral("数据库操作失败：数据库正被其他用户写入，请稍后再试。"),
+                       errorText(error) + QStringLiteral(": ") + sql);
     return DbError(QStringLiteral("数据库操作失败：") + errorText(error), sql);
 }
 

@@ -57,18 +57,102 @@ private:
     qint64 m_count;
 };
 
+// Rows a window of a statement holds: the first window of a list, then windows that grow with
+// what was read so far, so a long list is read through in a few statements.
+constexpr int kMaxWindow = 8192;
+
+int nextWindow(qsizetype read, int first)
+{
+    return int(qBound(qsizetype(first), read, qsizetype(kMaxWindow)));
+}
+
+// Up to count rows of a statement from offset on, read by a statement of its own that is finished
+// before this returns: an open SQLite read pins the snapshot it started on, so the connection would
+// neither see later changes nor be able to write. more says whether rows follow. Throws DbError.
+QList<QVariantList> readWindow(const Database &db, const QString &sql, const QVariantList &params, qsizetype offset,
+                               int count, bool &more, QStringList *fields = nullptr)
+{
+    QVariantList bound = params;
+    bound << count + 1 << offset;
+    QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") w LIMIT ? OFFSET ?"), bound);
+    const QSqlRecord record = query.record();
+    if (fields)
+        *fields = recordNames(record);
+    const int width = record.count();
+    QList<QVariantList> rows;
+    more = false;
+    while (query.next()) {
+        if (rows.size() == count) {
+            more = true;
+            break;
+        }
+        QVariantList row;
+        row.reserve(width);
+        for (int i = 0; i < width; ++i)
+            row << normaliseDateText(query.value(i));
+        rows << row;
+    }
+    if (query.lastError().isValid())
+        throw DbError(readError(query), sql);
+    return rows;
+}
+
+// Reads a statement window by window (SQLite: no statement stays open between rows).
+class WindowedRowSource : public RowSource
+{
+public:
+    WindowedRowSource(const Database &db, QString sql, QVariantList params, qint64 countHint)
+        : m_db(db), m_sql(std::move(sql)), m_params(std::move(params)), m_count(countHint)
+    {
+        m_rows = readWindow(m_db, m_sql, m_params, 0, kFirstWindow, m_more, &m_fields);
+    }
+    QStringList fieldNames() const override { return m_fields; }
+    qint64 rowCountHint() const override { return m_count; }
+    bool next() override
+    {
+        if (++m_current < m_rows.size())
+            return true;
+        if (!m_more)
+            return false;
+        m_read += m_rows.size();
+        m_rows = readWindow(m_db, m_sql, m_params, m_read, nextWindow(m_read, kFirstWindow), m_more);
+        m_current = 0;
+        return !m_rows.isEmpty();
+    }
+    QVariant value(int field) const override { return m_rows.at(m_current).value(field); }
+private:
+    static constexpr int kFirstWindow = 1024;
+    const Database &m_db;
+    QString m_sql;
+    QVariantList m_params;
+    qint64 m_count;
+    QStringList m_fields;
+    QList<QVariantList> m_rows;
+    qsizetype m_current = -1;
+    qsizetype m_read = 0;
+    bool m_more = false;
+};
+
 } // namespace
 
 QueryModel::QueryModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
 QueryModel::~QueryModel() = default;
 
-bool QueryModel::streamsResults() const
+bool QueryModel::readsInWindows() const
 {
-    // SQLite steps a statement row by row and lets other statements run meanwhile. A streaming
-    // PostgreSQL result is dropped by the next statement on the connection, so there the whole
-    // result is received at once and only turned into rows chunk by chunk.
+    // SQLite: each window is a statement run to its end, since an open read would pin an old
+    // snapshot. PostgreSQL: the whole result is received at once (a streaming result is dropped by
+    // the next statement on the connection, and a cursor would hold a transaction open) and only
+    // turned into rows chunk by chunk; nothing stays open on the server.
     return m_db.dialect().isSqlite();
+}
+
+std::unique_ptr<RowSource> QueryModel::openStatement(const QString &sql, const QVariantList &params, qint64 countHint) const
+{
+    if (readsInWindows())
+        return std::make_unique<WindowedRowSource>(m_db, sql, params, countHint);
+    return std::make_unique<QueryRowSource>(m_db.exec(sql, params, false), countHint);
 }
 
 void QueryModel::setQuery(const QString &select, const QVariantList &params)
@@ -141,22 +225,35 @@ QString QueryModel::fromResult() const
 void QueryModel::run()
 {
     std::unique_ptr<QSqlQuery> query;
+    QStringList fields;
+    QList<QVariantList> rows;
+    bool more = false;
     try {
-        query = std::make_unique<QSqlQuery>(m_db.exec(orderedSql(), m_params, streamsResults()));
+        if (readsInWindows()) {
+            rows = readWindow(m_db, orderedSql(), m_params, 0, m_chunk, more, &fields);
+        } else {
+            query = std::make_unique<QSqlQuery>(m_db.exec(orderedSql(), m_params, false));
+            fields = recordNames(query->record());
+        }
     } catch (...) {
         // A failed search leaves an empty grid, never the rows of an older statement.
         dropResult();
         throw;
     }
     beginResetModel();
-    m_fields = recordNames(query->record());
+    m_fields = fields;
     if (const int at = resultField(m_sortField); at >= 0)
         m_sortField = m_fields.at(at);
     m_query = std::move(query);
-    m_rows.clear();
-    m_atEnd = false;
     m_total = -1;
-    m_rows = readRows(m_chunk);
+    if (m_query) {
+        m_rows.clear();
+        m_atEnd = false;
+        m_rows = readRows(m_chunk);
+    } else {
+        m_rows = rows;
+        m_atEnd = !more;
+    }
     endResetModel();
     emit queryRan();
 }
@@ -164,15 +261,25 @@ void QueryModel::run()
 QList<QVariantList> QueryModel::readRows(int count)
 {
     QList<QVariantList> rows;
+    if (m_atEnd)
+        return rows;
+    if (readsInWindows()) {
+        bool more = false;
+        try {
+            rows = readWindow(m_db, orderedSql(), m_params, m_rows.size(), count, more);
+        } catch (const DbError &error) {
+            emit fetchFailed(error.message());
+        }
+        m_atEnd = !more;
+        return rows;
+    }
     const int width = int(m_fields.size());
-    while (rows.size() < count && !m_atEnd) {
+    while (rows.size() < count) {
         if (!m_query->next()) {
-            if (m_query->lastError().isValid() && reopenAt(m_rows.size() + rows.size()))
-                continue;
             if (m_query->lastError().isValid())
                 emit fetchFailed(readError(*m_query));
             m_atEnd = true;
-            m_query.reset();    // releases the statement (and SQLite's read snapshot)
+            m_query.reset();
             break;
         }
         QVariantList row;
@@ -184,23 +291,6 @@ QList<QVariantList> QueryModel::readRows(int count)
     return rows;
 }
 
-// A rollback on the same SQLite connection aborts open statements; the statement is run again
-// and the rows already shown are skipped. Returns false when that fails too.
-bool QueryModel::reopenAt(qsizetype skip)
-{
-    try {
-        auto query = std::make_unique<QSqlQuery>(m_db.exec(orderedSql(), m_params, streamsResults()));
-        for (qsizetype i = 0; i < skip; ++i) {
-            if (!query->next())
-                return false;
-        }
-        m_query = std::move(query);
-        return true;
-    } catch (const DbError &) {
-        return false;
-    }
-}
-
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
 {
     return !parent.isValid() && !m_atEnd;
@@ -210,7 +300,7 @@ void QueryModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || m_atEnd)
         return;
-    const QList<QVariantList> fresh = readRows(m_chunk);
+    const QList<QVariantList> fresh = readRows(readsInWindows() ? nextWindow(m_rows.size(), m_chunk) : m_chunk);
     if (fresh.isEmpty())
         return;
     const int first = int(m_rows.size());
@@ -432,8 +522,7 @@ std::unique_ptr<RowSource> QueryModel::openRows() const
 {
     if (m_select.isEmpty())
         return std::make_unique<ListRowSource>(QStringList(), QList<QVariantList>());
-    const qint64 count = totalRowCount();
-    return std::make_unique<QueryRowSource>(m_db.exec(orderedSql(), m_params, streamsResults()), count);
+    return openStatement(orderedSql(), m_params, totalRowCount());
 }
 
 std::unique_ptr<RowSource> QueryModel::openGroupRows(const QString &groupField, const QVariant &key) const
@@ -452,7 +541,7 @@ std::unique_ptr<RowSource> QueryModel::openGroupRows(const QString &groupField, 
     }
     if (!m_sortField.isEmpty())
         sql += orderBy(m_sortField, m_sortOrder);
-    return std::make_unique<QueryRowSource>(m_db.exec(sql, params, streamsResults()), -1);
+    return openStatement(sql, params, -1);
 }
 
 int QueryModel::rowCount(const QModelIndex &parent) const

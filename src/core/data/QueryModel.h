@@ -12,7 +12,10 @@
 class Database;
 
 // A read-only table over one SELECT with bound parameters. Rows are fetched in chunks as a
-// view scrolls (canFetchMore/fetchMore), so results of any size open at once. Column 0 is the
+// view scrolls (canFetchMore/fetchMore), so results of any size open at once. No statement stays
+// open between two fetches: on SQLite each chunk is a window (LIMIT/OFFSET) read to its end, so a
+// long list neither pins an old snapshot nor keeps the connection from writing, and every search
+// shows the data as they are now. Column 0 is the
 // computed row number "序号" unless switched off. Sorting re-runs the statement with ORDER BY on
 // one of the result's own columns; sums and counts are computed by the database over the whole
 // result, fetched or not.
@@ -66,7 +69,8 @@ public:
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
-    // Lazy fetching.
+    // Lazy fetching: the first read gives chunkSize rows; on SQLite later windows grow with the
+    // rows already read (up to 8,192), so reading a long list to its end takes few statements.
     void setChunkSize(int rows) { m_chunk = qMax(1, rows); }
     int chunkSize() const { return m_chunk; }
     bool canFetchMore(const QModelIndex &parent = {}) const override;
@@ -118,12 +122,12 @@ private:
     void run();
     void dropResult();   // an empty model that keeps its statement
     QList<QVariantList> readRows(int count);
-    bool reopenAt(qsizetype skip);
     QString orderedSql() const;
     QString fromResult() const;    // " FROM (select) q"
     int sourceField(int column) const;    // index in the result record, -1 for "序号"
     int resultField(const QString &field) const;
-    bool streamsResults() const;
+    bool readsInWindows() const;
+    std::unique_ptr<RowSource> openStatement(const QString &sql, const QVariantList &params, qint64 countHint) const;
 
     Database &m_db;
     QString m_select;
@@ -138,7 +142,7 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_chunk = 256;
     QList<QVariantList> m_rows;
-    std::unique_ptr<QSqlQuery> m_query;
+    std::unique_ptr<QSqlQuery> m_query;    // PostgreSQL: the whole result, received at once
     bool m_atEnd = true;
     mutable qint64 m_total = -1;
 };

@@ -17,7 +17,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
+#include "widgets/ChildWindows.h"
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -112,11 +112,7 @@ void GoodsStockWindow::buildToolBar(QBoxLayout *layout)
 
 void GoodsStockWindow::closeWindow()
 {
-    // Inside the main window the MDI frame closes (and frees) the window with it.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void GoodsStockWindow::buildFilterPanel(QBoxLayout *layout)

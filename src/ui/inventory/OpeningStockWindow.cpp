@@ -17,7 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
+#include "widgets/ChildWindows.h"
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -222,8 +222,5 @@ void OpeningStockWindow::printList()
 
 void OpeningStockWindow::closeWindow()
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }

@@ -5,6 +5,7 @@
 #include "inventory/StockQueries.h"
 #include "data/TextHelpers.h"
 #include "reports/BillPrintPreview.h"
+#include "widgets/GuardedSlot.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -119,7 +120,7 @@ StockCheckBillDialog::StockCheckBillDialog(AppContext &ctx, QWidget *parent) : B
     f->addWidget(m_remark, 1, 1, 1, 3);
     for (QWidget *w : std::initializer_list<QWidget *>{m_paperCode, m_title, m_date, m_storage, m_manager, m_remark, bins})
         addEditable(w);
-    connect(bins, &QPushButton::clicked, this, &StockCheckBillDialog::countBins);
+    connect(bins, &QPushButton::clicked, this, GuardedSlot(this, &StockCheckBillDialog::countBins));
     setPrintHandler([this] { return m_bill.id; },
                     [this](int id) { PreviewBill(this, this->ctx(), BillPrintKind::StockCheck, id, 0, prompter()); });
     connect(lineModel(), &BillLineModel::linesEdited, this, &StockCheckBillDialog::linesChanged);

@@ -8,7 +8,7 @@
 #include "reports/ListLayouts.h"
 #include "reports/ListPrint.h"
 #include "reports/ReportDefinition.h"
-#include <QMdiSubWindow>
+#include "widgets/ChildWindows.h"
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -122,8 +122,5 @@ void StockWarningWindow::printList()
 
 void StockWarningWindow::closeWindow()
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }

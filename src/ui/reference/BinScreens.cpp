@@ -10,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
+#include "widgets/ChildWindows.h"
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -35,14 +35,6 @@ const QList<ExportColumn> &binStockColumns()
     };
     return columns;
 }
-}
-
-void closeChildWindow(QWidget *window)
-{
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
-        frame->close();
-    else
-        window->close();
 }
 
 BinEditor::BinEditor(AppContext &ctx, int id, QWidget *parent)
@@ -94,7 +86,7 @@ BinWindow::BinWindow(AppContext &ctx, QWidget *parent)
                     QStringLiteral("GoodsSectionID"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
-    connect(m_list, &ClassifierList::exitRequested, this, [this] { closeChildWindow(this); });
+    connect(m_list, &ClassifierList::exitRequested, this, [this] { CloseChildWindow(this); });
 }
 
 BinStockWindow::BinStockWindow(AppContext &ctx, QWidget *parent)
@@ -114,7 +106,7 @@ BinStockWindow::BinStockWindow(AppContext &ctx, QWidget *parent)
     connect(m_showZero, &QAction::toggled, this, &BinStockWindow::search);
     QAction *exportAction = bar->addAction(QStringLiteral("导出(&O)"), this, &BinStockWindow::exportList);
     exportAction->setObjectName(QStringLiteral("TB_Export"));
-    QAction *exitAction = bar->addAction(QStringLiteral("退出(&X)"), this, [this] { closeChildWindow(this); });
+    QAction *exitAction = bar->addAction(QStringLiteral("退出(&X)"), this, [this] { CloseChildWindow(this); });
     exitAction->setObjectName(QStringLiteral("TB_Exit"));
     for (QAction *action : {exportAction, exitAction})
         bindMnemonic(action, this);

@@ -62,5 +62,3 @@ private:
     DataGrid *m_grid;
 };
 
-// Closes a window that lives in the main window's child area (its frame with it) or alone.
-void closeChildWindow(QWidget *window);

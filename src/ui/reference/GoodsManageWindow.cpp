@@ -26,7 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
+#include "widgets/ChildWindows.h"
 #include <QMenu>
 #include <QPainter>
 #include <QSplitter>
@@ -501,10 +501,7 @@ void GoodsManageWindow::showSettings()
 
 void GoodsManageWindow::closeWindow()
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }
 
 void GoodsManageWindow::printList()

@@ -12,7 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
+#include "widgets/ChildWindows.h"
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -320,9 +320,5 @@ void PartnerWindow::closeWindow()
         emit closeRequested();
         return;
     }
-    // Inside the main window the MDI frame closes (and frees) the window with it.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        frame->close();
-    else
-        close();
+    CloseChildWindow(this);
 }

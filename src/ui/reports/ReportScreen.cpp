@@ -1,4 +1,6 @@
 #include "ReportScreen.h"
+#include "widgets/ChildWindows.h"
+#include "widgets/GuardedSlot.h"
 #include "OptionalDateEdit.h"
 #include "ListPrint.h"
 #include "app/AppContext.h"
@@ -28,15 +30,15 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
 
     auto *tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *printAction = tools->addAction(QStringLiteral("打印(&P)"), this, [this] { print(); });
+    QAction *printAction = tools->addAction(QStringLiteral("打印(&P)"), this, GuardedSlot(this, [this] { print(); }));
     printAction->setObjectName(QStringLiteral("TB_Print"));
     if (m_definition.pair.typeId != 0) {
-        tools->addAction(QStringLiteral("报表设计(&D)"), this, &ReportScreen::designLayouts)
+        tools->addAction(QStringLiteral("报表设计(&D)"), this, GuardedSlot(this, &ReportScreen::designLayouts))
             ->setObjectName(QStringLiteral("TB_Design"));
     }
-    QAction *exportAction = tools->addAction(QStringLiteral("导出(&E)"), this, &ReportScreen::exportRows);
+    QAction *exportAction = tools->addAction(QStringLiteral("导出(&E)"), this, GuardedSlot(this, &ReportScreen::exportRows));
     exportAction->setObjectName(QStringLiteral("TB_Export"));
-    tools->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close)->setObjectName(QStringLiteral("TB_Exit"));
+    tools->addAction(QStringLiteral("退出(&X)"), this, [this] { CloseChildWindow(this); })->setObjectName(QStringLiteral("TB_Exit"));
 
     m_grid = new DataGrid(this);
     m_model = new QueryModel(ctx.database(), m_grid);
@@ -86,7 +88,7 @@ QWidget *ReportScreen::buildFilters()
             break;
         case FilterKind::Text: {
             auto *edit = new QLineEdit(panel);
-            connect(edit, &QLineEdit::returnPressed, this, &ReportScreen::search);
+            connect(edit, &QLineEdit::returnPressed, this, GuardedSlot(this, &ReportScreen::search));
             input = edit;
             break;
         }
@@ -111,7 +113,7 @@ QWidget *ReportScreen::buildFilters()
     }
     auto *run = new QPushButton(m_definition.runCaption, panel);
     run->setObjectName(QStringLiteral("Btn_Search"));
-    connect(run, &QPushButton::clicked, this, &ReportScreen::search);
+    connect(run, &QPushButton::clicked, this, GuardedSlot(this, &ReportScreen::search));
     grid->addWidget(run, 0, perRow * 2);
     grid->setColumnStretch(perRow * 2 + 1, 1);
     return panel;

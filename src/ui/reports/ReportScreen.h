@@ -18,6 +18,7 @@ public:
     ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget *parent = nullptr);
     ~ReportScreen() override;
     void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
+    const Prompter &prompter() const { return m_prompter; }
 
     const ReportDefinition &definition() const { return m_definition; }
     DataGrid *grid() const { return m_grid; }

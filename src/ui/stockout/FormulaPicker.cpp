@@ -3,9 +3,9 @@
 #include "stockout/ShipmentFormulas.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
+#include "widgets/GuardedSlot.h"
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -47,9 +47,9 @@ FormulaPicker::FormulaPicker(AppContext &ctx, QList<int> allowedStorages, QWidge
     bottom->addWidget(exit);
     layout->addLayout(bottom);
     resize(760, 420);
-    connect(choose, &QPushButton::clicked, this, &FormulaPicker::choose);
+    connect(choose, &QPushButton::clicked, this, GuardedSlot(this, &FormulaPicker::choose));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grid, &DataGrid::rowActivated, this, &FormulaPicker::choose);
+    connect(m_grid, &DataGrid::rowActivated, this, GuardedSlot(this, &FormulaPicker::choose));
 }
 
 void FormulaPicker::choose()
@@ -62,7 +62,7 @@ void FormulaPicker::choose()
     try {
         m_lines = ShipmentFormulas::linesOf(m_ctx.database(), formulaId, m_sets->value(), m_storages);
     } catch (const DbError &e) {
-        QMessageBox::warning(this, windowTitle(), e.message());
+        m_prompter.error(this, e.message());
         return;
     }
     accept();

@@ -1,5 +1,6 @@
 #pragma once
 #include "documents/BillLine.h"
+#include "widgets/Prompter.h"
 #include <QDialog>
 
 class AppContext;
@@ -13,6 +14,8 @@ class FormulaPicker : public QDialog
     Q_OBJECT
 public:
     FormulaPicker(AppContext &ctx, QList<int> allowedStorages, QWidget *parent = nullptr);
+    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
+    const Prompter &prompter() const { return m_prompter; }
     DataGrid *grid() const { return m_grid; }
     QSpinBox *setsBox() const { return m_sets; }
     QList<BillLine> lines() const { return m_lines; }
@@ -20,6 +23,7 @@ public:
 
 private:
     AppContext &m_ctx;
+    Prompter m_prompter = Prompter::messageBoxes();
     QList<int> m_storages;
     DataGrid *m_grid;
     QSpinBox *m_sets;

@@ -14,6 +14,7 @@
 #include "widgets/GoodsListColumns.h"
 #include "widgets/GoodsPopupDialog.h"
 #include "widgets/ShortStockDelegate.h"
+#include "widgets/GuardedSlot.h"
 #include "widgets/ShortageQuestions.h"
 #include <QAction>
 #include <QDateEdit>
@@ -93,11 +94,11 @@ ShipmentBillDialog::ShipmentBillDialog(AppContext &ctx, ShipmentHooks hooks, QWi
         m_bill.customerName = name;
         setDirty(true);
     });
-    connect(m_customer, &CounterpartField::picked, this, [this] {
+    connect(m_customer, &CounterpartField::picked, this, GuardedSlot(this, [this] {
         m_customer->setChoices(ShipmentLists::counterparts(this->ctx().database(), m_bill.shipmentTypeId));
         fillAddress();
-    });
-    connect(m_customer->edit(), &QLineEdit::editingFinished, this, &ShipmentBillDialog::fillAddress);
+    }));
+    connect(m_customer->edit(), &QLineEdit::editingFinished, this, GuardedSlot(this, &ShipmentBillDialog::fillAddress));
 
     auto *inStock = new QAction(QStringLiteral("选择库存商品"), this);
     inStock->setObjectName(QStringLiteral("N_SelectInStock"));
@@ -106,12 +107,12 @@ ShipmentBillDialog::ShipmentBillDialog(AppContext &ctx, ShipmentHooks hooks, QWi
     auto *allGoods = new QAction(QStringLiteral("选择无库存商品"), this);
     allGoods->setObjectName(QStringLiteral("N_SelectAllGoods"));
     addSelectMenu({inStock, formula, allGoods});
-    connect(inStock, &QAction::triggered, this, [this] { pickGoodsInStock(true); });
-    connect(allGoods, &QAction::triggered, this, [this] { pickGoodsInStock(false); });
-    connect(formula, &QAction::triggered, this, &ShipmentBillDialog::pickFromFormula);
+    connect(inStock, &QAction::triggered, this, GuardedSlot(this, [this] { pickGoodsInStock(true); }));
+    connect(allGoods, &QAction::triggered, this, GuardedSlot(this, [this] { pickGoodsInStock(false); }));
+    connect(formula, &QAction::triggered, this, GuardedSlot(this, &ShipmentBillDialog::pickFromFormula));
     connect(lineGrid()->view(), &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (lineModel()->fieldOf(index.column()) == QLatin1String("SubUnitName"))
-            pickPrintUnit();
+            RunGuarded(this, prompter(), [this] { pickPrintUnit(); });
     });
     connect(lineModel(), &BillLineModel::linesEdited, this, &ShipmentBillDialog::updateShouldReceive);
     connect(lineModel(), &QAbstractItemModel::modelReset, this, &ShipmentBillDialog::updateShouldReceive);
@@ -271,6 +272,7 @@ void ShipmentBillDialog::pickFromFormula()
         return;
     }
     FormulaPicker picker(ctx(), m_storages, this);
+    picker.setPrompter(prompter());
     if (runDialog(picker) != QDialog::Accepted)
         return;
     for (const BillLine &line : picker.lines())

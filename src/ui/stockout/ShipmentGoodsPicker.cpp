@@ -30,8 +30,9 @@ ShipmentGoodsPicker::ShipmentGoodsPicker(AppContext &ctx, const ShipmentGoodsSco
                                          const QHash<int, QString> &storages, bool stockLimit, Prompter prompter, QWidget *parent)
     : GoodsPickerDialog(ctx, scope.inStock ? QuickAddGoods() : std::move(quickAdd),
                         {QStringLiteral("TFm_SaleSelGoods"), QStringLiteral("ShipmentAutoSearch")}, parent),
-      m_scope(scope), m_stockLimit(stockLimit), m_prompter(std::move(prompter))
+      m_scope(scope), m_stockLimit(stockLimit)
 {
+    setPrompter(std::move(prompter));
     QueryModel *model = goodsGrid()->model();
     model->setCaption(QStringLiteral("StorageName"), QStringLiteral("所在仓库"));
     model->setCaption(QStringLiteral("Amount"), QStringLiteral("库存数量"));
@@ -61,6 +62,6 @@ BillLine ShipmentGoodsPicker::newLine(const GoodsRow &goods) const
 
 bool ShipmentGoodsPicker::confirm(BillLine &line, const GoodsRow *justAdded)
 {
-    return confirmIssue(ctx(), line, justAdded, m_stockLimit, m_prompter, this,
+    return confirmIssue(ctx(), line, justAdded, m_stockLimit, prompter(), this,
                         [this](QDialog &dialog) { return runConfirmation(dialog); });
 }

@@ -23,7 +23,6 @@ protected:
 private:
     ShipmentGoodsScope m_scope;
     bool m_stockLimit;
-    Prompter m_prompter;
 };
 
 // Runs the issue confirmation 商品出库 on a line: justAdded for a line just added (its second

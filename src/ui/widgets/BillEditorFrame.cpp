@@ -2,6 +2,7 @@
 #include "BarCodeConfirmDialog.h"
 #include "GoodsLineDialog.h"
 #include "GoodsPopupDialog.h"
+#include "GuardedSlot.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "documents/GoodsLookup.h"
@@ -75,7 +76,9 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     });
     m_model->setStockTotal([this](int goodsId) { return GoodsLookup(m_ctx.database()).stockTotal(goodsId); });
     m_grid = new BillLineGrid(m_model, this);
-    m_grid->view()->delegate()->setGoodsHandler([this](int row, const QString &text) { pickGoodsForLine(row, text); });
+    m_grid->view()->delegate()->setGoodsHandler([this](int row, const QString &text) {
+        RunGuarded(this, m_prompter, [&] { pickGoodsForLine(row, text); });
+    });
     layout->addWidget(m_grid, 1);
 
     m_footer = new QGridLayout;
@@ -92,14 +95,18 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     layout->addLayout(bottom);
     resize(1000, 640);
 
-    connect(pick, &QPushButton::clicked, this, &BillEditorFrame::pickGoods);
-    connect(remove, &QPushButton::clicked, this, &BillEditorFrame::deleteLine);
-    connect(edit, &QPushButton::clicked, this, &BillEditorFrame::editLine);
-    connect(m_barCode, &QLineEdit::returnPressed, this, &BillEditorFrame::scanBarCode);
-    connect(m_save, &QPushButton::clicked, this, &BillEditorFrame::save);
-    connect(m_print, &QPushButton::clicked, this, &BillEditorFrame::print);
-    connect(close, &QPushButton::clicked, this, &BillEditorFrame::reject);
+    // Every command of the editor runs guarded: a database error shows its message and the
+    // editor stays open with what was typed.
+    connect(pick, &QPushButton::clicked, this, GuardedSlot(this, &BillEditorFrame::pickGoods));
+    connect(remove, &QPushButton::clicked, this, GuardedSlot(this, &BillEditorFrame::deleteLine));
+    connect(edit, &QPushButton::clicked, this, GuardedSlot(this, &BillEditorFrame::editLine));
+    connect(m_barCode, &QLineEdit::returnPressed, this, GuardedSlot(this, &BillEditorFrame::scanBarCode));
+    connect(m_save, &QPushButton::clicked, this, GuardedSlot(this, &BillEditorFrame::save));
+    connect(m_print, &QPushButton::clicked, this, GuardedSlot(this, &BillEditorFrame::print));
+    connect(close, &QPushButton::clicked, this, GuardedSlot(this, &BillEditorFrame::reject));
     connect(m_model, &BillLineModel::linesEdited, this, [this] { m_dirty = true; });
+    connect(m_model, &BillLineModel::readFailed, this, [this](const QString &message) { m_prompter.error(this, message); },
+            Qt::QueuedConnection);
 }
 
 void BillEditorFrame::setPrintHandler(std::function<int()> storedId, std::function<void(int)> print)
@@ -162,13 +169,13 @@ void BillEditorFrame::setFooterFields(const QList<std::pair<QString, QLineEdit *
     remarkRow->addWidget(remark, 1);
     remarkRow->addWidget(phrase);
     m_footer->addLayout(remarkRow, 1, 1, 1, column - 1);
-    connect(phrase, &QPushButton::clicked, this, [this, remark] {
+    connect(phrase, &QPushButton::clicked, this, GuardedSlot(this, [this, remark] {
         const QString text = PickCommonPhrase(this, m_ctx, CommonPhraseService::kBillRemark, m_prompter);
         if (!text.isEmpty() && text != remark->text()) {
             remark->setText(text);
             setDirty(true);
         }
-    });
+    }));
 }
 
 void BillEditorFrame::setBarCodeHint(const QString &hint)
@@ -301,6 +308,7 @@ void BillEditorFrame::pickGoods()
     if (m_readOnly)
         return;
     GoodsPickerDialog picker(m_ctx, m_quickAdd, this);
+    picker.setPrompter(m_prompter);
     if (picker.exec() != QDialog::Accepted)
         return;
     for (const BillLine &line : picker.chosenLines())

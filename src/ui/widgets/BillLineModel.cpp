@@ -1,4 +1,5 @@
 #include "BillLineModel.h"
+#include "GuardedSlot.h"
 #include "data/TextHelpers.h"
 #include <QRegularExpression>
 
@@ -151,8 +152,15 @@ QVariant BillLineModel::rawValue(const BillLine &line, const QString &field) con
         if (line.goodsId == 0 || !m_stockTotal)
             return {};
         auto cached = m_stockCache.constFind(line.goodsId);
-        if (cached == m_stockCache.constEnd())
-            cached = m_stockCache.insert(line.goodsId, m_stockTotal(line.goodsId));
+        if (cached == m_stockCache.constEnd()) {
+            QVariant total;
+            try {
+                total = m_stockTotal(line.goodsId);
+            } catch (...) {
+                emit readFailed(ExceptionMessage(std::current_exception()));
+            }
+            cached = m_stockCache.insert(line.goodsId, total);
+        }
         return *cached;
     }
     return line.extra.value(field);

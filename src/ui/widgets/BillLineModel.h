@@ -66,6 +66,9 @@ public:
 signals:
     // Any change of the lines by the user or the screen (unsaved changes, totals).
     void linesEdited();
+    // Reading a value for a cell failed (已有库存 from the database); the cell stays empty. data()
+    // never throws, so the view painting it is not torn down.
+    void readFailed(const QString &message) const;
 
 private:
     QVariant rawValue(const BillLine &line, const QString &field) const;
@@ -80,7 +83,7 @@ private:
     std::function<int(int)> m_shelfLife;
     std::function<double(int)> m_stockTotal;
     QHash<QString, std::function<QVariant(const BillLine &)>> m_derived;
-    mutable QHash<int, double> m_stockCache;
+    mutable QHash<int, QVariant> m_stockCache;    // empty for a goods whose stock could not be read
 };
 
 // A number typed into a cell: plain decimal text with at most decimals places; nullopt otherwise.

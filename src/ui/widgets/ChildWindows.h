@@ -3,6 +3,10 @@
 #include <QMdiSubWindow>
 #include <QString>
 
+// Closes a child screen: its MDI frame when it has one (the 退出 of every child screen), else the
+// screen itself.
+void CloseChildWindow(QWidget *screen);
+
 // Looks through the open child windows from the last to the first for one whose widget is a T
 // (or derived from it) and, when caption is not empty, has exactly that caption. When found and
 // activate is true, it is shown and brought to the front. Keeps each child window open once.

@@ -247,19 +247,22 @@ void DataGrid::refreshFooter()
 
 // Columns the grid fitted itself (not sized by the user, not from a saved layout) widen to the
 // rows and totals of each result, so larger values and totals stay readable; they never shrink,
-// so the columns do not jump from one result to the next.
+// so the columns do not jump from one result to the next. A footer text never gets cut, whoever
+// sized its column: a total missing its leading digits reads as another number.
 void DataGrid::fitColumns()
 {
-    if (m_fitted.isEmpty() || !m_model)
+    if (!m_model)
         return;
     QHeaderView *header = m_view->horizontalHeader();
     m_sizingColumns = true;
-    for (int column : std::as_const(m_fitted)) {
-        int wanted = m_footer->fontMetrics().horizontalAdvance(m_footer->text(column)) + 12;
-        if (m_model->rowCount() > 0)
-            wanted = qMax(wanted, static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(column));
+    for (int column = 0; column < header->count(); ++column) {
+        const QString footer = m_footer->text(column);
+        const int footerWidth = footer.isEmpty() ? 0 : DataGridFooter::cellWidthFor(m_footer->fontMetrics(), footer);
+        int wanted = footerWidth;
+        if (m_fitted.contains(column) && m_model->rowCount() > 0)
+            wanted = qMax(wanted, qMin(static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(column), kMaxFittedWidth));
         if (header->sectionSize(column) < wanted)
-            header->resizeSection(column, qMin(wanted, kMaxFittedWidth));
+            header->resizeSection(column, wanted);
     }
     m_sizingColumns = false;
 }

@@ -31,6 +31,15 @@ void DataGridFooter::setCells(const QHash<int, Cell> &cellsByLogicalColumn)
     update();
 }
 
+namespace {
+constexpr int kCellPadding = 4;    // on each side of a cell's text
+}
+
+int DataGridFooter::cellWidthFor(const QFontMetrics &metrics, const QString &text)
+{
+    return metrics.horizontalAdvance(text) + 2 * kCellPadding + 2;
+}
+
 QSize DataGridFooter::sizeHint() const
 {
     return {100, fontMetrics().height() + 8};
@@ -54,7 +63,7 @@ void DataGridFooter::paintEvent(QPaintEvent *)
         const QRect cell(origin + m_header->sectionViewportPosition(logical), 0, m_header->sectionSize(logical), height());
         painter.save();
         painter.setClipRect(cell);
-        painter.drawText(cell.adjusted(4, 0, -4, 0), Qt::AlignVCenter | it.value().alignment, it.value().text);
+        painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0), Qt::AlignVCenter | it.value().alignment, it.value().text);
         painter.restore();
     }
 }

@@ -24,6 +24,8 @@ public:
     void setCells(const QHash<int, Cell> &cellsByLogicalColumn);
     QString text(int logicalColumn) const { return m_cells.value(logicalColumn).text; }
     QSize sizeHint() const override;
+    // The column width a cell needs to show text whole.
+    static int cellWidthFor(const QFontMetrics &metrics, const QString &text);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

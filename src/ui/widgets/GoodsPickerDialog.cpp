@@ -1,4 +1,5 @@
 #include "GoodsPickerDialog.h"
+#include "GuardedSlot.h"
 #include "reference/GoodsTypes.h"
 #include "DataGrid.h"
 #include "GoodsLineDialog.h"
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -119,25 +119,27 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, co
     layout->addLayout(bottom);
     resize(980, single ? 520 : 640);
 
-    connect(searchButton, &QPushButton::clicked, this, &GoodsPickerDialog::search);
-    connect(m_key, &QLineEdit::returnPressed, this, &GoodsPickerDialog::search);
-    connect(m_key, &QLineEdit::textChanged, this, [this] {
+    // Every command runs guarded: a database error shows its message and the picker stays open.
+    connect(searchButton, &QPushButton::clicked, this, GuardedSlot(this, &GoodsPickerDialog::search));
+    connect(m_key, &QLineEdit::returnPressed, this, GuardedSlot(this, &GoodsPickerDialog::search));
+    connect(m_key, &QLineEdit::textChanged, this, GuardedSlot(this, [this] {
         if (m_auto->isChecked())
             search();
-    });
+    }));
     connect(m_auto, &QCheckBox::toggled, this, [this, autoSearchKey](bool on) {
         m_ctx.ini().WriteIni(kSystem, autoSearchKey, on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     connect(m_types, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         if (item)
-            showType(item->data(0, Qt::UserRole).toInt());
+            RunGuarded(this, m_prompter, [&] { showType(item->data(0, Qt::UserRole).toInt()); });
     });
-    connect(m_goods, &DataGrid::rowActivated, this, single ? &GoodsPickerDialog::chooseCurrent : &GoodsPickerDialog::addCurrent);
-    connect(addGoods, &QPushButton::clicked, this, &GoodsPickerDialog::quickAdd);
-    connect(edit, &QPushButton::clicked, this, &GoodsPickerDialog::editChosen);
-    connect(remove, &QPushButton::clicked, this, &GoodsPickerDialog::deleteChosen);
+    connect(m_goods, &DataGrid::rowActivated, this,
+            GuardedSlot(this, single ? &GoodsPickerDialog::chooseCurrent : &GoodsPickerDialog::addCurrent));
+    connect(addGoods, &QPushButton::clicked, this, GuardedSlot(this, &GoodsPickerDialog::quickAdd));
+    connect(edit, &QPushButton::clicked, this, GuardedSlot(this, &GoodsPickerDialog::editChosen));
+    connect(remove, &QPushButton::clicked, this, GuardedSlot(this, &GoodsPickerDialog::deleteChosen));
     if (single)
-        connect(ok, &QPushButton::clicked, this, &GoodsPickerDialog::chooseCurrent);
+        connect(ok, &QPushButton::clicked, this, GuardedSlot(this, &GoodsPickerDialog::chooseCurrent));
     else
         connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -209,7 +211,7 @@ void GoodsPickerDialog::runQuery(const BoundSql &sql)
         if (m_goods->model()->rowCount() > 0)
             m_goods->view()->selectRow(0);
     } catch (const DbError &e) {
-        QMessageBox::warning(this, windowTitle(), e.message());
+        m_prompter.error(this, e.message());
     }
 }
 
@@ -287,7 +289,7 @@ void GoodsPickerDialog::quickAdd()
     if (!m_quickAdd)
         return;
     if (!GoodsLookup(m_ctx.database()).hasGoodsTypes()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("请先到商品管理处添加商品分类!"));
+        m_prompter.information(this, QStringLiteral("请先到商品管理处添加商品分类!"));
         return;
     }
     QTreeWidgetItem *item = m_types->currentItem();

@@ -1,4 +1,5 @@
 #pragma once
+#include "Prompter.h"
 #include "documents/BillLine.h"
 #include "reports/BoundSql.h"
 #include <QDialog>
@@ -28,6 +29,10 @@ class GoodsPickerDialog : public QDialog
 public:
     enum class Mode { Lines, Single };
     GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, QWidget *parent = nullptr, Mode mode = Mode::Lines);
+
+    // Messages of the picker (database errors of its commands among them).
+    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
+    const Prompter &prompter() const { return m_prompter; }
 
     QList<BillLine> chosenLines() const { return m_chosen; }
     std::optional<GoodsRow> singleGoods() const { return m_single; }
@@ -79,6 +84,7 @@ private:
     void runQuery(const BoundSql &sql);
 
     AppContext &m_ctx;
+    Prompter m_prompter = Prompter::messageBoxes();
     QuickAddGoods m_quickAdd;
     QLineEdit *m_key;
     QCheckBox *m_auto;

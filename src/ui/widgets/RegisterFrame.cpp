@@ -1,4 +1,6 @@
 #include "RegisterFrame.h"
+#include "ChildWindows.h"
+#include "GuardedSlot.h"
 #include "DataGrid.h"
 #include "reports/DateRangeDialog.h"
 #include "ExportWizard.h"
@@ -37,10 +39,10 @@ RegisterFrame::RegisterFrame(AppContext &ctx, QWidget *parent) : QWidget(parent)
     m_kindMenu = new QMenu(add);
     add->setMenu(m_kindMenu);
     m_toolBar->addWidget(add);
-    connect(add, &QToolButton::clicked, this, &RegisterFrame::addDefault);
-    m_toolBar->addAction(QStringLiteral("删除(&D)"), this, &RegisterFrame::deleteCurrent)->setObjectName(QStringLiteral("TB_Delete"));
-    m_toolBar->addAction(QStringLiteral("修改(&E)"), this, &RegisterFrame::editCurrent)->setObjectName(QStringLiteral("TB_Edit"));
-    m_exit = m_toolBar->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
+    connect(add, &QToolButton::clicked, this, GuardedSlot(this, &RegisterFrame::addDefault));
+    m_toolBar->addAction(QStringLiteral("删除(&D)"), this, GuardedSlot(this, &RegisterFrame::deleteCurrent))->setObjectName(QStringLiteral("TB_Delete"));
+    m_toolBar->addAction(QStringLiteral("修改(&E)"), this, GuardedSlot(this, &RegisterFrame::editCurrent))->setObjectName(QStringLiteral("TB_Edit"));
+    m_exit = m_toolBar->addAction(QStringLiteral("退出(&X)"), this, [this] { CloseChildWindow(this); });
     m_exit->setObjectName(QStringLiteral("TB_Exit"));
 
     auto *panelRow = new QHBoxLayout;
@@ -52,7 +54,7 @@ RegisterFrame::RegisterFrame(AppContext &ctx, QWidget *parent) : QWidget(parent)
     searchButton->setText(QStringLiteral("检索(&S)"));
     searchButton->setPopupMode(QToolButton::MenuButtonPopup);
     buildPeriodMenu(searchButton);
-    connect(searchButton, &QToolButton::clicked, this, &RegisterFrame::searchAll);
+    connect(searchButton, &QToolButton::clicked, this, GuardedSlot(this, &RegisterFrame::searchAll));
     panelRow->addWidget(searchButton, 0, Qt::AlignBottom);
     layout->addLayout(panelRow);
 
@@ -67,7 +69,7 @@ RegisterFrame::RegisterFrame(AppContext &ctx, QWidget *parent) : QWidget(parent)
     m_lineCaption = new QLabel(lower);
     m_lineCaption->setContentsMargins(6, 0, 12, 0);
     lineBar->addWidget(m_lineCaption);
-    lineBar->addAction(QStringLiteral("导出"), this, &RegisterFrame::exportLines)->setObjectName(QStringLiteral("TB_ExportLines"));
+    lineBar->addAction(QStringLiteral("导出"), this, GuardedSlot(this, &RegisterFrame::exportLines))->setObjectName(QStringLiteral("TB_ExportLines"));
     lowerLayout->addWidget(lineBar);
     m_lines = new DataGrid(lower);
     m_lines->setObjectName(QStringLiteral("Grid_Lines"));
@@ -78,8 +80,8 @@ RegisterFrame::RegisterFrame(AppContext &ctx, QWidget *parent) : QWidget(parent)
     m_status = new QStatusBar(this);
     layout->addWidget(m_status);
 
-    connect(m_bills, &DataGrid::currentRowChanged, this, &RegisterFrame::showLines);
-    connect(m_bills, &DataGrid::rowActivated, this, &RegisterFrame::editCurrent);
+    connect(m_bills, &DataGrid::currentRowChanged, this, GuardedSlot(this, &RegisterFrame::showLines));
+    connect(m_bills, &DataGrid::rowActivated, this, GuardedSlot(this, &RegisterFrame::editCurrent));
     auto report = [this](const QString &message) { m_prompter.error(this, message); };
     connect(m_bills, &DataGrid::failed, this, report);
     connect(m_lines, &DataGrid::failed, this, report);
@@ -95,7 +97,7 @@ void RegisterFrame::setUp(const QString &keyField, const QString &periodKey, con
     for (int i = 0; i < kindNames.size(); ++i) {
         QAction *action = m_kindMenu->addAction(kindNames.at(i));
         action->setObjectName(QStringLiteral("N_AddKind%1").arg(i + 1));
-        connect(action, &QAction::triggered, this, [this, i] { addKind(i + 1); });
+        connect(action, &QAction::triggered, this, GuardedSlot(this, [this, i] { addKind(i + 1); }));
     }
     for (DataGrid *grid : {m_bills, m_lines}) {
         grid->setModel(new QueryModel(m_ctx.database()));
@@ -113,7 +115,7 @@ QLineEdit *RegisterFrame::addPanelEdit(const QString &caption, const char *name,
     auto *edit = new QLineEdit(this);
     edit->setObjectName(QLatin1String(name));
     m_panel->addWidget(edit, row, column + 1);
-    connect(edit, &QLineEdit::returnPressed, this, &RegisterFrame::searchAll);
+    connect(edit, &QLineEdit::returnPressed, this, GuardedSlot(this, &RegisterFrame::searchAll));
     return edit;
 }
 
@@ -139,9 +141,9 @@ QMenu *RegisterFrame::billPopup()
         return m_billPopup;
     m_billPopup = new QMenu(this);
     m_billPopup->setObjectName(QStringLiteral("PM_Bills"));
-    m_billPopup->addAction(QStringLiteral("添加(&A)"), this, &RegisterFrame::addDefault)->setObjectName(QStringLiteral("PM_Add"));
-    m_billPopup->addAction(QStringLiteral("删除(&D)"), this, &RegisterFrame::deleteCurrent)->setObjectName(QStringLiteral("PM_Delete"));
-    m_billPopup->addAction(QStringLiteral("修改(&E)"), this, &RegisterFrame::editCurrent)->setObjectName(QStringLiteral("PM_Edit"));
+    m_billPopup->addAction(QStringLiteral("添加(&A)"), this, GuardedSlot(this, &RegisterFrame::addDefault))->setObjectName(QStringLiteral("PM_Add"));
+    m_billPopup->addAction(QStringLiteral("删除(&D)"), this, GuardedSlot(this, &RegisterFrame::deleteCurrent))->setObjectName(QStringLiteral("PM_Delete"));
+    m_billPopup->addAction(QStringLiteral("修改(&E)"), this, GuardedSlot(this, &RegisterFrame::editCurrent))->setObjectName(QStringLiteral("PM_Edit"));
     QTableView *view = m_bills->view();
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
@@ -161,7 +163,7 @@ void RegisterFrame::buildPeriodMenu(QToolButton *button)
     for (int i = 0; i < names.size(); ++i) {
         QAction *action = menu->addAction(names.at(i));
         action->setObjectName(QStringLiteral("N_Period%1").arg(i + 1));
-        connect(action, &QAction::triggered, this, [this, i] { choosePeriod(i + 1); });
+        connect(action, &QAction::triggered, this, GuardedSlot(this, [this, i] { choosePeriod(i + 1); }));
     }
     menu->addAction(QStringLiteral("显示特定时间段记录"), this, [this] {
         DateRange range;

@@ -1,4 +1,5 @@
 #include "PdfTextMap.h"
+#include "data/TextHelpers.h"
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -12,6 +13,12 @@ namespace {
 bool isRadical(char16_t c)
 {
     return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3400 && c <= 0x4DBF);
+}
+
+// The common and the compatibility ideographs, among which variants share glyphs.
+bool isIdeograph(char16_t c)
+{
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
 // Radical -> ideograph of one family: the Kangxi radicals by their compatibility decomposition,
@@ -43,10 +50,34 @@ QHash<char16_t, char16_t> buildMap(const QString &family)
     for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)
         ideographs += QChar(c);
     const QList<quint32> ideographGlyphs = font.glyphIndexesForString(ideographs);
+    QHash<quint32, QList<char16_t>> sharing;    // glyph -> the ideographs drawn with it
     for (int i = 0; i < ideographGlyphs.size(); ++i) {
+        const char16_t ideograph = char16_t(0x4E00 + i);
         const auto found = byGlyph.constFind(ideographGlyphs.at(i));
         if (found != byGlyph.constEnd() && !map.contains(found.value()))
-            map.insert(found.value(), char16_t(0x4E00 + i));
+            map.insert(found.value(), ideograph);
+        if (ideographGlyphs.at(i) != 0)
+            sharing[ideographGlyphs.at(i)].append(ideograph);
+    }
+    QString compatibility;
+    for (char16_t c = 0xF900; c <= 0xFAFF; ++c)
+        compatibility += QChar(c);
+    const QList<quint32> compatibilityGlyphs = font.glyphIndexesForString(compatibility);
+    for (int i = 0; i < compatibilityGlyphs.size(); ++i) {
+        if (compatibilityGlyphs.at(i) != 0 && sharing.contains(compatibilityGlyphs.at(i)))
+            sharing[compatibilityGlyphs.at(i)].append(char16_t(0xF900 + i));
+    }
+    // Variants drawn alike stand for the one of the simplified set, which the program's texts use.
+    for (const QList<char16_t> &variants : std::as_const(sharing)) {
+        if (variants.size() < 2)
+            continue;
+        const auto simplified = std::find_if(variants.cbegin(), variants.cend(), [](char16_t c) { return InGb2312(c); });
+        if (simplified == variants.cend())
+            continue;
+        for (char16_t variant : variants) {
+            if (variant != *simplified)
+                map.insert(variant, *simplified);
+        }
     }
     return map;
 }
@@ -86,7 +117,7 @@ namespace PdfTextMap {
 
 char16_t ideographFor(char16_t radical, const QString &family)
 {
-    if (!isRadical(radical))
+    if (!isRadical(radical) && !isIdeograph(radical))
         return radical;
     static QMutex mutex;
     static QHash<QString, QHash<char16_t, char16_t>> maps;

@@ -11,9 +11,8 @@
 
 StagedFile::StagedFile(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
 {
+    checkTarget();
     const QFileInfo info(m_target);
-    if (info.isDir())
-        throw DbError(writeError(QStringLiteral("同名的文件夹已存在")));
     QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
     reserve.setAutoRemove(false);
     if (!reserve.open())
@@ -28,8 +27,22 @@ StagedFile::~StagedFile()
         QFile::remove(m_temp);
 }
 
+void StagedFile::checkTarget() const
+{
+    struct stat st;
+    // lstat: a link is judged as itself, not by what it points to.
+    if (::lstat(QFile::encodeName(m_target).constData(), &st) != 0)
+        return;    // a new name
+    if (S_ISDIR(st.st_mode))
+        throw DbError(writeError(QStringLiteral("同名的文件夹已存在")));
+    if (!S_ISREG(st.st_mode))
+        throw DbError(writeError(QStringLiteral("该名称不是普通文件")));
+}
+
 void StagedFile::commit()
 {
+    // The name may have changed while the file was written.
+    checkTarget();
     // The reserved file is private to its owner; the result gets the permissions of any new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);

@@ -109,11 +109,19 @@ QByteArray StockInBillService::storedVersion(int stockBillId) const
     return BillStore(m_db, tables()).storedVersion(stockBillId);
 }
 
+BillProblems StockInBillService::validate(const StockInBill &bill, const StockInRules &rules) const
+{
+    BillProblems problems = validateStockInBill(bill, rules);
+    BillCounterpart::check(m_db, StockInKinds::counterpartScope(bill.stockTypeId), bill.providerId, QStringLiteral("ProviderID"),
+                           problems);
+    return problems;
+}
+
 StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules &rules, const QDate &today)
 {
     const bool sentBill = bill.id != 0 && bill.isReadOnly();
     if (!sentBill) {
-        const BillProblems problems = validateStockInBill(bill, rules);
+        const BillProblems problems = validate(bill, rules);
         if (!problems.isEmpty())
             throw BillValidationError(problems);
     }

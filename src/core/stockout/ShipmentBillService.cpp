@@ -114,12 +114,20 @@ QList<StockShortage> ShipmentBillService::shortages(const ShipmentBill &bill, co
     return rules.stockLimit ? findShortages(m_db, bill) : QList<StockShortage>{};
 }
 
+BillProblems ShipmentBillService::validate(const ShipmentBill &bill, const ShipmentRules &rules) const
+{
+    BillProblems problems = validateShipmentBill(bill, rules);
+    BillCounterpart::check(m_db, ShipmentKinds::counterpartScope(bill.shipmentTypeId), bill.customerId, QStringLiteral("CustomerName"),
+                           problems);
+    return problems;
+}
+
 ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentRules &rules, const QDate &today,
                                        const QList<StockShortage> &agreed)
 {
     const bool sentBill = bill.id != 0 && bill.isReadOnly();
     if (!sentBill) {
-        const BillProblems problems = validateShipmentBill(bill, rules);
+        const BillProblems problems = validate(bill, rules);
         if (!problems.isEmpty())
             throw BillValidationError(problems);
     }

@@ -20,11 +20,11 @@ public:
     void commit();
     // The message for a failed write of the target.
     QString writeError(const QString &reason) const;
+    // Throws DbError naming the path unless it is free or a regular file (for writers that
+    // cannot stage, such as the print dialog's PDF file).
+    static void requireRegularOrNew(const QString &path);
 
 private:
-    // Throws unless the target is free or a regular file.
-    void checkTarget() const;
-
     QString m_target;
     QString m_temp;
     bool m_committed = false;

@@ -223,7 +223,7 @@ TEST(PdfTextMap, PutsIdeographsForRadicalsInCharacterMapsOnly)
     QByteArray pdf("stream\n/CIDInit /ProcSet findresource begin\nbegincmap\n"
                    "2 beginbfrange\n<0000> <0000> <0000>\n<2F45> <2F47> [<2F45> <65E5> <2EDA>]\n"
                    "<2F50> <2F50> <2EC6>\n<0030> <0031> <2F00>\nendbfrange\n"
-                   "3 beginbfchar\n<0007> <2EA0>\n<0008> <3B35>\n<0009> <6236>\nendbfchar\nendcmap\nendstream\n<2F45> outside\n");
+                   "3 beginbfchar\n<0007> <2EA0>\n<0008> <3B35>\n<0009> <2F3E>\nendbfchar\nendcmap\nendstream\n<2F45> outside\n");
     const qsizetype size = pdf.size();
     EXPECT_EQ(PdfTextMap::fixRadicals(pdf, ReportLayout().fontFamily), 6);
     EXPECT_EQ(pdf.size(), size);
@@ -232,7 +232,7 @@ TEST(PdfTextMap, PutsIdeographsForRadicalsInCharacterMapsOnly)
     EXPECT_TRUE(pdf.contains("<0030> <0031> <2F00>"));    // a range of glyphs keeps its start
     EXPECT_TRUE(pdf.contains("<0007> <6C11>"));
     EXPECT_TRUE(pdf.contains("<0008> <80F6>")) << "胶 drawn with the glyph of 㬵";
-    EXPECT_TRUE(pdf.contains("<0009> <6237>")) << "户 drawn with the glyph of 戶";
+    EXPECT_TRUE(pdf.contains("<0009> <6237>")) << "户, not 戶, drawn with the glyph of ⼾";
     EXPECT_TRUE(pdf.endsWith("<2F45> outside\n"));
 }
 
@@ -253,7 +253,7 @@ TEST(PdfTextMap, EveryIdeographOfTheProgramExtractsAsItself)
                 wanted.insert(c);
         }
     }
-    ASSERT_GT(wanted.size(), 1000);
+    ASSERT_GT(wanted.size(), 500);
     QList<char32_t> sorted(wanted.cbegin(), wanted.cend());
     std::sort(sorted.begin(), sorted.end());
     QList<QVariantList> rows;

@@ -151,7 +151,7 @@ TEST_F(StockInBillTest, NumbersRunPerKindAndDayAndPerYear)
     EXPECT_EQ(service->newBill(1, QDate(2025, 3, 1)).code, QStringLiteral("RK-01-20250301-000001"));
     EXPECT_EQ(save(1, QDate(2025, 3, 1)), QStringLiteral("RK-01-20250301-000001 2025-000001"));
     EXPECT_EQ(save(1, QDate(2025, 3, 1)), QStringLiteral("RK-01-20250301-000002 2025-000002"));
-    EXPECT_EQ(save(2, QDate(2025, 3, 1)), QStringLiteral("RK-02-20250301-000001 2025-000003"));
+    EXPECT_EQ(save(5, QDate(2025, 3, 1)), QStringLiteral("RK-05-20250301-000001 2025-000003"));    // borrowing: the supplier too
     EXPECT_EQ(save(1, QDate(2025, 3, 2)), QStringLiteral("RK-01-20250302-000001 2025-000004"));
     EXPECT_EQ(save(1, QDate(2026, 1, 1)), QStringLiteral("RK-01-20260101-000001 2026-000001"));
     EXPECT_EQ(service->newBill(1, QDate(2025, 3, 1)).code, QStringLiteral("RK-01-20250301-000003"));

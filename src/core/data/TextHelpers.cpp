@@ -126,11 +126,6 @@ QString PinyinInitials(const QString &text)
     return result;
 }
 
-bool InGb2312(char32_t codePoint)
-{
-    return Gb2312Encoder().areaPosition(codePoint) != 0;
-}
-
 QString MoneyToChinese(double amount)
 {
     static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖");

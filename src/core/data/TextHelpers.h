@@ -22,8 +22,6 @@ bool IsEmptyDate(const QString &text);
 QStringList SplitText(const QString &text, const QString &separator);
 // First letters of the pinyin of the level-1 GB2312 characters; ASCII is copied as it is.
 QString PinyinInitials(const QString &text);
-// True for the characters of GB2312, the simplified Chinese set.
-bool InGb2312(char32_t codePoint);
 // Capital Chinese money text with every digit and its unit (1000 → 壹仟零佰零拾零圆零角零分).
 // Amounts from 0 to 999,999,999,999.99; a negative amount gets the prefix "负"; larger amounts
 // give empty text rather than a wrong one.

@@ -5,18 +5,19 @@
 
 namespace {
 
-// The scope's rows, narrowed by a condition on the key or the name.
-QSqlQuery select(Database &db, const CounterpartScope &scope, const QString &condition, const QVariant &value)
+// The scope's rows with the key, or (byName) the name trimmed, equal to value.
+QSqlQuery select(Database &db, const CounterpartScope &scope, bool byName, const QVariant &value)
 {
-    if (scope.departments)
-        return db.exec(QStringLiteral("SELECT DeptID, DeptName, DeptCode FROM DeptInfo WHERE %1 ORDER BY DeptID")
-                           .arg(condition.arg(QStringLiteral("DeptID"), QStringLiteral("DeptName"))),
+    if (scope.departments) {
+        return db.exec(QStringLiteral("SELECT DeptID, DeptName, DeptCode FROM DeptInfo WHERE %1 = ? ORDER BY DeptID")
+                           .arg(byName ? QStringLiteral("TRIM(DeptName)") : QStringLiteral("DeptID")),
                        {value});
+    }
     QVariantList params{value};
     const QString kinds = placeholderList(scope.partnerKinds, params);
     return db.exec(QStringLiteral("SELECT CustomerID, CustomerName, ContactMan, ContactPhone, MobilePhone, Address FROM CustomerInfo "
-                                  "WHERE %1 AND CustomerKind IN (%2) ORDER BY CustomerID")
-                       .arg(condition.arg(QStringLiteral("CustomerID"), QStringLiteral("CustomerName")), kinds),
+                                  "WHERE %1 = ? AND CustomerKind IN (%2) ORDER BY CustomerID")
+                       .arg(byName ? QStringLiteral("TRIM(CustomerName)") : QStringLiteral("CustomerID"), kinds),
                    params);
 }
 
@@ -29,7 +30,7 @@ QList<CounterpartMatch> BillCounterpart::named(Database &db, const CounterpartSc
     if (wanted.isEmpty())
         return matches;
     // Stored names may carry blanks of their own: compare trimmed on both sides.
-    QSqlQuery q = select(db, scope, QStringLiteral("TRIM(%2) = ?"), wanted);
+    QSqlQuery q = select(db, scope, true, wanted);
     while (q.next()) {
         QStringList details;
         for (int column = 2; column < q.record().count(); ++column) {
@@ -44,7 +45,7 @@ QList<CounterpartMatch> BillCounterpart::named(Database &db, const CounterpartSc
 
 bool BillCounterpart::exists(Database &db, const CounterpartScope &scope, int id)
 {
-    return id > 0 && select(db, scope, QStringLiteral("%1 = ?"), id).next();
+    return id > 0 && select(db, scope, false, id).next();
 }
 
 QString BillCounterpart::missingQuestion(const CounterpartScope &scope, const QString &name)

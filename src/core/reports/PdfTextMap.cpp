@@ -1,5 +1,4 @@
 #include "PdfTextMap.h"
-#include "data/TextHelpers.h"
 #include <QFile>
 #include <QFont>
 #include <QHash>
@@ -15,69 +14,46 @@ bool isRadical(char16_t c)
     return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3400 && c <= 0x4DBF);
 }
 
-// The common and the compatibility ideographs, among which variants share glyphs.
-bool isIdeograph(char16_t c)
+// Radical -> the lowest ideograph the font draws with the radical's glyph, for the radicals that
+// share one (CJK radicals supplement, Kangxi radicals, extension A).
+void mapByGlyph(const QRawFont &font, QHash<char16_t, char16_t> &map)
 {
-    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
-}
-
-// Radical -> ideograph of one family: the Kangxi radicals by their compatibility decomposition,
-// the others (CJK radicals supplement, extension A) by the ideograph the font draws with the same
-// glyph.
-QHash<char16_t, char16_t> buildMap(const QString &family)
-{
-    QHash<char16_t, char16_t> map;
-    for (char16_t c = 0x2F00; c <= 0x2FDF; ++c) {
-        const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_KC);
-        if (decomposed.size() == 1 && decomposed.at(0).unicode() != c)
-            map.insert(c, decomposed.at(0).unicode());
-    }
-    const QRawFont font = QRawFont::fromFont(QFont(family));
-    if (!font.isValid())
-        return map;
     QString radicals;
-    for (char16_t c = 0x2E80; c < 0x2F00; ++c)
+    for (char16_t c = 0x2E80; c <= 0x2FDF; ++c)
         radicals += QChar(c);
     for (char16_t c = 0x3400; c <= 0x4DBF; ++c)
         radicals += QChar(c);
     const QList<quint32> radicalGlyphs = font.glyphIndexesForString(radicals);
-    QHash<quint32, char16_t> byGlyph;
+    QHash<quint32, QList<char16_t>> byGlyph;
     for (int i = 0; i < radicalGlyphs.size(); ++i) {
         if (radicalGlyphs.at(i) != 0)
-            byGlyph.insert(radicalGlyphs.at(i), radicals.at(i).unicode());
+            byGlyph[radicalGlyphs.at(i)].append(radicals.at(i).unicode());
     }
     QString ideographs;
     for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)
         ideographs += QChar(c);
     const QList<quint32> ideographGlyphs = font.glyphIndexesForString(ideographs);
-    QHash<quint32, QList<char16_t>> sharing;    // glyph -> the ideographs drawn with it
     for (int i = 0; i < ideographGlyphs.size(); ++i) {
-        const char16_t ideograph = char16_t(0x4E00 + i);
-        const auto found = byGlyph.constFind(ideographGlyphs.at(i));
-        if (found != byGlyph.constEnd() && !map.contains(found.value()))
-            map.insert(found.value(), ideograph);
-        if (ideographGlyphs.at(i) != 0)
-            sharing[ideographGlyphs.at(i)].append(ideograph);
-    }
-    QString compatibility;
-    for (char16_t c = 0xF900; c <= 0xFAFF; ++c)
-        compatibility += QChar(c);
-    const QList<quint32> compatibilityGlyphs = font.glyphIndexesForString(compatibility);
-    for (int i = 0; i < compatibilityGlyphs.size(); ++i) {
-        if (compatibilityGlyphs.at(i) != 0 && sharing.contains(compatibilityGlyphs.at(i)))
-            sharing[compatibilityGlyphs.at(i)].append(char16_t(0xF900 + i));
-    }
-    // Variants drawn alike stand for the one of the simplified set, which the program's texts use.
-    for (const QList<char16_t> &variants : std::as_const(sharing)) {
-        if (variants.size() < 2)
-            continue;
-        const auto simplified = std::find_if(variants.cbegin(), variants.cend(), [](char16_t c) { return InGb2312(c); });
-        if (simplified == variants.cend())
-            continue;
-        for (char16_t variant : variants) {
-            if (variant != *simplified)
-                map.insert(variant, *simplified);
+        for (char16_t radical : byGlyph.value(ideographGlyphs.at(i))) {
+            if (!map.contains(radical))
+                map.insert(radical, char16_t(0x4E00 + i));
         }
+    }
+}
+
+// Radical -> ideograph of one family: the ideograph the font draws with the same glyph, which is
+// the form the text used (⼾ U+2F3E is drawn as 户 in a simplified Chinese font, though it
+// decomposes to 戶); a Kangxi radical of a glyph of its own by its compatibility decomposition.
+QHash<char16_t, char16_t> buildMap(const QString &family)
+{
+    QHash<char16_t, char16_t> map;
+    const QRawFont font = QRawFont::fromFont(QFont(family));
+    if (font.isValid())
+        mapByGlyph(font, map);
+    for (char16_t c = 0x2F00; c <= 0x2FDF; ++c) {
+        const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_KC);
+        if (!map.contains(c) && decomposed.size() == 1 && decomposed.at(0).unicode() != c)
+            map.insert(c, decomposed.at(0).unicode());
     }
     return map;
 }
@@ -117,7 +93,7 @@ namespace PdfTextMap {
 
 char16_t ideographFor(char16_t radical, const QString &family)
 {
-    if (!isRadical(radical) && !isIdeograph(radical))
+    if (!isRadical(radical))
         return radical;
     static QMutex mutex;
     static QHash<QString, QHash<char16_t, char16_t>> maps;

@@ -31,3 +31,4 @@ import goods|import goods
 import opening|import opening
 import partners|import partners
 TABLE
+echo "help CLI OK"

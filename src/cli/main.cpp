@@ -43,7 +43,7 @@ static void printCommand(QTextStream &out, const AdminCommand &command, const QS
     out << indent << command.usage << "\n";
     if (command.subCommands) {
         for (const AdminCommand &sub : command.subCommands())
-            out << indent << "  " << command.name << " " << sub.usage << "\n";
+            out << indent << command.name << " " << sub.usage << "\n";
     }
 }
 

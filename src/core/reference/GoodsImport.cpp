@@ -2,6 +2,8 @@
 #include "GoodsCatalog.h"
 #include "GoodsPictureStore.h"
 #include "GoodsPictures.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "TextWidths.h"
 #include "UnitService.h"
 #include "data/Database.h"
@@ -113,7 +115,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
     const QString insertSql = QStringLiteral("INSERT INTO GoodsInfo (%1) VALUES (%2)")
                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 
-    requireGoodsRight(m_session);
+    AccessGuard::requireRight(m_session, RightId::Goods);
     GoodsImportResult result;
     try {
         Transaction tx(m_db);

@@ -445,7 +445,7 @@ void GoodsManageWindow::moveGoods(int goodsTypeId, const QString &caption)
     if (ids.isEmpty())
         return;
     try {
-        GoodsCatalog(m_ctx.database()).moveToType(ids, goodsTypeId);
+        GoodsCatalog(m_ctx.database()).moveToType(ids, goodsTypeId, m_ctx.session);
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
         return;
@@ -460,7 +460,7 @@ void GoodsManageWindow::markGoods(const QString &identifier)
     if (id == 0)
         return;
     try {
-        GoodsCatalog(m_ctx.database()).setFlag({id}, identifier);
+        GoodsCatalog(m_ctx.database()).setFlag({id}, identifier, m_ctx.session);
         reload();
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
@@ -473,7 +473,7 @@ void GoodsManageWindow::unmarkGoods()
     if (id == 0)
         return;
     try {
-        GoodsCatalog(m_ctx.database()).clearFlag({id});
+        GoodsCatalog(m_ctx.database()).clearFlag({id}, m_ctx.session);
         reload();
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());

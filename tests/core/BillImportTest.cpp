@@ -5,7 +5,9 @@
 #include "data/WorkbookReader.h"
 #include "documents/BillImport.h"
 #include "engine/StockDocuments.h"
+#include <QMutex>
 #include <QTemporaryDir>
+#include <thread>
 
 namespace {
 
@@ -174,7 +176,11 @@ TEST_F(BillImportTest, TheUserRightsAndStoragesApply)
 
     EXPECT_TRUE(refusal(QStringLiteral("往来单位,仓库,商品编码,数量\n恒昌五金,分仓,LM-01,2\n"), StockDocKind::StockIn, &session)
                     .contains(QStringLiteral("第 2 行 B 列（仓库）您没有使用库房“分仓”的权限")));
+    // The clerk's roles do not hold the stock-out right.
+    EXPECT_TRUE(refusal(QStringLiteral("往来单位,仓库,商品编码,数量\n零售客户,总仓,LS-01,1\n"), StockDocKind::StockOut, &session)
+                    .contains(QStringLiteral("您没有“出库登记”的权限")));
     EXPECT_EQ(count("StockBill"), 2);
+    EXPECT_EQ(count("ShipmentBill"), 0);
 }
 
 TEST_F(BillImportTest, WithTheStockLimitOnAShortageIsRefusedUnlessAllowed)
@@ -202,6 +208,41 @@ TEST_F(BillImportTest, WithTheStockLimitOnAShortageIsRefusedUnlessAllowed)
             EXPECT_EQ(fx->amount(screw, main), 10);
         }
     }
+}
+
+// Workstations importing at once, each on its own connection, with the stock limit on: only as
+// many bills as the stock covers are saved, whatever the timing.
+TEST_F(BillImportTest, ParallelImportsOfTheSameStockSaveOnlyWhatTheStockCovers)
+{
+    limitStock();
+    constexpr int kImports = 5;    // 3 each from 10: three fit
+    const QString path = csvFile(QStringLiteral("往来单位,仓库,商品编码,数量\n零售客户,总仓,LS-01,3\n"));
+    QMutex mutex;
+    int saved = 0;
+    QStringList refusals;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kImports; ++t) {
+        threads.emplace_back([&] {
+            std::unique_ptr<Database> own = testDb().openAnother();
+            Session session = fx->session;
+            try {
+                importInto(*own, session, path, StockDocKind::StockOut, 2, ini());
+                QMutexLocker lock(&mutex);
+                ++saved;
+            } catch (const DbError &e) {
+                QMutexLocker lock(&mutex);
+                refusals << e.message();
+            }
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    EXPECT_EQ(saved, 3) << refusals.join(QStringLiteral("\n")).toStdString();
+    for (const QString &message : std::as_const(refusals))
+        EXPECT_TRUE(message.contains(QStringLiteral("大于库存数量"))) << message.toStdString();
+    EXPECT_EQ(fx->amount(screw, main), 1);
+    EXPECT_EQ(fx->ledgerSum(screw, main), 1);
+    EXPECT_EQ(count("ShipmentBill"), 3);
 }
 
 }

@@ -44,9 +44,16 @@ void BM_ShipmentSave100Lines(benchmark::State &state)
     while (q.next())
         goods.append(q.value(0).toInt());
     const QDate today(2025, 12, 31);
+    // A sales delivery goes to an existing customer.
+    QSqlQuery customer = db.exec(QStringLiteral("SELECT CustomerID, CustomerName FROM CustomerInfo WHERE CustomerKind = 2 "
+                                                "ORDER BY CustomerID"));
+    customer.next();
+    const int customerId = customer.value(0).toInt();
+    const QString customerName = customer.value(1).toString();
     for (auto _ : state) {
         ShipmentBill bill = service.newBill(2, today);
-        bill.customerName = QStringLiteral("零售客户");
+        bill.customerId = customerId;
+        bill.customerName = customerName;
         for (int i = 0; i < 100; ++i) {
             BillLine line;
             line.goodsId = goods.at((i * 2 + 1) * goods.size() / 200);

@@ -33,6 +33,8 @@ struct AdminCommand
     QString name;
     QString usage;
     std::function<int(AdminContext &)> run;   // exit code
+    // The commands named by the first argument ("import goods …"); none for a plain command.
+    std::function<QList<AdminCommand>()> subCommands = {};
 };
 
 // Commands register themselves from their own files.

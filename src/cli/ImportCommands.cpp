@@ -57,10 +57,9 @@ int runImportPartners(AdminContext &ctx)
     return 0;
 }
 
-AdminCommandRegistration importCommand({QStringLiteral("import"),
-                                        QStringLiteral("import partners --kind 1|2|3 --group 分组 文件   从工作簿导入往来单位"),
-                                        runImport});
+AdminCommandRegistration importCommand({QStringLiteral("import"), QStringLiteral("import 种类 …         从工作簿导入:"), runImport,
+                                        [] { return importCommands(); }});
 ImportCommandRegistration partnersImport({QStringLiteral("partners"),
-                                          QStringLiteral("partners --kind 1|2|3 --group 分组 文件"), runImportPartners});
+                                          QStringLiteral("partners --kind 1|2|3 --group 分组 文件   往来单位"), runImportPartners});
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "AdminContext.h"
 #include "data/DatabaseStartup.h"
 #include "data/Schema.h"
+#include "reports/StagedFile.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -70,21 +71,15 @@ int runMakeTemplate(AdminContext &ctx)
         ctx.err << "错误: 需要输出文件名\n";
         return 2;
     }
-    const QString target = ctx.args.first();
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
+    StagedFile staged(ctx.args.first());
     {
-        Database db(DbConfig::sqlite(partial));
+        Database db(DbConfig::sqlite(staged.tempPath()));
         db.open();
         Schema::create(db);
         db.execRaw(QStringLiteral("PRAGMA journal_mode = DELETE"));
         db.execRaw(QStringLiteral("VACUUM"));
     }
-    QFile::remove(target);
-    if (!QFile::rename(partial, target)) {
-        ctx.err << "错误: 无法写入 " << target << "\n";
-        return 1;
-    }
+    staged.commit();
     return 0;
 }
 

@@ -1,5 +1,4 @@
 #include "AdminContext.h"
-#include "ImportCommands.h"
 #include "data/DatabaseStartup.h"
 #include "data/DbError.h"
 #include <QCoreApplication>
@@ -39,18 +38,37 @@ bool AdminContext::hasFlag(const QString &name) const
     return args.contains(name);
 }
 
+static void printCommand(QTextStream &out, const AdminCommand &command, const QString &indent)
+{
+    out << indent << command.usage << "\n";
+    if (command.subCommands) {
+        for (const AdminCommand &sub : command.subCommands())
+            out << indent << command.name << " " << sub.usage << "\n";
+    }
+}
+
 static void printUsage(QTextStream &out)
 {
     out << "用法: tessary-admin [--home 数据目录] 命令 [参数]\n命令:\n";
-    for (const AdminCommand &c : adminCommands()) {
-        if (c.name != QLatin1String("import")) {
-            out << "  " << c.usage << "\n";
-            continue;
+    for (const AdminCommand &c : adminCommands())
+        printCommand(out, c, QStringLiteral("  "));
+    out.flush();
+}
+
+// "命令 … --help": the usage of the command (or of its sub-command), touching nothing.
+static void printCommandUsage(QTextStream &out, const AdminCommand &command, const QStringList &args)
+{
+    out << "用法: tessary-admin [--home 数据目录] ";
+    if (command.subCommands) {
+        for (const AdminCommand &sub : command.subCommands()) {
+            if (sub.name == args.value(0)) {
+                out << command.name << " " << sub.usage << "\n";
+                out.flush();
+                return;
+            }
         }
-        // Every kind of import, as each registered itself.
-        for (const AdminCommand &import : importCommands())
-            out << "  import " << import.usage << "\n";
     }
+    printCommand(out, command, QString());
     out.flush();
 }
 
@@ -88,6 +106,10 @@ int main(int argc, char *argv[])
     for (const AdminCommand &command : adminCommands()) {
         if (command.name != name)
             continue;
+        if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+            printCommandUsage(out, command, args);
+            return 0;
+        }
         if (!home.isEmpty()) {
             QDir().mkpath(home);
             home = QFileInfo(home).absoluteFilePath();

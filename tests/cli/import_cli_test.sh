@@ -21,14 +21,15 @@ out=$(admin import partners --kind 1 --group "华东 供应商" "$FIXTURES/partn
 # The same group is found again; the legacy format reads the same rows.
 out=$(admin import partners --kind 1 --group "华东 供应商" "$FIXTURES/partners.xls")
 [ "$out" = "已导入供应商资料: 3 条" ] || fail "xls import printed: $out"
-[ "$(sql "SELECT COUNT(*) FROM CustomerGroup")" = 1 ] || fail "a second group was created"
+# Besides the default group of each kind, one group.
+[ "$(sql "SELECT COUNT(*) FROM CustomerGroup")" = 4 ] || fail "a second group was created"
 [ "$(sql "SELECT COUNT(*) FROM CustomerInfo WHERE CustomerKind = 1")" = 6 ] || fail "expected 6 suppliers"
 
 # A bad row: the message names the row and column, exit 1, and neither the rows nor the new group stay.
-if err=$(admin import partners --kind 2 --group 客户 "$FIXTURES/partners-bad.xlsx" 2>&1); then fail "bad workbook accepted"; fi
+if err=$(admin import partners --kind 2 --group 批发客户 "$FIXTURES/partners-bad.xlsx" 2>&1); then fail "bad workbook accepted"; fi
 case "$err" in *"第 3 行 C 列（联系电话）"*) ;; *) fail "bad workbook message: $err" ;; esac
 [ "$(sql "SELECT COUNT(*) FROM CustomerInfo WHERE CustomerKind = 2")" = 0 ] || fail "rows of the bad workbook were kept"
-[ "$(sql "SELECT COUNT(*) FROM CustomerGroup WHERE CustomerKind = 2")" = 0 ] || fail "the group of the failed import was kept"
+[ "$(sql "SELECT COUNT(*) FROM CustomerGroup WHERE GroupName = '批发客户'")" = 0 ] || fail "the group of the failed import was kept"
 
 # A damaged file is refused.
 head -c 2000 "$FIXTURES/partners.xlsx" > "$WORK/cut.xlsx"

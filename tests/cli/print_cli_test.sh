@@ -70,4 +70,12 @@ expect_failure '没有名为' print stockin 1 --pdf "$WORK/x.pdf" --layout 仓�
 expect_failure '单据不存在' print stockin 99 --pdf "$WORK/x.pdf"
 expect_failure '用法' print invoice 1 --pdf "$WORK/x.pdf"
 expect_failure '用法' print stockin 1
+
+# Only a regular file or a new name is written: a pipe or a link at the name is refused, untouched.
+mkfifo "$WORK/pipe.pdf"
+ln -s "$WORK/in.pdf" "$WORK/link.pdf"
+for target in "$WORK/pipe.pdf" "$WORK/link.pdf"; do
+  expect_failure "无法写入文件 $target" print stockin 1 --pdf "$target"
+done
+[ -p "$WORK/pipe.pdf" ] && [ -L "$WORK/link.pdf" ] || fail "the pipe or the link was replaced"
 echo "print CLI OK"

@@ -52,6 +52,28 @@ TEST_F(DatabaseStartupTest, OnlyATessaryDatabaseIsOpened)
     EXPECT_NO_THROW(DatabaseStartup::InitializeDatabase(*db, session));
 }
 
+// Opening gives each partner kind without a group its default group, once: partners can be added
+// at once in a new database, and a group deleted later is not forced back.
+TEST_F(DatabaseStartupTest, PartnerKindsWithoutGroupsGetTheirDefaultGroupOnce)
+{
+    Session session;
+    TestDatabase ours;
+    Database &db = ours.db();
+    db.exec(QStringLiteral("INSERT INTO CustomerGroup (GroupID, GroupName, ParentGroupID, CustomerKind) VALUES (1, '老客户', 0, 2)"));
+    DatabaseStartup::InitializeDatabase(db, session);
+    const auto groups = [&db] {
+        QStringList names;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT CustomerKind, GroupName, ParentGroupID FROM CustomerGroup ORDER BY CustomerKind, GroupID"));
+        while (q.next())
+            names << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toInt());
+        return names;
+    };
+    EXPECT_EQ(groups(), (QStringList{"1 供应商 0", "2 老客户 0", "3 往来单位 0"}));
+    db.exec(QStringLiteral("DELETE FROM CustomerGroup WHERE CustomerKind = 1"));
+    DatabaseStartup::InitializeDatabase(db, session);
+    EXPECT_EQ(groups(), (QStringList{"2 老客户 0", "3 往来单位 0"}));
+}
+
 QByteArray fileHash(const QString &path)
 {
     QFile f(path);

@@ -73,11 +73,11 @@ TEST_F(GoodsImportTest, SameResultFromXlsxXlsAndCsv)
                         .arg(intValue(q.value(8)))
                         .arg(textValue(q.value(9)), textValue(q.value(10)));
         EXPECT_EQ(rows, QStringList({
-                            "螺丝刀|A-01|把|-|12.5|10|五金|0|1|LSD|一字",
+                            "螺丝刀|A-01|把|2|12.5|10|五金|0|1|LSD|一字",    // new units sort last
                             "扳手|A-02|个|1|0|5|五金|0|1|BS|",          // 12,5 gives 0
-                            "钳子|A-03|把|-|0|0|新分类|0|1|QZ|",         // -3 gives 0
+                            "钳子|A-03|把|2|0|0|新分类|0|1|QZ|",         // -3 gives 0
                             "|A-04||-|100.5|0|目标|0|1||无名",           // no name, the given type
-                            "长柄锤|A-05|件|-|7|2|新分类|0|1|CBC|末行",
+                            "长柄锤|A-05|件|3|7|2|新分类|0|1|CBC|末行",
                         }));
     }
 }

@@ -9,9 +9,11 @@
 #include "reference/StorageService.h"
 #include "reference/UnitService.h"
 #include "reports/BillPrint.h"
+#include "reports/BuiltinLayouts.h"
 #include "reports/PdfTextMap.h"
 #include "stockin/StockInBillService.h"
 #include "stockout/ShipmentBillService.h"
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 namespace {
@@ -47,6 +49,11 @@ protected:
         supplier.customerName = QStringLiteral("华东紧固件厂");
         Partners(db(), m_session).save(supplier);
         m_supplier = supplier.customerId;
+        PartnerRecord customer;
+        customer.kind = PartnerKind::Customer;
+        customer.customerName = QStringLiteral("城南建材商行");
+        Partners(db(), m_session).save(customer);
+        m_customer = customer.customerId;
     }
 
     int goods(const char *name, const char *spec, int unit)
@@ -87,6 +94,7 @@ protected:
     {
         ShipmentBillService service(db(), m_session);
         ShipmentBill bill = service.newBill(2, QDate(2024, 3, 6));
+        bill.customerId = m_customer;
         bill.customerName = QStringLiteral("城南建材商行");
         bill.deliverAddress = QStringLiteral("城南路18号");
         bill.manager = QStringLiteral("李明");
@@ -104,7 +112,7 @@ protected:
     }
 
     Session m_session;
-    int m_storage = 0, m_supplier = 0;
+    int m_storage = 0, m_supplier = 0, m_customer = 0;
     QList<int> m_goods;
 };
 
@@ -215,14 +223,61 @@ TEST(PdfTextMap, PutsIdeographsForRadicalsInCharacterMapsOnly)
     QByteArray pdf("stream\n/CIDInit /ProcSet findresource begin\nbegincmap\n"
                    "2 beginbfrange\n<0000> <0000> <0000>\n<2F45> <2F47> [<2F45> <65E5> <2EDA>]\n"
                    "<2F50> <2F50> <2EC6>\n<0030> <0031> <2F00>\nendbfrange\n"
-                   "2 beginbfchar\n<0007> <2EA0>\n<0008> <3B35>\nendbfchar\nendcmap\nendstream\n<2F45> outside\n");
+                   "3 beginbfchar\n<0007> <2EA0>\n<0008> <3B35>\n<0009> <2F3E>\nendbfchar\nendcmap\nendstream\n<2F45> outside\n");
     const qsizetype size = pdf.size();
-    EXPECT_EQ(PdfTextMap::fixRadicals(pdf, ReportLayout().fontFamily), 5);
+    EXPECT_EQ(PdfTextMap::fixRadicals(pdf, ReportLayout().fontFamily), 6);
     EXPECT_EQ(pdf.size(), size);
     EXPECT_TRUE(pdf.contains("<2F45> <2F47> [<65B9> <65E5> <9875>]")) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains("<2F50> <2F50> <89D2>")) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains("<0030> <0031> <2F00>"));    // a range of glyphs keeps its start
     EXPECT_TRUE(pdf.contains("<0007> <6C11>"));
     EXPECT_TRUE(pdf.contains("<0008> <80F6>")) << "胶 drawn with the glyph of 㬵";
+    EXPECT_TRUE(pdf.contains("<0009> <6237>")) << "户, not 戶, drawn with the glyph of ⼾";
     EXPECT_TRUE(pdf.endsWith("<2F45> outside\n"));
+}
+
+// Every ideograph of the program's own texts, the demo names among them, comes back from a
+// written PDF as itself, so a printed bill can be searched for any of its words.
+TEST(PdfTextMap, EveryIdeographOfTheProgramExtractsAsItself)
+{
+    if (!Golden::requireReportFont())
+        return;
+    QSet<char32_t> wanted;
+    QDirIterator sources(QStringLiteral(TESSARY_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (char32_t c : QString::fromUtf8(file.readAll()).toUcs4()) {
+            if (c >= 0x4E00 && c <= 0x9FFF)    // the common ideographs (extension A is read as them)
+                wanted.insert(c);
+        }
+    }
+    ASSERT_GT(wanted.size(), 500);
+    QList<char32_t> sorted(wanted.cbegin(), wanted.cend());
+    std::sort(sorted.begin(), sorted.end());
+    QList<QVariantList> rows;
+    for (qsizetype i = 0; i < sorted.size(); i += 40)
+        rows << QVariantList{QString::fromUcs4(sorted.constData() + i, qMin<qsizetype>(40, sorted.size() - i))};
+    ReportLayout layout;
+    layout.bands = {ReportBand{BandKind::Detail, 7, {}, {layoutItem(ItemKind::Field, {0, 0, 190, 7}, "Text", 10)}}};
+    ListRowSource source({"Text"}, rows);
+    const auto doc = ReportDocument::build(layout, source, {});
+    ASSERT_TRUE(doc);
+    const QString text = pdfText(*doc);
+    QSet<char32_t> extracted;
+    for (char32_t c : text.toUcs4()) {
+        if (c >= 0x2E80 && c <= 0xFAFF && c != 0x3000)
+            extracted.insert(c);
+    }
+    QString missing, foreign;
+    for (char32_t c : std::as_const(sorted)) {
+        if (!extracted.contains(c))
+            missing += QString::fromUcs4(&c, 1);
+    }
+    for (char32_t c : std::as_const(extracted)) {
+        if (!wanted.contains(c))
+            foreign += QString::fromUcs4(&c, 1);
+    }
+    EXPECT_EQ(missing, QString()) << "extracted instead: " << foreign.toStdString();
 }

@@ -24,6 +24,10 @@ protected:
         db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('总仓', '0'), ('分仓', '0')");
         screw = fx->goods(QStringLiteral("螺丝"));
         ledger->PostStockIn(fx->stockIn(1, {{screw, 1, 10, 2}}));
+        supplier = int(db().insertReturningId("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES ('华东五金', 1)",
+                                              "CustomerID", {}));
+        customer = int(db().insertReturningId("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES ('零售客户', 2)",
+                                              "CustomerID", {}));
     }
 
     BillLine line(double amount) const
@@ -36,7 +40,7 @@ protected:
         return l;
     }
 
-    int screw = 0;
+    int screw = 0, supplier = 0, customer = 0;
 };
 
 TEST_F(SavedBillTest, ASaveAnswersWhatItCommittedWhateverHappensAfter)
@@ -50,6 +54,7 @@ TEST_F(SavedBillTest, ASaveAnswersWhatItCommittedWhateverHappensAfter)
          [&] {
              StockInBillService s(db(), fx->session, &notifier);
              StockInBill bill = s.newBill(1, day);
+             bill.providerId = supplier;
              bill.providerName = QStringLiteral("华东五金");
              bill.storageId = 1;
              bill.lines << line(2);
@@ -60,6 +65,7 @@ TEST_F(SavedBillTest, ASaveAnswersWhatItCommittedWhateverHappensAfter)
          [&] {
              ShipmentBillService s(db(), fx->session, &notifier);
              ShipmentBill bill = s.newBill(2, day);
+             bill.customerId = customer;
              bill.customerName = QStringLiteral("零售客户");
              bill.lines << line(2);
              const ShipmentBill saved = s.save(bill, s.rules(Ini(QString()), DecimalSettings{}), day);
@@ -121,6 +127,7 @@ TEST_F(SavedBillTest, RegistersListLinesInEntryOrderAfterReSaves)
     };
     StockInBillService in(db(), fx->session);
     StockInBill stockIn = in.newBill(1, day);
+    stockIn.providerId = supplier;
     stockIn.providerName = QStringLiteral("华东五金");
     stockIn.storageId = 1;
     stockIn.lines = {line(1), line(2), line(3)};
@@ -130,6 +137,7 @@ TEST_F(SavedBillTest, RegistersListLinesInEntryOrderAfterReSaves)
 
     ShipmentBillService out(db(), fx->session);
     ShipmentBill stockOut = out.newBill(2, day);
+    stockOut.customerId = customer;
     stockOut.customerName = QStringLiteral("零售客户");
     stockOut.lines = {line(1), line(2), line(3)};
     stockOut = out.save(stockOut, out.rules(Ini(QString()), DecimalSettings{}), day);

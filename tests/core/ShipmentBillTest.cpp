@@ -6,7 +6,8 @@
 
 namespace {
 
-// Two storages; 10 screws in the first, 5 nuts in the second; a customer.
+// Two storages; 10 screws in the first, 5 nuts in the second; a customer, a supplier and a
+// department.
 class ShipmentBillTest : public StockDbTest
 {
 protected:
@@ -23,6 +24,11 @@ protected:
         screw = fx->goods(QStringLiteral("螺丝"));
         nut = fx->goods(QStringLiteral("螺母"));
         ledger->PostStockIn(fx->stockIn(1, {{screw, 1, 10, 2}, {nut, 2, 5, 3}}));
+        customer = int(db().insertReturningId("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES ('零售客户', 2)",
+                                              "CustomerID", {}));
+        supplier = int(db().insertReturningId("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES ('华东五金', 1)",
+                                              "CustomerID", {}));
+        workshop = int(db().insertReturningId("INSERT INTO DeptInfo (DeptName) VALUES ('装配车间')", "DeptID", {}));
         service = std::make_unique<ShipmentBillService>(db(), fx->session, &notifier);
         rules = service->rules(Ini(QString()), DecimalSettings{});
     }
@@ -41,6 +47,7 @@ protected:
     ShipmentBill sale(QList<BillLine> lines)
     {
         ShipmentBill bill = service->newBill(2, QDate(2025, 3, 1));
+        bill.customerId = customer;
         bill.customerName = QStringLiteral("零售客户");
         bill.lines = std::move(lines);
         return bill;
@@ -48,7 +55,7 @@ protected:
 
     int billCount() { return db().scalar("SELECT COUNT(*) FROM ShipmentBill").toInt(); }
 
-    int screw = 0, nut = 0;
+    int screw = 0, nut = 0, customer = 0, supplier = 0, workshop = 0;
     std::unique_ptr<ShipmentBillService> service;
     ShipmentRules rules;
 };
@@ -145,15 +152,16 @@ TEST_F(ShipmentBillTest, ValidationKindsAndNumbering)
     EXPECT_EQ(ShipmentKinds::counterpartLabel(3), QStringLiteral("领用部门"));
     EXPECT_EQ(ShipmentKinds::partnerKinds(4), (QList<int>{2, 3}));
 
-    // Kinds number independently on the same day; a typed name is kept without a key.
+    // Kinds number independently on the same day; a requisition goes to a department.
     service->save(sale({line(screw, 1, 1)}), rules, QDate(2025, 3, 1));
     ShipmentBill requisition = service->newBill(3, QDate(2025, 3, 1));
+    requisition.customerId = workshop;
     requisition.customerName = QStringLiteral("装配车间");
     requisition.lines = {line(screw, 1, 1)};
     const ShipmentBill saved = service->save(requisition, rules, QDate(2025, 3, 1));
     EXPECT_EQ(saved.code, QStringLiteral("CK-03-20250301-000001"));
     EXPECT_EQ(saved.yearCode, QStringLiteral("2025-000002"));
-    EXPECT_EQ(saved.customerId, 0);
+    EXPECT_EQ(saved.customerId, workshop);
 
     ShipmentRegisterFilter filter;
     filter.texts.counterpart = QStringLiteral("车间");
@@ -175,6 +183,57 @@ TEST_F(ShipmentBillTest, ValidationKindsAndNumbering)
 }
 
 namespace {
+
+// The counterpart is an existing partner of the kind's partner kinds, or a department: a typed
+// name without a key, a deleted partner or one of another kind is refused before anything is
+// written.
+TEST_F(ShipmentBillTest, CounterpartMustBeAnExistingPartnerOrDepartmentOfTheKind)
+{
+    const int gone = supplier + customer + workshop + 100;
+    const struct {
+        int kind;
+        int id;
+        const char *name;
+        const char *refusal;    // "" when the bill is saved
+    } cases[] = {
+        {2, 0, "不存在公司", "请选择客户名称"},
+        {2, gone, "已删除的客户", "请选择客户名称"},
+        {2, supplier, "华东五金", "请选择客户名称"},
+        {1, supplier, "华东五金", ""},
+        {3, workshop, "装配车间", ""},
+        {3, gone, "车间", "请选择领用部门"},
+        {2, 0, "", "请输入客户名称"},
+    };
+    int saved = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShipmentBill bill = service->newBill(c.kind, QDate(2025, 3, 1));
+        bill.customerId = c.id;
+        bill.customerName = QString::fromUtf8(c.name);
+        bill.lines = {line(screw, 1, 1)};
+        const QString refusal = QString::fromUtf8(c.refusal);
+        EXPECT_EQ(service->validate(bill, rules).value(0).message, refusal);
+        if (refusal.isEmpty()) {
+            EXPECT_EQ(service->save(bill, rules, QDate(2025, 3, 1)).customerId, c.id);
+            ++saved;
+        } else {
+            EXPECT_THROW(service->save(bill, rules, QDate(2025, 3, 1)), BillValidationError);
+        }
+        EXPECT_EQ(billCount(), saved);
+    }
+
+    // Names the editor settles a typed text with: exact after trimming, namesakes all listed.
+    db().exec("INSERT INTO CustomerInfo (CustomerName, CustomerKind, ContactMan) VALUES (' 零售客户 ', 3, '王')");
+    const CounterpartScope lending = ShipmentKinds::counterpartScope(4);
+    const QList<CounterpartMatch> namesakes = BillCounterpart::named(db(), lending, QStringLiteral("零售客户 "));
+    ASSERT_EQ(namesakes.size(), 2);
+    EXPECT_EQ(namesakes[0].id, customer);
+    EXPECT_EQ(namesakes[1].name, QStringLiteral("零售客户"));
+    EXPECT_EQ(namesakes[1].details, QStringLiteral("王"));
+    EXPECT_TRUE(BillCounterpart::named(db(), lending, QStringLiteral("零售")).isEmpty());
+    EXPECT_EQ(BillCounterpart::missingQuestion(StockInKinds::counterpartScope(1), QStringLiteral(" 不存在公司")),
+              QStringLiteral("供货商“不存在公司”不存在，是否新建?"));
+}
 
 TEST_F(ShipmentBillTest, PickerListsFormulaLinesAndPrices)
 {
@@ -204,11 +263,17 @@ TEST_F(ShipmentBillTest, PickerListsFormulaLinesAndPrices)
     EXPECT_DOUBLE_EQ(goods.stockAmount(nut, 2), 5);
     EXPECT_DOUBLE_EQ(goods.stockAmount(nut, 1), 0);
 
-    // Three sets of a formula needing 2 screws and 1 nut: each from the storage holding it.
+    // Three sets of a formula needing 2 screws and 1 nut: each from the storage holding it. A
+    // retired component and one whose goods is gone give no line and are named.
+    const int retired = fx->goods(QStringLiteral("旧垫片"));
+    db().exec("UPDATE GoodsInfo SET IsValid = 0 WHERE GoodsID = ?", {retired});
     db().exec("INSERT INTO ProduceFormula (FormulaName, GoodsID) VALUES ('支架', ?)", {nut});
-    db().exec("INSERT INTO ProduceFormulaDetail (FormulaID, GoodsID, Amount, IsPrint, Remark) VALUES (1, ?, 2, 0, '配件'), (1, ?, 1, 1, NULL)",
-              {screw, nut});
-    const QList<BillLine> lines = ShipmentFormulas::linesOf(db(), 1, 3, {1, 2});
+    db().exec("INSERT INTO ProduceFormulaDetail (FormulaID, GoodsID, Amount, IsPrint, Remark) VALUES (1, ?, 2, 0, '配件'), "
+              "(1, ?, 5, 1, NULL), (1, ?, 1, 1, NULL), (1, 999, 1, 1, NULL)",
+              {screw, retired, nut});
+    const FormulaLines formula = ShipmentFormulas::linesOf(db(), 1, 3, {1, 2});
+    EXPECT_EQ(formula.leftOutMessage(), QStringLiteral("以下配方商品未加入出库单:\n旧垫片（商品已停用）\n商品 999（商品已删除）"));
+    const QList<BillLine> &lines = formula.lines;
     ASSERT_EQ(lines.size(), 2);
     EXPECT_DOUBLE_EQ(lines[0].amount, 6);
     EXPECT_EQ(lines[0].storageId, 1);

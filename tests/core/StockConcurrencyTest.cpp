@@ -84,6 +84,8 @@ TEST_F(StockConcurrencyTest, StockLimitHoldsBetweenWorkstations)
     db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('总仓', '0'), ('分仓', '0')");
     const int screw = fx.goods(QStringLiteral("螺丝"));
     StockLedger(db(), fx.session).PostStockIn(fx.stockIn(1, {{screw, 1, 10, 2}}));
+    const int customer = int(db().insertReturningId("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES ('零售客户', 2)",
+                                                    "CustomerID", {}));
     const QDate day(2025, 3, 1);
     using Save = std::function<void(Database &, const Session &, double)>;
     const Save stockOut = [&](Database &own, const Session &session, double amount) {
@@ -91,6 +93,7 @@ TEST_F(StockConcurrencyTest, StockLimitHoldsBetweenWorkstations)
         ShipmentRules rules = service.rules(Ini(QString()), DecimalSettings{});
         rules.stockLimit = true;
         ShipmentBill bill = service.newBill(2, day);
+        bill.customerId = customer;
         bill.customerName = QStringLiteral("零售客户");
         BillLine line;
         line.goodsId = screw;

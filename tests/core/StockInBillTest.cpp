@@ -2,6 +2,8 @@
 #include "documents/BillNumbering.h"
 #include "documents/GoodsLookup.h"
 #include "documents/RegisterPeriod.h"
+#include "inventory/StockQueries.h"
+#include "reports/BillPrint.h"
 #include "stockin/StockInBillService.h"
 #include "stockin/StockInRegisterQueries.h"
 #include <QMutex>
@@ -149,7 +151,7 @@ TEST_F(StockInBillTest, NumbersRunPerKindAndDayAndPerYear)
     EXPECT_EQ(service->newBill(1, QDate(2025, 3, 1)).code, QStringLiteral("RK-01-20250301-000001"));
     EXPECT_EQ(save(1, QDate(2025, 3, 1)), QStringLiteral("RK-01-20250301-000001 2025-000001"));
     EXPECT_EQ(save(1, QDate(2025, 3, 1)), QStringLiteral("RK-01-20250301-000002 2025-000002"));
-    EXPECT_EQ(save(2, QDate(2025, 3, 1)), QStringLiteral("RK-02-20250301-000001 2025-000003"));
+    EXPECT_EQ(save(5, QDate(2025, 3, 1)), QStringLiteral("RK-05-20250301-000001 2025-000003"));    // borrowing: the supplier too
     EXPECT_EQ(save(1, QDate(2025, 3, 2)), QStringLiteral("RK-01-20250302-000001 2025-000004"));
     EXPECT_EQ(save(1, QDate(2026, 1, 1)), QStringLiteral("RK-01-20260101-000001 2026-000001"));
     EXPECT_EQ(service->newBill(1, QDate(2025, 3, 1)).code, QStringLiteral("RK-01-20250301-000003"));
@@ -309,6 +311,42 @@ TEST_F(StockInBillTest, RegisterListsBillsOfThePeriodWithTheirCounterpart)
     f.period = RegisterPeriod::range(7, QDate(2025, 3, 15));
     const BoundSql detail = StockInRegisterQueries::detailExport(f);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM (" + detail.sql + ") q", detail.params).toInt(), 4);
+}
+
+// Bills stored by earlier versions with a typed name and no key keep showing that name in the
+// register, its search and export, the goods's movements and the print; new bills need a key.
+TEST_F(StockInBillTest, TypedCounterpartOfAStoredBillStillShows)
+{
+    const QVariant date = Database::dateTimeParam(QDateTime(QDate(2025, 3, 1), QTime()));
+    const int legacy = int(db().insertReturningId(
+        "INSERT INTO StockBill (StockBillCode, StockTypeID, StockDate, ProviderID, ProviderName, StorageID, IsSent) "
+        "VALUES ('RK-01-20250301-000009', 1, ?, 0, '老供货商', 1, 0)",
+        "StockBillID", {date}));
+    db().exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, ?, 1, 2, 3)", {legacy, screw});
+
+    StockInRegisterFilter f;
+    f.period = RegisterPeriod::range(7, QDate(2025, 3, 15));
+    f.provider = QStringLiteral("老供货");
+    for (const BoundSql &sql : {StockInRegisterQueries::bills(f), StockInRegisterQueries::detailExport(f)}) {
+        QSqlQuery q = db().exec(sql.sql, sql.params);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(textValue(q.value(2)), QStringLiteral("老供货商"));    // CName / CustomerName
+        EXPECT_FALSE(q.next());
+    }
+    const BoundSql moves = StockQueries(db(), fx->session).stockInLines(screw);
+    QSqlQuery m = db().exec(moves.sql, moves.params);
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(textValue(m.value("CName")), QStringLiteral("老供货商"));
+    const BillPrintJob job = BillPrint(db(), fx->session, DecimalSettings{}, false).prepare(BillPrintKind::StockIn, legacy);
+    EXPECT_EQ(job.options.params.value("cname").toString(), QStringLiteral("老供货商"));
+
+    StockInBill typed = purchase();
+    typed.providerId = 0;
+    typed.providerName = QStringLiteral("老供货商");
+    EXPECT_EQ(service->validate(typed, rules).value(0).message, QStringLiteral("请选择供货商"));
+    typed.providerId = 77;    // a partner deleted since it was chosen
+    EXPECT_EQ(service->validate(typed, rules).value(0).message, QStringLiteral("请选择供货商"));
+    EXPECT_THROW(service->save(typed, rules, QDate(2025, 3, 1)), BillValidationError);
 }
 
 TEST(RegisterPeriodTest, PeriodsEndWhereTheySay)

@@ -122,6 +122,8 @@ TEST_F(WriteRightsTest, StoragesTheUserMayNotUseAndNewStoragesAreRefused)
     user.Rights = {RightId::StockIn, RightId::OpeningStock};
     StockInBillService service(db(), user);
     StockInBill bill = service.newBill(1, QDate(2025, 3, 1));
+    bill.providerId = int(db().insertReturningId("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES ('供货商', 1)",
+                                                 "CustomerID", {}));
     bill.providerName = QStringLiteral("供货商");
     bill.storageId = 2;   // 财务库 is kept to user 1
     BillLine line;

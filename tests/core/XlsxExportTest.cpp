@@ -3,10 +3,13 @@
 #include "XlsxReadBack.h"
 #include "data/QueryModel.h"
 #include "reports/CsvExport.h"
+#include "reports/StagedFile.h"
 #include "reports/XlsxExport.h"
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -171,6 +174,43 @@ TEST(XlsxExport, FailuresAndCancellingLeaveNoFile)
     QFile old(path);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
+TEST(StagedFile, ReplacesOnlyRegularFilesAndNewNames)
+{
+    QTemporaryDir dir;
+    const QString regular = dir.filePath("regular.csv");
+    QFile(regular).open(QIODevice::WriteOnly);
+    const QString fifo = dir.filePath("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath("link.csv");
+    ASSERT_TRUE(QFile::link(regular, link));
+    ListRowSource rows({"Amount"}, {{1}});
+    const QList<ExportColumn> columns{{"Amount", "数量"}};
+
+    for (const QString &target : {fifo, link, QStringLiteral("/dev/null")}) {
+        try {
+            CsvExport::write(target, columns, rows, {});
+            ADD_FAILURE() << "written over " << target.toStdString();
+        } catch (const DbError &error) {
+            EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(target))) << error.message().toStdString();
+        }
+    }
+    // The name changing into a link while the file is written is caught at the rename.
+    {
+        StagedFile staged(dir.filePath("late.csv"));
+        ASSERT_TRUE(QFile::link(regular, dir.filePath("late.csv")));
+        EXPECT_THROW(staged.commit(), DbError);
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    for (const QString &target : {regular, dir.filePath("new.csv")}) {
+        ListRowSource again({"Amount"}, {{1}});
+        EXPECT_EQ(CsvExport::write(target, columns, again, {}), ExportResult::Written) << target.toStdString();
+        EXPECT_GT(QFileInfo(target).size(), 0);
+    }
+    // No temporary file stays behind.
+    EXPECT_EQ(folderEntries(dir.path()).filter(QRegularExpression("^\\.")), QStringList{});
 }
 
 TEST(CsvExport, WritesTitleCaptionsAndPlainValues)

@@ -155,7 +155,7 @@ TEST_F(ClassifierScreensTest, StorageRefusalsAndUserChoice)
     list->setPrompter(recordingPrompter());
     answers = {true};
     trigger(list.get(), "TB_Delete");
-    EXPECT_EQ(shown, (QStringList{"您确信要删除当前记录吗?", "该仓库正在使用中， 不能被删除！"}));
+    EXPECT_EQ(shown, (QStringList{"该仓库正在使用中， 不能被删除！"}));    // refused before asking
 
     withModal<StorageEditor>([&] { trigger(list.get(), "TB_Edit"); }, [&](StorageEditor *editor) {
         EXPECT_TRUE(editor->licenseEdit()->isReadOnly());

@@ -93,7 +93,9 @@ TEST_F(GoodsScreensTest, CreateWithSecondUnitAddPictureFindByPinyinAndRetire)
     db().exec("UPDATE GoodsInfo SET LowerStorage = 1.5, TopStorage = 10");
     window->typeTree()->selectType(2);
     EXPECT_EQ(listedIds(*window), QList<int>({1, 2}));
-    EXPECT_EQ(window->grid()->footerText("GoodsName"), QStringLiteral("商品数:：2"));
+    EXPECT_EQ(window->grid()->footerText("GoodsName"), QStringLiteral("商品数：2"));
+    const int plainRows = window->grid()->view()->rowHeight(0);
+    EXPECT_LT(plainRows, GoodsGridDelegate::kRowHeight);    // no pictures: rows of text height
     EXPECT_EQ(window->grid()->footerText("LowerStorage"), QStringLiteral("3.00"));
 
     onModal<GoodsInfoDialog>([](GoodsInfoDialog *editor) {
@@ -149,9 +151,11 @@ TEST_F(GoodsScreensTest, CreateWithSecondUnitAddPictureFindByPinyinAndRetire)
     window->keyEdit()->setText("hs slh");
     QTest::keyClick(window->keyEdit(), Qt::Key_Return);
     EXPECT_EQ(listedIds(*window), QList<int>({id}));
+    EXPECT_EQ(window->grid()->view()->rowHeight(0), GoodsGridDelegate::kRowHeight);    // a page with a picture
     window->keyEdit()->setText("LD");
     trigger(window.get(), "TB_QuickSearch");
     EXPECT_EQ(listedIds(*window), QList<int>({1, 2}));
+    EXPECT_EQ(window->grid()->view()->rowHeight(0), plainRows);
 
     // Retire: the goods with stock stays, the other leaves the list.
     window->keyEdit()->clear();
@@ -226,6 +230,10 @@ TEST_F(GoodsScreensTest, TypeTreeGuardsAndMovingGoodsToAParentNode)
     trigger(window.get(), "TB_AddChild");
     const int added = tree->currentTypeId();
     EXPECT_GT(added, 3);
+    // The new type waits in rename mode for its name.
+    auto *nameEditor = tree->tree()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(nameEditor, nullptr);
+    EXPECT_TRUE(nameEditor->isVisibleTo(tree->tree()));
     answers = {true};
     trigger(window.get(), "TB_DeleteType");
     EXPECT_EQ(shown.value(2), QStringLiteral("您确定要删除当前类别吗?"));

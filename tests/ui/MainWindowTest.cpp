@@ -100,6 +100,15 @@ TEST_F(MainWindowTest, RoleUserGetsExactlyTheEntriesOfHisRights)
     EXPECT_FALSE(sideItemShown("N_StockForeWarn"));
     EXPECT_FALSE(entry("N_Shipment")->isEnabled());
     EXPECT_FALSE(toolButton("TB_Sale")->isVisible());
+    // A side-bar group with nothing to show goes; the tool bar never shows two separators in a row.
+    EXPECT_TRUE(main->sideBar()->findChild<QWidget *>("GroupReport")->isHidden());
+    EXPECT_FALSE(main->sideBar()->findChild<QWidget *>("GroupDepot")->isHidden());
+    QStringList bar;
+    for (QAction *a : main->toolBar()->actions()) {
+        if (a->isVisible())
+            bar << (a->isSeparator() ? QStringLiteral("|") : a->objectName());
+    }
+    EXPECT_EQ(bar, (QStringList{"TB_Stock", "|", "TB_Provider", "|", "TB_Exit"}));
     EXPECT_FALSE(entry("N_RptSale")->isEnabled());
     EXPECT_FALSE(entry("M_DayReport")->isEnabled());
     EXPECT_FALSE(sideItemShown("M_DayReport"));

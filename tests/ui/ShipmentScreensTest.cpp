@@ -45,10 +45,13 @@ protected:
         db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, GoodsTypeID, GoodsUnitID, HasSubUnit, SubUnitID, SubUnitRate, "
                   "SalePrice, IsValid, PY) VALUES (2, '螺母', 'A-02', 1, 1, 1, 2, 12, 24, 1, 'LM')");
         db().exec("INSERT INTO CustomerInfo (CustomerName, CustomerKind, Address) VALUES ('华东五金', 2, '上海路1号')");
+        db().exec("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES ('供货商', 1)");
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, IsValid) VALUES (3, '旧垫片', 0)");
         db().exec("INSERT INTO ProduceFormula (FormulaName, GoodsID) VALUES ('支架', 2)");
-        db().exec("INSERT INTO ProduceFormulaDetail (FormulaID, GoodsID, Amount) VALUES (1, 1, 2)");
+        db().exec("INSERT INTO ProduceFormulaDetail (FormulaID, GoodsID, Amount) VALUES (1, 1, 2), (1, 3, 1)");
         StockInBillService stockIn(db(), ctx.session);
         StockInBill receipt = stockIn.newBill(1, QDate::currentDate());
+        receipt.providerId = 2;
         receipt.providerName = QStringLiteral("供货商");
         receipt.storageId = StockInKinds::SeveralStorages;
         auto line = [](int goods, int storage, double amount) {
@@ -160,7 +163,8 @@ TEST_F(ShipmentScreensTest, SaleFromTwoStoragesPickedScannedFromFormulaAskedEdit
     EXPECT_EQ(d->lineModel()->line(1).storageId, 2);
     EXPECT_DOUBLE_EQ(d->lineModel()->line(1).unitPrice, 3);
 
-    // From the formula: 3 sets of 2 螺丝, issued from 总仓 where they are.
+    // From the formula: 3 sets of 2 螺丝, issued from 总仓 where they are; the retired 旧垫片 is
+    // left out with a word.
     d->setDialogHook([](QDialog *dialog) {
         QTimer::singleShot(0, [dialog] {
             auto *picker = qobject_cast<FormulaPicker *>(dialog);
@@ -169,7 +173,9 @@ TEST_F(ShipmentScreensTest, SaleFromTwoStoragesPickedScannedFromFormulaAskedEdit
             picker->choose();
         });
     });
+    shown.clear();
     d->pickFromFormula();
+    EXPECT_EQ(shown, QStringList{"以下配方商品未加入出库单:\n旧垫片（商品已停用）"});
     ASSERT_EQ(d->lineModel()->rowCount(), 3);
     EXPECT_DOUBLE_EQ(d->lineModel()->line(2).amount, 6);
     EXPECT_EQ(d->lineModel()->line(2).storageId, 1);
@@ -202,6 +208,13 @@ TEST_F(ShipmentScreensTest, SaleFromTwoStoragesPickedScannedFromFormulaAskedEdit
     EXPECT_TRUE(d->save());
     EXPECT_EQ(shown, (QStringList{"保存成功"}));
     EXPECT_EQ(balance(1, 1), 0);
+    // 修改 of that line confirms its 10 without a question: the bill gives them back when saved.
+    d->lineGrid()->view()->setCurrentIndex(d->lineModel()->index(2, 0));
+    d->setDialogHook([](QDialog *dialog) { QTimer::singleShot(0, [dialog] { dialog->accept(); }); });
+    shown.clear();
+    d->editLine();
+    EXPECT_EQ(shown, QStringList{});
+    EXPECT_DOUBLE_EQ(d->lineModel()->line(2).amount, 10);
     d->close();
 
     // Deleted from the register: every balance is back.
@@ -223,7 +236,16 @@ TEST_F(ShipmentScreensTest, SaleFromTwoStoragesPickedScannedFromFormulaAskedEdit
 TEST_F(ShipmentScreensTest, RegisterAddsASaleByDefaultAndAZeroStockPairAsks)
 {
     ini().WriteIni("System", "ShipmentAmount", "1");
-    ShipmentRegisterWindow reg(ctx, ShipmentHooks{});
+    // A typed customer that does not exist is created on Yes (the partner editor's part).
+    ShipmentHooks hooks;
+    QStringList created;
+    hooks.createPartner = [&](QWidget *, int kind, const QString &name) -> std::optional<PickedCounterpart> {
+        created << QStringLiteral("%1 %2").arg(kind).arg(name);
+        return PickedCounterpart{int(db().insertReturningId("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES (?, 2)",
+                                                            "CustomerID", {name})),
+                                 name};
+    };
+    ShipmentRegisterWindow reg(ctx, hooks);
     reg.setPrompter(recordingPrompter());
     int kindSeen = 0;
     reg.setEditorHook([&](ShipmentBillDialog *dialog) {
@@ -235,14 +257,15 @@ TEST_F(ShipmentScreensTest, RegisterAddsASaleByDefaultAndAZeroStockPairAsks)
             line.goodsName = QStringLiteral("螺母");
             line.storageId = 2;    // no 螺母 in 分仓
             dialog->lineModel()->appendLine(line);
-            answers = {true};
+            answers = {true, true};
             dialog->save();
             dialog->close();
         });
     });
     QTest::mouseClick(reg.findChild<QToolButton *>("TB_Add"), Qt::LeftButton);
     EXPECT_EQ(kindSeen, 2);
-    EXPECT_EQ(shown, (QStringList{"螺母(分仓): 出库数量大于了库存数量，是否继续?", "保存成功"}));
+    EXPECT_EQ(shown, (QStringList{"客户名称“门市散客”不存在，是否新建?", "螺母(分仓): 出库数量大于了库存数量，是否继续?", "保存成功"}));
+    EXPECT_EQ(created, QStringList{"2 门市散客"});
     EXPECT_EQ(balance(2, 2), -1);
     EXPECT_EQ(reg.billGrid()->model()->rowCount(), 1);
     EXPECT_EQ(reg.billGrid()->currentValue("CustomerName").toString(), QStringLiteral("门市散客"));
@@ -285,6 +308,7 @@ TEST_F(ShipmentScreensTest, RegisterShowsRealReceiveAsMoneyAndRefusesABillDelete
     ShipmentBillService service(db(), ctx.session);
     const auto storeBill = [&] {
         ShipmentBill bill = service.newBill(2, QDate::currentDate());
+        bill.customerId = 1;
         bill.customerName = QStringLiteral("华东五金");
         BillLine line;
         line.goodsId = 1;

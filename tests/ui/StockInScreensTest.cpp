@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
+#include <QCompleter>
+#include <QInputDialog>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -255,7 +257,7 @@ TEST_F(StockInScreensTest, CellsRefuseBadNumbersAndLineStoragesAreChecked)
 TEST_F(StockInScreensTest, SentBillsAreReadOnlyAndUnsavedChangesAreAskedAbout)
 {
     auto d = newBill();
-    typeText(d->counterpartEdit(), QStringLiteral("临时供货商"));
+    typeText(d->counterpartEdit(), QStringLiteral("华东五金"));
     BillLine line;
     line.goodsId = 1;
     d->lineModel()->appendLine(line);
@@ -264,7 +266,7 @@ TEST_F(StockInScreensTest, SentBillsAreReadOnlyAndUnsavedChangesAreAskedAbout)
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(shown.last(), QStringLiteral("单据已修改但尚未保存,确定放弃修改并关闭吗?"));
     ASSERT_TRUE(d->save());
-    EXPECT_EQ(db().scalar("SELECT ProviderName FROM StockBill").toString(), QStringLiteral("临时供货商"));
+    EXPECT_EQ(db().scalar("SELECT ProviderName FROM StockBill").toString(), QStringLiteral("华东五金"));
     const int id = d->savedBillId();
     // A change after the save: one question, and Yes closes without storing it.
     QTest::keyClicks(d->findChild<QLineEdit *>("Edt_Remark"), "draft");
@@ -478,11 +480,78 @@ TEST_F(StockInScreensTest, RegisterExportsLinesBillAndDetail)
     ASSERT_GE(bill.size(), 3);
     EXPECT_FALSE(bill.join('\n').contains(QStringLiteral("收入仓库")));
 
+    // 导出明细 exports what is listed, whatever the panel holds since.
+    reg.findChild<QLineEdit *>("Edt_Provider")->setText(QStringLiteral("华东"));
     const QStringList detail = exportThroughWizard([&] { reg.exportDetail(); }, dir.filePath("detail.csv"));
     ASSERT_EQ(detail.size(), 5);
     EXPECT_TRUE(detail.at(0).startsWith(QStringLiteral("序号,入库单号,入库方式,单位或部门名称,入库日期")));
     EXPECT_TRUE(detail.at(1).contains(QStringLiteral("生产产品入库,装配车间"))) << detail.at(1).toStdString();
     EXPECT_TRUE(detail.at(4).startsWith(QStringLiteral("4,RK-01-")));
+}
+
+// A typed 供货商 is settled before the save: the one supplier of that name; none asks to create
+// one (No refuses); namesakes ask which. A chosen supplier stays chosen while its name does not
+// change, even when the drop-down reports the same name.
+TEST_F(StockInScreensTest, TypedCounterpartIsCreatedChosenOrRefused)
+{
+    db().exec("INSERT INTO CustomerInfo (CustomerName, CustomerKind, ContactMan) VALUES ('同名商行', 1, '张'), ('同名商行', 1, '李')");
+    const int li = db().scalar("SELECT CustomerID FROM CustomerInfo WHERE ContactMan = '李'").toInt();
+    StockInHooks hooks;
+    QStringList created;
+    hooks.createPartner = [&](QWidget *, int kind, const QString &name) -> std::optional<PickedCounterpart> {
+        created << QStringLiteral("%1 %2").arg(kind).arg(name);
+        return PickedCounterpart{int(db().insertReturningId("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES (?, 1)",
+                                                            "CustomerID", {name})),
+                                 name};
+    };
+    auto bill = [&](const QString &typed) {
+        auto d = std::make_unique<StockInBillDialog>(ctx, hooks);
+        d->setPrompter(recordingPrompter());
+        d->openNew(1);
+        d->show();
+        QApplication::setActiveWindow(d.get());
+        typeText(d->counterpartEdit(), typed);
+        BillLine line;
+        line.goodsId = 1;
+        d->lineModel()->appendLine(line);
+        shown.clear();
+        return d;
+    };
+    const auto stored = [&] {
+        return db().scalar("SELECT CAST(ProviderID AS VARCHAR(10)) || ' ' || ProviderName FROM StockBill ORDER BY StockBillID DESC")
+            .toString();
+    };
+
+    auto d = bill(QStringLiteral("不存在公司"));
+    answers = {false};
+    EXPECT_FALSE(d->save());
+    EXPECT_EQ(shown, (QStringList{"供货商“不存在公司”不存在，是否新建?", "请选择供货商"}));
+    EXPECT_EQ(d->focusWidget(), d->counterpartEdit());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockBill").toInt(), 0);
+    answers = {true};
+    EXPECT_TRUE(d->save());
+    EXPECT_EQ(created, QStringList{"1 不存在公司"});
+    EXPECT_EQ(stored(), QStringLiteral("%1 不存在公司").arg(d->bill().providerId));
+    EXPECT_GT(d->bill().providerId, li);
+
+    d = bill(QStringLiteral("同名商行"));
+    EXPECT_EQ(d->bill().providerId, 0);
+    onNextModal<QInputDialog>([](QInputDialog *choose) {
+        EXPECT_EQ(choose->objectName(), QStringLiteral("Dlg_ChooseCounterpart"));
+        ASSERT_EQ(choose->comboBoxItems().size(), 2);
+        choose->setTextValue(choose->comboBoxItems().at(1));
+        choose->accept();
+    });
+    EXPECT_TRUE(d->save());
+    EXPECT_EQ(stored(), QStringLiteral("%1 同名商行").arg(li));
+
+    d = bill(QStringLiteral("华东五金"));
+    d->setCounterpart(li, QStringLiteral("同名商行"));    // as the selection window sets it
+    emit d->counterpartEdit()->completer()->activated(QStringLiteral("同名商行"));
+    EXPECT_EQ(d->bill().providerId, li);
+    EXPECT_TRUE(d->save());
+    EXPECT_EQ(stored(), QStringLiteral("%1 同名商行").arg(li));
+    EXPECT_EQ(shown, QStringList{"保存成功"});
 }
 
 }

@@ -3,6 +3,7 @@
 #include "Schema.h"
 #include "UpgradeLog.h"
 #include "engine/StockRebuild.h"
+#include "reference/PartnerGroups.h"
 #include "data/TextHelpers.h"
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,25 @@ static QList<DatabaseStartup::Task> engineTasks()
          }},
         {QLatin1String(StockRebuild::CheckStockTaskCode), QStringLiteral("检查库存数量"),
          [](Database &db, const Session &session) { StockRebuild(db, session).UpgradeCheckStock(); }},
+    };
+}
+
+// Once-per-database tasks of the reference data.
+static QList<DatabaseStartup::Task> referenceTasks()
+{
+    static const QString code = QStringLiteral("2026121301");
+    static const QString title = QStringLiteral("添加往来单位默认分组");
+    return {
+        {code, title,
+         [](Database &db, const Session &) {
+             Transaction tx(db);
+             UpgradeLog log(db);
+             if (log.IsUpgradeDone(code))
+                 return;
+             PartnerGroups::addDefaultGroups(db);
+             log.MarkUpgradeDone(code, title);
+             tx.commit();
+         }},
     };
 }
 
@@ -111,7 +131,7 @@ void DatabaseStartup::InitializeDatabase(Database &db, const Session &session, c
         throw DbError(QStringLiteral("数据库需要升级，但它是只读的（数据目录不可写）。"));
     Schema::upgrade(db);
     UpgradeLog log(db);
-    for (const Task &task : engineTasks() + tasks()) {
+    for (const Task &task : engineTasks() + referenceTasks() + tasks()) {
         // A read-only database is only read: its pending tasks wait for a writable start.
         if (!db.isReadOnly() && !log.IsUpgradeDone(task.logCode))
             task.run(db, session);

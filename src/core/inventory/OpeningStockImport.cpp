@@ -12,6 +12,7 @@
 #include "data/WorkbookReader.h"
 #include "engine/StockLedger.h"
 #include "reference/TextWidths.h"
+#include "reference/UnitService.h"
 
 namespace {
 constexpr int kProgressEvery = 100;
@@ -114,7 +115,7 @@ OpeningStockImportResult OpeningStockImport::run(WorkbookReader &reader, const F
     try {
         Transaction tx(m_db);
         ImportNameCache units(m_db, QStringLiteral("SELECT GoodsUnitID FROM GoodsUnit WHERE GoodsUnitName = ? ORDER BY GoodsUnitID DESC"),
-                              QStringLiteral("INSERT INTO GoodsUnit (GoodsUnitName) VALUES (?)"), QStringLiteral("GoodsUnitID"));
+                              kAddUnitSql, QStringLiteral("GoodsUnitID"));
         ImportNameCache types(m_db, QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeName = ? ORDER BY GoodsTypeID"),
                               QStringLiteral("INSERT INTO GoodsType (GoodsTypeName, ParentGoodsTypeID, IsValid) VALUES (?, 0, '1')"),
                               QStringLiteral("GoodsTypeID"));

@@ -153,7 +153,7 @@ BoundSql StockQueries::stockInLines(int goodsId) const
 {
     // Stock-in kinds 3 and 4 (production, requisition returns) come from a department.
     return {QStringLiteral("SELECT A.StockBillID, A.StockTypeID, "
-                           "CASE WHEN A.StockTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END AS CName, "
+                           "COALESCE(CASE WHEN A.StockTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END, A.ProviderName) AS CName, "
                            "E.StorageName, A.StockDate, B.Amount, B.UnitPrice, "
                            "COALESCE(B.Amount, 0) * COALESCE(B.UnitPrice, 0) AS TotalPrice, A.Manager, B.Remark, "
                            "B.ProduceDate, B.PeriodOfValidity, B.BatchNo, D.UserName "
@@ -211,7 +211,7 @@ BoundSql StockQueries::movements(int goodsId, int storageId, const QDate &from, 
            QStringLiteral("A.StorageID"));
     // Stock-in kinds 3 and 4 and stock-out kinds 3 and 4 name a department as the counterpart.
     branch(QStringLiteral("SELECT %1, 20, B.DetailID, T.StockTypeName, B.Amount, 0, 1, B.StorageID, "
-                          "CASE WHEN A.StockTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END, '', A.PaperCode, B.Remark "
+                          "COALESCE(CASE WHEN A.StockTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END, A.ProviderName), '', A.PaperCode, B.Remark "
                           "FROM StockBill A INNER JOIN StockDetail B ON A.StockBillID = B.StockBillID "
                           "LEFT JOIN StockType T ON A.StockTypeID = T.StockTypeID "
                           "LEFT JOIN CustomerInfo C ON A.ProviderID = C.CustomerID "
@@ -224,7 +224,7 @@ BoundSql StockQueries::movements(int goodsId, int storageId, const QDate &from, 
                           "A.PaperCode, B.Remark ").arg(day("A.MoveDate")) + moveLines,
            QStringLiteral("A.DestStorageID"));
     branch(QStringLiteral("SELECT %1, 31, B.DetailID, T.ShipmentTypeName, 0, B.Amount, 2, B.StorageID, "
-                          "CASE WHEN A.ShipmentTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END, A.DeliverAddress, "
+                          "COALESCE(CASE WHEN A.ShipmentTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END, A.CustomerName), A.DeliverAddress, "
                           "A.PaperCode, B.Remark "
                           "FROM ShipmentBill A INNER JOIN ShipmentDetail B ON A.ShipmentBillID = B.ShipmentBillID "
                           "LEFT JOIN ShipmentType T ON A.ShipmentTypeID = T.ShipmentTypeID "

@@ -5,6 +5,7 @@
 #include "access/AccessGuard.h"
 #include "access/Rights.h"
 #include "TextWidths.h"
+#include "UnitService.h"
 #include "data/Database.h"
 #include "data/ImportNameCache.h"
 #include "data/TextHelpers.h"
@@ -122,7 +123,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
             throw RuleError(QStringLiteral("商品分类不存在或已被删除。"));
         // Units: the last of that name, as the unit list shows them; types: the first.
         ImportNameCache units(m_db, QStringLiteral("SELECT GoodsUnitID FROM GoodsUnit WHERE GoodsUnitName = ? ORDER BY GoodsUnitID DESC"),
-                        QStringLiteral("INSERT INTO GoodsUnit (GoodsUnitName) VALUES (?)"), QStringLiteral("GoodsUnitID"));
+                        kAddUnitSql, QStringLiteral("GoodsUnitID"));
         ImportNameCache types(m_db, QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeName = ? ORDER BY GoodsTypeID"),
                         QStringLiteral("INSERT INTO GoodsType (GoodsTypeName, ParentGoodsTypeID, IsValid) VALUES (?, 0, '1')"),
                         QStringLiteral("GoodsTypeID"));

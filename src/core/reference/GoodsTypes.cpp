@@ -2,6 +2,7 @@
 #include "access/AccessGuard.h"
 #include "access/Rights.h"
 #include "data/Database.h"
+#include "reference/UnitService.h"
 #include <QSet>
 
 void GoodsTypes::prepareCatalogue()
@@ -12,10 +13,7 @@ void GoodsTypes::prepareCatalogue()
     if (int64Value(m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsUnit"))) == 0) {
         for (const QString &unit : {QStringLiteral("支"), QStringLiteral("包"), QStringLiteral("个"), QStringLiteral("件"),
                                     QStringLiteral("套")}) {
-            const qint64 id = m_db.insertReturningId(QStringLiteral("INSERT INTO GoodsUnit (GoodsUnitName) VALUES (?)"),
-                                                     QStringLiteral("GoodsUnitID"), {unit});
-            // New units sort last by their own key, as the unit window numbers them.
-            m_db.exec(QStringLiteral("UPDATE GoodsUnit SET SortNum = ? WHERE GoodsUnitID = ?"), {id, id});
+            m_db.exec(kAddUnitSql, {unit});
         }
     }
     m_db.exec(QStringLiteral("UPDATE GoodsInfo SET IsValid = 1 WHERE IsValid IS NULL"));

@@ -106,6 +106,24 @@ void PartnerGroups::move(int groupId, int newParentId)
     tx.commit();
 }
 
+void PartnerGroups::addDefaultGroups(Database &db)
+{
+    for (PartnerKind kind : {PartnerKind::Supplier, PartnerKind::Customer, PartnerKind::Related}) {
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM CustomerGroup WHERE CustomerKind = ?"), {int(kind)}).toInt() > 0)
+            continue;
+        const int id = intValue(db.scalar(QStringLiteral("SELECT MAX(GroupID) FROM CustomerGroup"))) + 1;
+        db.exec(QStringLiteral("INSERT INTO CustomerGroup (GroupID, GroupName, ParentGroupID, CustomerKind, GroupType, Createdate) "
+                               "VALUES (?, ?, 0, ?, 1, ?)"),
+                {id, partnerKindTexts(kind).groupName, int(kind), Database::dateTimeParam(QDateTime::currentDateTime())});
+    }
+}
+
+int PartnerGroups::groupForNew(PartnerKind kind)
+{
+    const QList<PartnerGroup> groups = list(kind);
+    return groups.isEmpty() ? findOrCreate(kind, partnerKindTexts(kind).groupName) : groups.first().groupId;
+}
+
 int PartnerGroups::findOrCreate(PartnerKind kind, const QString &name)
 {
     const QString checked = checkedName(name);

@@ -32,6 +32,11 @@ public:
     void move(int groupId, int newParentId);
     // The top-level group of that name, created when there is none (scripted imports).
     int findOrCreate(PartnerKind kind, const QString &name);
+    // Gives each partner kind that has no group its default group ("供应商", "客户", "往来单位"),
+    // so partners can be added at once; run when a database is opened. No right is needed.
+    static void addDefaultGroups(Database &db);
+    // Where a partner created from a bill goes: the kind's first group, else its default group.
+    int groupForNew(PartnerKind kind);
 
     static inline const QString kBlankName = QStringLiteral("分组名称不能为空！");
     static inline const QString kHasPartners = QStringLiteral("该分组下有数据，该分组不能被删除！");

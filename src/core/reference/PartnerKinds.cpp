@@ -7,11 +7,14 @@
 const PartnerKindTexts &partnerKindTexts(PartnerKind kind)
 {
     static const PartnerKindTexts suppliers{QStringLiteral("供应商资料"), QStringLiteral("供应商名称"), QStringLiteral("供应商资料"),
-                                            QStringLiteral("供应商名称"), QStringLiteral("供应商查询"), RightId::Suppliers};
+                                            QStringLiteral("供应商名称"), QStringLiteral("供应商查询"), RightId::Suppliers,
+                                            QStringLiteral("供应商")};
     static const PartnerKindTexts customers{QStringLiteral("客户资料"), QStringLiteral("客户名称"), QStringLiteral("客户资料"),
-                                            QStringLiteral("客户名称"), QStringLiteral("客户查询"), RightId::Customers};
+                                            QStringLiteral("客户名称"), QStringLiteral("客户查询"), RightId::Customers,
+                                            QStringLiteral("客户")};
     static const PartnerKindTexts related{QStringLiteral("往来单位信息"), QStringLiteral("往来单位名称"), QStringLiteral("往来单位信息"),
-                                          QStringLiteral("单位名称"), QStringLiteral("往来单位查询"), RightId::RelatedCompanies};
+                                          QStringLiteral("单位名称"), QStringLiteral("往来单位查询"), RightId::RelatedCompanies,
+                                          QStringLiteral("往来单位")};
     switch (kind) {
     case PartnerKind::Supplier:
         return suppliers;

@@ -15,6 +15,7 @@ struct PartnerKindTexts
     QString editNameLabel;
     QString searchCaption;
     int rightId;
+    QString groupName;        // the group a new database has for the kind
 };
 
 const PartnerKindTexts &partnerKindTexts(PartnerKind kind);

@@ -117,13 +117,18 @@ int StorageService::save(const StorageRecord &storage)
     return id;
 }
 
-void StorageService::remove(int id)
+void StorageService::checkRemovable(int id) const
 {
     requireStorageRight(m_session);
-    Transaction tx(m_db);
     if (m_db.scalar(QStringLiteral("SELECT 1 FROM GoodsStock WHERE Amount <> 0 AND StorageID = ? LIMIT 1"), {id}).isValid())
         throw RuleError(QStringLiteral("该仓库正在使用中， 不能被删除！"));
     ClassifierGuard::refuseWhenUsed(m_db, storageUsages(), id, QStringLiteral("该仓库"));
+}
+
+void StorageService::remove(int id)
+{
+    Transaction tx(m_db);
+    checkRemovable(id);
     m_db.exec(QStringLiteral("DELETE FROM GoodsStock WHERE StorageID = ?"), {id});
     m_db.exec(QStringLiteral("DELETE FROM StorageInfo WHERE StorageID = ?"), {id});
     tx.commit();

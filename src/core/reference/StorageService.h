@@ -29,6 +29,8 @@ public:
     // Refused while any goods has a balance in it ("该仓库正在使用中， 不能被删除！"), and while
     // documents, the ledger, bins or batches name it. Zero balance rows go with it.
     void remove(int id);
+    // Throws what remove would refuse with, deleting nothing (asked before the user is asked).
+    void checkRemovable(int id) const;
 
     // "1,3" <-> {1, 3}; anything but a number is dropped.
     static QList<int> parseIds(const QString &text);

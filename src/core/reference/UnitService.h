@@ -11,6 +11,11 @@ struct UnitRecord
     QString remark;
 };
 
+// Adds a unit named by the one bound value, sorted after every other unit: for units that imports
+// and a new catalogue add without the unit window.
+inline const QString kAddUnitSql = QStringLiteral(
+    "INSERT INTO GoodsUnit (GoodsUnitName, SortNum) VALUES (?, (SELECT COALESCE(MAX(SortNum), 0) + 1 FROM GoodsUnit))");
+
 // Goods units (商品单位): kept in SortNum order; a new unit sorts last; 上移/下移 swap neighbours.
 class UnitService
 {

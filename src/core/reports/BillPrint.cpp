@@ -275,7 +275,11 @@ BillPrintJob BillPrint::prepare(BillPrintKind kind, int billId, int reportId) co
     }
     if (in) {
         const bool dept = typeId == 3 || typeId == 4;
-        p.insert(QStringLiteral("cname"), p.value(dept ? QStringLiteral("deptname") : QStringLiteral("customername")));
+        QVariant name = p.value(dept ? QStringLiteral("deptname") : QStringLiteral("customername"));
+        // A bill stored with a typed name and no key prints that name.
+        if (name.toString().isEmpty())
+            name = p.value(QStringLiteral("providername"));
+        p.insert(QStringLiteral("cname"), name);
     }
     job.billCode = p.value(source.codeField).toString();
 

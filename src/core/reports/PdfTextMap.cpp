@@ -14,39 +14,46 @@ bool isRadical(char16_t c)
     return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3400 && c <= 0x4DBF);
 }
 
-// Radical -> ideograph of one family: the Kangxi radicals by their compatibility decomposition,
-// the others (CJK radicals supplement, extension A) by the ideograph the font draws with the same
-// glyph.
-QHash<char16_t, char16_t> buildMap(const QString &family)
+// Radical -> the lowest ideograph the font draws with the radical's glyph, for the radicals that
+// share one (CJK radicals supplement, Kangxi radicals, extension A).
+void mapByGlyph(const QRawFont &font, QHash<char16_t, char16_t> &map)
 {
-    QHash<char16_t, char16_t> map;
-    for (char16_t c = 0x2F00; c <= 0x2FDF; ++c) {
-        const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_KC);
-        if (decomposed.size() == 1 && decomposed.at(0).unicode() != c)
-            map.insert(c, decomposed.at(0).unicode());
-    }
-    const QRawFont font = QRawFont::fromFont(QFont(family));
-    if (!font.isValid())
-        return map;
     QString radicals;
-    for (char16_t c = 0x2E80; c < 0x2F00; ++c)
+    for (char16_t c = 0x2E80; c <= 0x2FDF; ++c)
         radicals += QChar(c);
     for (char16_t c = 0x3400; c <= 0x4DBF; ++c)
         radicals += QChar(c);
     const QList<quint32> radicalGlyphs = font.glyphIndexesForString(radicals);
-    QHash<quint32, char16_t> byGlyph;
+    QHash<quint32, QList<char16_t>> byGlyph;
     for (int i = 0; i < radicalGlyphs.size(); ++i) {
         if (radicalGlyphs.at(i) != 0)
-            byGlyph.insert(radicalGlyphs.at(i), radicals.at(i).unicode());
+            byGlyph[radicalGlyphs.at(i)].append(radicals.at(i).unicode());
     }
     QString ideographs;
     for (char16_t c = 0x4E00; c <= 0x9FFF; ++c)
         ideographs += QChar(c);
     const QList<quint32> ideographGlyphs = font.glyphIndexesForString(ideographs);
     for (int i = 0; i < ideographGlyphs.size(); ++i) {
-        const auto found = byGlyph.constFind(ideographGlyphs.at(i));
-        if (found != byGlyph.constEnd() && !map.contains(found.value()))
-            map.insert(found.value(), char16_t(0x4E00 + i));
+        for (char16_t radical : byGlyph.value(ideographGlyphs.at(i))) {
+            if (!map.contains(radical))
+                map.insert(radical, char16_t(0x4E00 + i));
+        }
+    }
+}
+
+// Radical -> ideograph of one family: the ideograph the font draws with the same glyph, which is
+// the form the text used (⼾ U+2F3E is drawn as 户 in a simplified Chinese font, though it
+// decomposes to 戶); a Kangxi radical of a glyph of its own by its compatibility decomposition.
+QHash<char16_t, char16_t> buildMap(const QString &family)
+{
+    QHash<char16_t, char16_t> map;
+    const QRawFont font = QRawFont::fromFont(QFont(family));
+    if (font.isValid())
+        mapByGlyph(font, map);
+    for (char16_t c = 0x2F00; c <= 0x2FDF; ++c) {
+        const QString decomposed = QString(QChar(c)).normalized(QString::NormalizationForm_KC);
+        if (!map.contains(c) && decomposed.size() == 1 && decomposed.at(0).unicode() != c)
+            map.insert(c, decomposed.at(0).unicode());
     }
     return map;
 }

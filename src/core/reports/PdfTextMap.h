@@ -4,10 +4,10 @@
 
 // Qt's PDF writer tells viewers which character a glyph stands for by the lowest code point the
 // font maps to it. The CJK fonts draw a radical and the ideograph it looks like (⽅ U+2F45 and
-// 方, ⻚ U+2EDA and 页; likewise some ideographs of extension A, 㬵 U+3B35 and 胶) with one glyph,
-// so copied or searched text came out in radicals. This puts the ideographs into the character
-// maps (ToUnicode) of a written PDF. Every code is replaced by one of the same length, so the
-// file's offsets stay valid.
+// 方, ⻚ U+2EDA and 页, ⼾ U+2F3E and 户; likewise some ideographs of extension A, 㬵 U+3B35 and
+// 胶) with one glyph, so copied or searched text came out in radicals. This puts the ideographs
+// into the character maps (ToUnicode) of a written PDF. Every code is replaced by one of the same
+// length, so the file's offsets stay valid.
 namespace PdfTextMap {
 
 // The ideograph that shares its glyph with the radical in the font family, or the radical itself

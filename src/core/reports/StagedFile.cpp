@@ -9,11 +9,17 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace {
+QString writeFailure(const QString &absolutePath, const QString &reason)
+{
+    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(absolutePath), reason);
+}
+}
+
 StagedFile::StagedFile(const QString &target) : m_target(QFileInfo(target).absoluteFilePath())
 {
+    requireRegularOrNew(m_target);
     const QFileInfo info(m_target);
-    if (info.isDir())
-        throw DbError(writeError(QStringLiteral("同名的文件夹已存在")));
     QTemporaryFile reserve(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX.tmp"));
     reserve.setAutoRemove(false);
     if (!reserve.open())
@@ -28,8 +34,23 @@ StagedFile::~StagedFile()
         QFile::remove(m_temp);
 }
 
+void StagedFile::requireRegularOrNew(const QString &path)
+{
+    const auto refuse = [&path](const QString &reason) { return DbError(writeFailure(QFileInfo(path).absoluteFilePath(), reason)); };
+    struct stat st;
+    // lstat: a link is judged as itself, not by what it points to.
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return;    // a new name
+    if (S_ISDIR(st.st_mode))
+        throw refuse(QStringLiteral("同名的文件夹已存在"));
+    if (!S_ISREG(st.st_mode))
+        throw refuse(QStringLiteral("该名称不是普通文件"));
+}
+
 void StagedFile::commit()
 {
+    // The name may have changed while the file was written.
+    requireRegularOrNew(m_target);
     // The reserved file is private to its owner; the result gets the permissions of any new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -42,5 +63,5 @@ void StagedFile::commit()
 
 QString StagedFile::writeError(const QString &reason) const
 {
-    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(m_target), reason);
+    return writeFailure(m_target, reason);
 }

@@ -37,6 +37,11 @@ QList<int> StockInKinds::partnerKinds(int kind)
     return {1, 3};
 }
 
+CounterpartScope StockInKinds::counterpartScope(int kind)
+{
+    return {counterpartIsDepartment(kind), partnerKinds(kind), counterpartLabel(kind)};
+}
+
 QString StockInKinds::codePrefix(int kind)
 {
     return QStringLiteral("RK-0%1-").arg(kind);

@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/BillCounterpart.h"
 #include "documents/BillLine.h"
 #include <QDate>
 #include <QList>
@@ -17,6 +18,8 @@ QString counterpartLabel(int kind);
 bool counterpartIsDepartment(int kind);
 // CustomerKind values of the partner list: {1}, {2}, {1, 3}.
 QList<int> partnerKinds(int kind);
+// Who may be the counterpart of a bill of the kind.
+CounterpartScope counterpartScope(int kind);
 // "RK-0" + kind + "-".
 QString codePrefix(int kind);
 }

@@ -111,6 +111,14 @@ QByteArray StockInBillService::storedVersion(int stockBillId) const
     return BillStore(m_db, tables()).storedVersion(stockBillId);
 }
 
+BillProblems StockInBillService::validate(const StockInBill &bill, const StockInRules &rules) const
+{
+    BillProblems problems = validateStockInBill(bill, rules);
+    BillCounterpart::check(m_db, StockInKinds::counterpartScope(bill.stockTypeId), bill.providerId, QStringLiteral("ProviderID"),
+                           problems);
+    return problems;
+}
+
 StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules &rules, const QDate &today)
 {
     AccessGuard::requireRight(m_session, RightId::StockIn);
@@ -120,7 +128,7 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
     AccessGuard::requireStorages(m_db, m_session, storages);
     const bool sentBill = bill.id != 0 && bill.isReadOnly();
     if (!sentBill) {
-        const BillProblems problems = validateStockInBill(bill, rules);
+        const BillProblems problems = validate(bill, rules);
         if (!problems.isEmpty())
             throw BillValidationError(problems);
     }

@@ -20,6 +20,9 @@ public:
     StockInBill newBill(int kind, const QDate &today) const;
     // Throws ConcurrentChangeError (deleted) when the bill is not stored.
     StockInBill load(int stockBillId) const;
+    // The validator's problems, and first "请选择…" when the counterpart is no longer an
+    // existing partner or department of the kind.
+    BillProblems validate(const StockInBill &bill, const StockInRules &rules) const;
     // Validates, saves and posts; returns the bill as stored. A new bill gets its numbers here,
     // from the day and year of today. Throws BillValidationError, ConcurrentChangeError (the
     // stored bill changed or vanished since it was read) or DbError.

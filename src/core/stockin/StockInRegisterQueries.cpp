@@ -4,8 +4,11 @@
 
 namespace {
 
-// Departments for kinds 3 and 4, partners otherwise (each join only matches its own kinds).
-const QString kCName = QStringLiteral("COALESCE(F.DeptName, B.CustomerName)");
+// Departments for kinds 3 and 4, partners otherwise (each join only matches its own kinds); a
+// bill stored with a typed name and no key keeps showing that name.
+const QString kCName = QStringLiteral("COALESCE(F.DeptName, B.CustomerName, A.ProviderName)");
+// 供货商 searches partners' names only, and the stored name of a partner kind's bill without one.
+const QString kPartnerName = QStringLiteral("COALESCE(B.CustomerName, CASE WHEN A.StockTypeID NOT IN (3, 4) THEN A.ProviderName END)");
 
 QString billFrom()
 {
@@ -19,7 +22,7 @@ QString billFrom()
 BoundSql conditions(const StockInRegisterFilter &f)
 {
     static const RegisterColumns columns{QStringLiteral("StockBillID"), QStringLiteral("StockDate"), QStringLiteral("StockTypeID"),
-                                         QStringLiteral("StockDetail"), QStringLiteral("B.CustomerName")};
+                                         QStringLiteral("StockDetail"), kPartnerName};
     return registerConditions(columns, f.period, f.stockTypeId, {f.paperCode, f.provider, f.goodsName, f.goodCode, f.spec, f.model});
 }
 

@@ -7,8 +7,9 @@ BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &ru
     auto add = [&](const char *field, const QString &message, int line = -1) {
         problems.append({QString::fromLatin1(field), message, line});
     };
-    if (bill.providerId == 0 && bill.providerName.trimmed().isEmpty())
-        add("ProviderID", QStringLiteral("请选择") + StockInKinds::counterpartLabel(bill.stockTypeId));
+    // A typed name that names no partner or department leaves the key at 0.
+    if (bill.providerId <= 0)
+        add("ProviderID", BillCounterpart::chooseMessage(StockInKinds::counterpartScope(bill.stockTypeId)));
     const bool several = bill.storageId == StockInKinds::SeveralStorages;
     if (bill.storageId == 0 || (!several && !rules.allowedStorages.contains(bill.storageId)))
         add("StorageID", QStringLiteral("请选择收货仓库"));

@@ -12,6 +12,6 @@ struct StockInRules
     int priceDecimals = 2;
 };
 
-// Every problem of the bill in the order the editor reports them: counterpart, storage, date,
+// Every problem of the bill in the order the editor reports them: counterpart (none chosen), storage, date,
 // start date, line storages, lines present, then each line's quantity and price.
 BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &rules);

@@ -42,6 +42,11 @@ QList<int> ShipmentKinds::partnerKinds(int kind)
     return {2, 3};
 }
 
+CounterpartScope ShipmentKinds::counterpartScope(int kind)
+{
+    return {counterpartIsDepartment(kind), partnerKinds(kind), counterpartLabel(kind)};
+}
+
 QString ShipmentKinds::codePrefix(int kind)
 {
     return QStringLiteral("CK-0%1-").arg(kind);

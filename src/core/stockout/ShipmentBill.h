@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/BillCounterpart.h"
 #include "documents/BillLine.h"
 #include <QDate>
 #include <QList>
@@ -19,6 +20,8 @@ QString counterpartLabel(int kind);
 bool counterpartIsDepartment(int kind);
 // CustomerKind values of the partner list: {1}, {2}, {2, 3}.
 QList<int> partnerKinds(int kind);
+// Who may be the counterpart of a bill of the kind.
+CounterpartScope counterpartScope(int kind);
 // "CK-0" + kind + "-".
 QString codePrefix(int kind);
 }

@@ -116,6 +116,14 @@ QList<StockShortage> ShipmentBillService::shortages(const ShipmentBill &bill, co
     return rules.stockLimit ? findShortages(m_db, bill) : QList<StockShortage>{};
 }
 
+BillProblems ShipmentBillService::validate(const ShipmentBill &bill, const ShipmentRules &rules) const
+{
+    BillProblems problems = validateShipmentBill(bill, rules);
+    BillCounterpart::check(m_db, ShipmentKinds::counterpartScope(bill.shipmentTypeId), bill.customerId, QStringLiteral("CustomerName"),
+                           problems);
+    return problems;
+}
+
 ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentRules &rules, const QDate &today,
                                        const QList<StockShortage> &agreed)
 {
@@ -126,7 +134,7 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
     AccessGuard::requireStorages(m_db, m_session, storages);
     const bool sentBill = bill.id != 0 && bill.isReadOnly();
     if (!sentBill) {
-        const BillProblems problems = validateShipmentBill(bill, rules);
+        const BillProblems problems = validate(bill, rules);
         if (!problems.isEmpty())
             throw BillValidationError(problems);
     }

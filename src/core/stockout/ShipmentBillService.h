@@ -21,6 +21,9 @@ public:
     ShipmentBill newBill(int kind, const QDate &today) const;
     // Throws ConcurrentChangeError (deleted) when the bill is not stored.
     ShipmentBill load(int shipmentBillId) const;
+    // The validator's problems, and first "请选择…" when the counterpart is no longer an
+    // existing partner or department of the kind.
+    BillProblems validate(const ShipmentBill &bill, const ShipmentRules &rules) const;
     // The pairs short of stock when the stock limit is on; empty otherwise.
     QList<StockShortage> shortages(const ShipmentBill &bill, const ShipmentRules &rules) const;
     // Validates, checks the stock limit again (a shortage not among agreed throws

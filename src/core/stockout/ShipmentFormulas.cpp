@@ -14,7 +14,14 @@ BoundSql ShipmentFormulas::list()
             {}};
 }
 
-QList<BillLine> ShipmentFormulas::linesOf(Database &db, int formulaId, int sets, const QList<int> &allowedStorages)
+QString FormulaLines::leftOutMessage() const
+{
+    if (leftOut.isEmpty())
+        return {};
+    return QStringLiteral("以下配方商品未加入出库单:\n") + leftOut.join(QLatin1Char('\n'));
+}
+
+FormulaLines ShipmentFormulas::linesOf(Database &db, int formulaId, int sets, const QList<int> &allowedStorages)
 {
     QSqlQuery q = db.exec(QStringLiteral("SELECT GoodsID, Amount, Remark, IsPrint FROM ProduceFormulaDetail WHERE FormulaID = ?"),
                           {formulaId});
@@ -25,11 +32,17 @@ QList<BillLine> ShipmentFormulas::linesOf(Database &db, int formulaId, int sets,
         components.append({intValue(q.value(0)), doubleValue(q.value(1)), textValue(q.value(2)), q.value(3)});
     const ShipmentGoods goods(db);
     const GoodsLookup lookup(db);
-    QList<BillLine> lines;
+    FormulaLines result;
+    QList<BillLine> &lines = result.lines;
     for (const Component &c : std::as_const(components)) {
         const std::optional<GoodsRow> row = lookup.byId(c.goodsId);
-        if (!row)
-            continue;    // a component whose goods is gone or inactive
+        if (!row) {
+            // Retired goods cannot be issued; a goods deleted by another tool is named by its key.
+            const QVariant name = db.scalar(QStringLiteral("SELECT GoodsName FROM GoodsInfo WHERE GoodsID = ?"), {c.goodsId});
+            result.leftOut << (name.isValid() ? textValue(name) + QStringLiteral("（商品已停用）")
+                                              : QStringLiteral("商品 %1（商品已删除）").arg(c.goodsId));
+            continue;
+        }
         const QList<StorageStock> held = goods.storagesWithStock(row->goodsId, allowedStorages);
         const int storage = !held.isEmpty() ? held.first().storageId : allowedStorages.value(0);
         BillLine line = goods.lineFor(*row, storage);
@@ -41,7 +54,7 @@ QList<BillLine> ShipmentFormulas::linesOf(Database &db, int formulaId, int sets,
             line.extra.insert(ShipmentLine::IsPrint, intValue(c.isPrint));
         lines.append(line);
     }
-    return lines;
+    return result;
 }
 
 QString ShipmentFormulas::refusal(Database &db, const Session &session)

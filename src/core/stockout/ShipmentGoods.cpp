@@ -44,6 +44,15 @@ double ShipmentGoods::stockAmount(int goodsId, int storageId) const
                                    {goodsId, storageId}));
 }
 
+double ShipmentGoods::issuedByBill(int shipmentBillId, int goodsId, int storageId) const
+{
+    if (shipmentBillId == 0)
+        return 0;
+    return doubleValue(m_db.scalar(QStringLiteral("SELECT SUM(Amount) FROM ShipmentDetail WHERE ShipmentBillID = ? AND GoodsID = ? "
+                                                  "AND StorageID = ?"),
+                                   {shipmentBillId, goodsId, storageId}));
+}
+
 double ShipmentGoods::salePrice(int goodsId) const
 {
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT SalePrice, StockPrice FROM GoodsInfo WHERE GoodsID = ?"), {goodsId});

@@ -34,6 +34,9 @@ public:
     BoundSql ofType(int goodsTypeId, const ShipmentGoodsScope &scope) const;
     // GetStockAmount: the balance of the pair, 0 without a balance row.
     double stockAmount(int goodsId, int storageId) const;
+    // What the stored bill issues of the goods from the storage (0 for a new bill): saving the
+    // bill again gives it back before issuing its lines.
+    double issuedByBill(int shipmentBillId, int goodsId, int storageId) const;
     // 预设售价; the reference purchase price when there is none.
     double salePrice(int goodsId) const;
     // Σ Amount × UnitPrice / Σ Amount over the purchase receipts (stock-in kind 1); 0 without any.

@@ -6,6 +6,8 @@ BillProblems validateShipmentBill(const ShipmentBill &bill, const ShipmentRules 
     BillProblems problems;
     if (bill.customerName.trimmed().isEmpty())
         problems.append({QStringLiteral("CustomerName"), QStringLiteral("请输入") + ShipmentKinds::counterpartLabel(bill.shipmentTypeId)});
+    else if (bill.customerId <= 0)    // typed without choosing, and naming no partner or department
+        problems.append({QStringLiteral("CustomerName"), BillCounterpart::chooseMessage(ShipmentKinds::counterpartScope(bill.shipmentTypeId))});
     if (!bill.shipmentDate.isValid())
         problems.append({QStringLiteral("ShipmentDate"), QStringLiteral("请选择出货日期")});
     else if (rules.billStartDate && rules.billStartDate->isValid() && bill.shipmentDate < *rules.billStartDate)

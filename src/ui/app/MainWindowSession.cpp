@@ -66,6 +66,29 @@ bool MainWindow::runLoginFlow()
     return true;
 }
 
+namespace {
+
+// A separator shows only between two shown buttons: none at either end, never two in a row.
+void collapseSeparators(const QList<QAction *> &actions)
+{
+    QAction *pending = nullptr;
+    bool buttonBefore = false;
+    for (QAction *a : actions) {
+        if (a->isSeparator()) {
+            a->setVisible(false);
+            if (buttonBefore)
+                pending = a;
+        } else if (a->isVisible()) {
+            if (pending)
+                pending->setVisible(true);
+            pending = nullptr;
+            buttonBefore = true;
+        }
+    }
+}
+
+}
+
 void MainWindow::EnableByRights()
 {
     const Session &session = m_ctx.session;
@@ -98,8 +121,8 @@ void MainWindow::EnableByRights()
         else
             button->setVisible(true);
     }
-    for (const QString &entry : m_sideBar->entries())
-        m_sideBar->item(entry)->setVisible(session.hasRight(MainMenuTable::rightFor(entry)));
+    collapseSeparators(m_toolBar->actions());
+    m_sideBar->showItems([&session](const QString &entry) { return session.hasRight(MainMenuTable::rightFor(entry)); });
     for (QAction *a : std::as_const(m_trayEntries))
         a->setEnabled(true);
 }

@@ -24,6 +24,7 @@ SideBar::SideBar(const std::function<QAction *(const QString &)> &actionFor, QWi
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 4);
         boxLayout->setSpacing(0);
+        m_groups.append(std::pair<QWidget *, QList<QToolButton *>>(box, {}));
         auto *caption = new QLabel(QString::fromUtf8(group.caption), box);
         caption->setObjectName(QStringLiteral("GroupCaption"));
         boxLayout->addWidget(caption);
@@ -41,6 +42,7 @@ SideBar::SideBar(const std::function<QAction *(const QString &)> &actionFor, QWi
             connect(button, &QToolButton::clicked, action, &QAction::trigger);
             boxLayout->addWidget(button);
             m_items.insert(name, button);
+            m_groups.last().second.append(button);
         }
         column->addWidget(box);
     }
@@ -63,4 +65,12 @@ SideBar::SideBar(const std::function<QAction *(const QString &)> &actionFor, QWi
         "#GroupCaption { color: rgb(61,149,255); font-weight: bold; padding: 4px;"
         " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 white, stop:1 rgb(213,222,242)); }"
         "QToolButton { padding: 1px 3px; }"));
+}
+
+void SideBar::showItems(const std::function<bool(const QString &entry)> &shown)
+{
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+        it.value()->setVisible(shown(it.key()));
+    for (const auto &[box, buttons] : std::as_const(m_groups))
+        box->setVisible(std::any_of(buttons.cbegin(), buttons.cend(), [](QToolButton *b) { return !b->isHidden(); }));
 }

@@ -16,6 +16,9 @@ public:
     // The item that runs the given menu entry (nullptr when the bar has none).
     QToolButton *item(const QString &entry) const { return m_items.value(entry); }
     QStringList entries() const { return m_items.keys(); }
+    // Shows the items whose entry passes, and a group only while it shows an item.
+    void showItems(const std::function<bool(const QString &entry)> &shown);
 private:
     QHash<QString, QToolButton *> m_items;
+    QList<std::pair<QWidget *, QList<QToolButton *>>> m_groups;
 };

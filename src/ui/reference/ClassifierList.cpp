@@ -163,7 +163,16 @@ void ClassifierList::openEditor(int id)
 void ClassifierList::deleteRecord()
 {
     const int id = currentId();
-    if (id <= 0 || !m_editActions.first()->isEnabled() || !m_prompter.question(this, m_commands.deleteQuestion))
+    if (id <= 0 || !m_editActions.first()->isEnabled())
+        return;
+    try {
+        if (m_commands.checkRemovable)
+            m_commands.checkRemovable(id);
+    } catch (const DbError &e) {
+        showRefusal(e.message());
+        return;
+    }
+    if (!m_prompter.question(this, m_commands.deleteQuestion))
         return;
     try {
         m_commands.remove(id);

@@ -26,6 +26,8 @@ public:
         std::function<int(ClassifierList *list, int id)> edit;
         // Deletes through the core; throws DbError to refuse.
         std::function<void(int id)> remove;
+        // What would refuse the delete, checked before the question; throws DbError to refuse.
+        std::function<void(int id)> checkRemovable;
         QString deleteQuestion = QStringLiteral("您确认要删除当前记录吗?");
         // Refusals shown with the error icon rather than the information icon.
         bool refusalIsError = false;

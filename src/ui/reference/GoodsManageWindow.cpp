@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include "widgets/ChildWindows.h"
 #include <QMenu>
+#include <QScrollBar>
 #include <QPainter>
 #include <QSplitter>
 #include <QTableView>
@@ -106,7 +107,8 @@ GoodsManageWindow::GoodsManageWindow(AppContext &ctx, QWidget *parent) : QWidget
     m_grid->setLayoutFile(ctx.paths.LayoutDir, kFormName);
     m_delegate = new GoodsGridDelegate(db, m_model, m_grid->view());
     m_grid->view()->setItemDelegate(m_delegate);
-    m_grid->view()->verticalHeader()->setDefaultSectionSize(GoodsGridDelegate::kRowHeight);
+    m_plainRowHeight = m_grid->view()->verticalHeader()->defaultSectionSize();
+    connect(m_grid->view()->verticalScrollBar(), &QScrollBar::valueChanged, this, &GoodsManageWindow::fitRowHeight);
     goodsLayout->addWidget(m_grid, 1);
 
     splitter->addWidget(m_types);
@@ -263,6 +265,20 @@ void GoodsManageWindow::setCondition(const BoundSql &condition)
     reload();
 }
 
+void GoodsManageWindow::fitRowHeight()
+{
+    // The page is judged at the plain height, so the choice does not depend on itself.
+    QHeaderView *rows = m_grid->view()->verticalHeader();
+    const int first = qMax(0, rows->logicalIndexAt(0));
+    const int count = m_grid->view()->viewport()->height() / qMax(1, m_plainRowHeight) + 1;
+    bool pictures = false;
+    for (int row = first; row < qMin(m_model->rowCount(), first + count) && !pictures; ++row)
+        pictures = intValue(m_model->value(row, QStringLiteral("HasPic"))) == 1;
+    const int height = pictures ? GoodsGridDelegate::kRowHeight : m_plainRowHeight;
+    if (rows->defaultSectionSize() != height)
+        rows->setDefaultSectionSize(height);
+}
+
 void GoodsManageWindow::reload()
 {
     const int current = currentGoodsId();
@@ -270,7 +286,7 @@ void GoodsManageWindow::reload()
         const BoundSql stmt = GoodsCatalog::listSql(m_condition);
         m_model->setQuery(stmt.sql, stmt.params);
         const GoodsCatalog::Totals totals = listTotals();
-        m_grid->setFooterCaption(QStringLiteral("GoodsName"), QStringLiteral("商品数:：%1").arg(totals.count));
+        m_grid->setFooterCaption(QStringLiteral("GoodsName"), QStringLiteral("商品数：%1").arg(totals.count));
         m_grid->setFooterCaption(QStringLiteral("LowerStorage"), formatNumber(totals.lowerStorage, m_ctx.decimals.amount));
         m_grid->setFooterCaption(QStringLiteral("TopStorage"), formatNumber(totals.topStorage, m_ctx.decimals.amount));
     } catch (const DbError &e) {
@@ -281,6 +297,7 @@ void GoodsManageWindow::reload()
         if (m_model->rowCount() > 0)
             m_grid->view()->selectRow(0);
     }
+    fitRowHeight();
 }
 
 GoodsCatalog::Totals GoodsManageWindow::listTotals() const

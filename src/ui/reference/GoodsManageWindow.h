@@ -60,6 +60,9 @@ public slots:
     void closeWindow();          // 退出(&X)
 
 private:
+    // Rows are as tall as a thumbnail only while the page shown holds goods with pictures.
+    void fitRowHeight();
+
     void buildToolBars(class QVBoxLayout *layout, class QVBoxLayout *goodsLayout);
     void buildPopupMenu();
     // Lists the valid goods matching the condition (over the alias G) with the footer.
@@ -76,6 +79,7 @@ private:
     DataGrid *m_grid = nullptr;
     QueryModel *m_model = nullptr;
     GoodsGridDelegate *m_delegate = nullptr;
+    int m_plainRowHeight = 0;
     QLineEdit *m_key = nullptr;
     QMenu *m_popup = nullptr;
     QMenu *m_moveMenu = nullptr;

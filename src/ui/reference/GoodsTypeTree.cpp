@@ -136,6 +136,7 @@ void GoodsTypeTree::afterChange(int selectId)
 void GoodsTypeTree::addSibling()
 {
     afterChange(GoodsTypes(m_db, m_session).addSibling(currentTypeId()));
+    renameCurrent();    // the new type's name is a placeholder the user replaces at once
 }
 
 void GoodsTypeTree::addChild()
@@ -145,6 +146,7 @@ void GoodsTypeTree::addChild()
         return;
     }
     afterChange(GoodsTypes(m_db, m_session).addChild(currentTypeId()));
+    renameCurrent();
 }
 
 void GoodsTypeTree::renameCurrent()

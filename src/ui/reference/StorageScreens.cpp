@@ -71,6 +71,7 @@ ClassifierList *createStorageList(AppContext &ctx, QWidget *parent)
     ClassifierList::Commands commands;
     commands.edit = &runEditor<StorageEditor>;
     commands.remove = [&ctx](int id) { StorageService(ctx.database(), ctx.session).remove(id); };
+    commands.checkRemovable = [&ctx](int id) { StorageService(ctx.database(), ctx.session).checkRemovable(id); };
     commands.exportName = QStringLiteral("库房信息");
     commands.deleteQuestion = QStringLiteral("您确信要删除当前记录吗?");
     commands.refusalIsError = true;

@@ -2,6 +2,7 @@
 #include "app/GlyphIcon.h"
 #include "data/DbError.h"
 #include "reports/PdfTextMap.h"
+#include "reports/StagedFile.h"
 #include "widgets/ProgressDialog.h"
 #include <QActionGroup>
 #include <QApplication>
@@ -226,6 +227,14 @@ bool ReportPreviewWindow::printTo(QPrinter &printer)
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
     const int to = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
     const QString pdfFile = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    try {
+        // The printer writes the file in place: never into a device, a pipe or through a link.
+        if (!pdfFile.isEmpty())
+            StagedFile::requireRegularOrNew(pdfFile);
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+        return false;
+    }
     setBusy(true);
     ProgressDialog progress(this, QStringLiteral("打印"), QStringLiteral("正在打印，请稍候。。。"),
                             m_document->pageCount(), true);

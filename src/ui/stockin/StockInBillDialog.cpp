@@ -103,6 +103,8 @@ void StockInBillDialog::prepare(int stockTypeId)
     const bool department = StockInKinds::counterpartIsDepartment(stockTypeId);
     const CounterpartPicker picker = department ? m_hooks.selectDepartment : m_hooks.selectPartner;
     m_provider->setPicker(fieldPicker(picker, this, stockTypeId));
+    setCounterpartRule(m_provider, StockInKinds::counterpartScope(stockTypeId),
+                       frameCreator(department ? m_hooks.createDepartment : m_hooks.createPartner, this, stockTypeId));
     setQuickAddGoods(m_hooks.quickAddGoods);
 
     Database &db = ctx().database();
@@ -215,7 +217,8 @@ int StockInBillDialog::headerStorageId() const
 
 BillProblems StockInBillDialog::validateBill()
 {
-    return validateStockInBill(collect(), service().rules(ctx().ini(), ctx().decimals));
+    const StockInBillService s = service();
+    return s.validate(collect(), s.rules(ctx().ini(), ctx().decimals));
 }
 
 int StockInBillDialog::storeBill()

@@ -115,9 +115,14 @@ StockInRegisterFilter StockInRegisterWindow::filter() const
     return f;
 }
 
+void StockInRegisterWindow::takePanelFilter()
+{
+    m_listed = filter();
+}
+
 BoundSql StockInRegisterWindow::billsStatement() const
 {
-    return StockInRegisterQueries::bills(filter());
+    return StockInRegisterQueries::bills(m_listed);
 }
 
 BoundSql StockInRegisterWindow::linesStatement(int billId) const
@@ -217,5 +222,5 @@ void StockInRegisterWindow::exportDetail()
         {"DeliverBillNo", "送货单号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
         {"Model", "商品型号"}, {"Brand", "品牌"}, {"UnitName", "单位"}, {"Amount", "数量"}, {"Price", "单价"},
         {"TotalPrice", "总价"}};
-    exportRows(columns, StockInRegisterQueries::detailExport(filter()), QStringLiteral("入库清单"));
+    exportRows(columns, StockInRegisterQueries::detailExport(m_listed), QStringLiteral("入库清单"));
 }

@@ -32,6 +32,7 @@ protected:
     void editBill(int billId) override;
     bool deleteBill(int billId) override;
     int defaultKind() const override;
+    void takePanelFilter() override;
 
 private:
     void runEditor(StockInBillDialog &dialog);
@@ -39,6 +40,7 @@ private:
 
     StockInHooks m_hooks;
     std::function<void(StockInBillDialog *)> m_editorHook;
+    StockInRegisterFilter m_listed;    // what the list was read with
     QComboBox *m_kind = nullptr;
     QLineEdit *m_paperCode = nullptr;
     QLineEdit *m_provider = nullptr;

@@ -1,5 +1,5 @@
 #pragma once
-#include "documents/BillLine.h"
+#include "stockout/ShipmentFormulas.h"
 #include "widgets/Prompter.h"
 #include <QDialog>
 
@@ -18,7 +18,9 @@ public:
     const Prompter &prompter() const { return m_prompter; }
     DataGrid *grid() const { return m_grid; }
     QSpinBox *setsBox() const { return m_sets; }
-    QList<BillLine> lines() const { return m_lines; }
+    QList<BillLine> lines() const { return m_lines.lines; }
+    // What the chosen formula could not give, as a message; empty when it gave every component.
+    QString leftOutMessage() const { return m_lines.leftOutMessage(); }
     void choose();
 
 private:
@@ -27,5 +29,5 @@ private:
     QList<int> m_storages;
     DataGrid *m_grid;
     QSpinBox *m_sets;
-    QList<BillLine> m_lines;
+    FormulaLines m_lines;
 };

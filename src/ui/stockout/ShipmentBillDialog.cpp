@@ -148,6 +148,8 @@ void ShipmentBillDialog::prepare(int shipmentTypeId)
     const bool department = ShipmentKinds::counterpartIsDepartment(shipmentTypeId);
     const CounterpartPicker picker = department ? m_hooks.selectDepartment : m_hooks.selectPartner;
     m_customer->setPicker(fieldPicker(picker, this, shipmentTypeId));
+    setCounterpartRule(m_customer, ShipmentKinds::counterpartScope(shipmentTypeId),
+                       frameCreator(department ? m_hooks.createDepartment : m_hooks.createPartner, this, shipmentTypeId));
     setQuickAddGoods(m_hooks.quickAddGoods);
     Database &db = ctx().database();
     m_customer->setChoices(ShipmentLists::counterparts(db, shipmentTypeId));
@@ -277,6 +279,8 @@ void ShipmentBillDialog::pickFromFormula()
         return;
     for (const BillLine &line : picker.lines())
         lineModel()->appendLine(line);
+    if (!picker.leftOutMessage().isEmpty())
+        prompter().information(this, picker.leftOutMessage());
 }
 
 void ShipmentBillDialog::pickPrintUnit()
@@ -298,7 +302,15 @@ void ShipmentBillDialog::editLine()
     if (isReadOnly() || row < 0)
         return;
     BillLine line = lineModel()->line(row);
-    if (confirmIssue(ctx(), line, nullptr, rules().stockLimit, prompter(), this, [this](QDialog &d) { return runDialog(d); }))
+    // The stock the stored bill issued comes back when it is saved again; the bill's other lines
+    // of the same goods and storage take their share of it.
+    double held = ShipmentGoods(ctx().database()).issuedByBill(m_bill.id, line.goodsId, line.storageId);
+    for (int other = 0; other < lineModel()->rowCount(); ++other) {
+        const BillLine otherLine = lineModel()->line(other);
+        if (other != row && otherLine.goodsId == line.goodsId && otherLine.storageId == line.storageId)
+            held -= otherLine.amount;
+    }
+    if (confirmIssue(ctx(), line, nullptr, rules().stockLimit, prompter(), this, [this](QDialog &d) { return runDialog(d); }, held))
         lineModel()->setLine(row, line);
 }
 
@@ -344,7 +356,7 @@ void ShipmentBillDialog::pickGoodsForLine(int row, const QString &text)
 
 BillProblems ShipmentBillDialog::validateBill()
 {
-    return validateShipmentBill(collect(), rules());
+    return service().validate(collect(), rules());
 }
 
 int ShipmentBillDialog::storeBill()

@@ -7,12 +7,12 @@
 #include "widgets/ShortStockDelegate.h"
 
 bool confirmIssue(AppContext &ctx, BillLine &line, const GoodsRow *justAdded, bool stockLimit, const Prompter &prompter,
-                  QWidget *parent, const std::function<int(QDialog &)> &run)
+                  QWidget *parent, const std::function<int(QDialog &)> &run, double held)
 {
     const ShipmentGoods goods(ctx.database());
     GoodsLookup lookup(ctx.database());
     const QString subUnit = justAdded && justAdded->hasSubUnit ? lookup.unitName(justAdded->subUnitId) : QString();
-    GoodsLineDialog dialog(GoodsLineDialog::Mode::Issue, line, goods.stockAmount(line.goodsId, line.storageId), justAdded, subUnit,
+    GoodsLineDialog dialog(GoodsLineDialog::Mode::Issue, line, goods.stockAmount(line.goodsId, line.storageId) + held, justAdded, subUnit,
                            ctx.decimals, parent);
     const int goodsId = line.goodsId;
     Database &db = ctx.database();

@@ -26,6 +26,8 @@ private:
 };
 
 // Runs the issue confirmation 商品出库 on a line: justAdded for a line just added (its second
-// unit may be chosen), nullptr for an existing line. True when confirmed (line updated).
+// unit may be chosen), nullptr for an existing line. held: what the bill itself frees of the
+// line's goods and storage when saved again (its stored issue less its other lines), counted as
+// available with the stock. True when confirmed (line updated).
 bool confirmIssue(AppContext &ctx, BillLine &line, const GoodsRow *justAdded, bool stockLimit, const Prompter &prompter,
-                  QWidget *parent, const std::function<int(QDialog &)> &run);
+                  QWidget *parent, const std::function<int(QDialog &)> &run, double held = 0);

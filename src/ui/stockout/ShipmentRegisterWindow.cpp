@@ -103,9 +103,14 @@ ShipmentRegisterFilter ShipmentRegisterWindow::filter() const
     return f;
 }
 
+void ShipmentRegisterWindow::takePanelFilter()
+{
+    m_listed = filter();
+}
+
 BoundSql ShipmentRegisterWindow::billsStatement() const
 {
-    return ShipmentRegisterQueries::bills(filter());
+    return ShipmentRegisterQueries::bills(m_listed);
 }
 
 BoundSql ShipmentRegisterWindow::linesStatement(int billId) const
@@ -186,5 +191,5 @@ void ShipmentRegisterWindow::exportDetail()
         {"MakeBillMan", "制单人"}, {"PaperCode", "原始单号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"},
         {"Spec", "商品规格"}, {"Model", "商品型号"}, {"Brand", "品牌"}, {"UnitName", "单位"}, {"Amount", "数量"},
         {"Price", "单价"}, {"TotalPrice", "总价"}};
-    exportRows(columns, ShipmentRegisterQueries::detailExport(filter()), QStringLiteral("出库清单"));
+    exportRows(columns, ShipmentRegisterQueries::detailExport(m_listed), QStringLiteral("出库清单"));
 }

@@ -33,6 +33,7 @@ protected:
     void editBill(int billId) override;
     bool deleteBill(int billId) override;
     int defaultKind() const override;
+    void takePanelFilter() override;
 
 private:
     // Opens the editor on a new bill of kind (billId 0) or on billId; the saved bill's key.
@@ -40,6 +41,7 @@ private:
 
     ShipmentHooks m_hooks;
     std::function<void(ShipmentBillDialog *)> m_editorHook;
+    ShipmentRegisterFilter m_listed;    // what the list was read with
     QComboBox *m_kind = nullptr;
     QList<QLineEdit *> m_texts;
 };

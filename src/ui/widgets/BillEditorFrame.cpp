@@ -1,5 +1,6 @@
 #include "BillEditorFrame.h"
 #include "BarCodeConfirmDialog.h"
+#include "CounterpartField.h"
 #include "GoodsLineDialog.h"
 #include "GoodsPopupDialog.h"
 #include "GuardedSlot.h"
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,6 +259,56 @@ void BillEditorFrame::showProblem(const BillProblem &problem)
     }
 }
 
+void BillEditorFrame::setCounterpartRule(CounterpartField *field, CounterpartScope scope, CounterpartCreator create)
+{
+    m_counterpart = field;
+    m_counterpartScope = std::move(scope);
+    m_createCounterpart = std::move(create);
+}
+
+bool BillEditorFrame::settleCounterpart()
+{
+    // A blank name is the validator's; a chosen key the save checks against the stored rows.
+    const QString name = m_counterpart ? m_counterpart->name() : QString();
+    if (name.isEmpty() || m_counterpart->id() > 0)
+        return true;
+    const QList<CounterpartMatch> matches = BillCounterpart::named(m_ctx.database(), m_counterpartScope, name);
+    if (matches.size() == 1) {
+        m_counterpart->choose(matches.first().id, matches.first().name);
+        return true;
+    }
+    const BillProblem refusal{QString(), BillCounterpart::chooseMessage(m_counterpartScope)};
+    if (matches.size() > 1) {
+        QInputDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("Dlg_ChooseCounterpart"));
+        dialog.setWindowTitle(m_counterpartScope.label);
+        dialog.setLabelText(QStringLiteral("有多个名为“%1”的%2，请选择:").arg(name, m_counterpartScope.label));
+        QStringList items;
+        for (const CounterpartMatch &match : matches)
+            items << (match.details.isEmpty() ? match.name : match.name + QStringLiteral("  ") + match.details);
+        dialog.setComboBoxItems(items);
+        dialog.setComboBoxEditable(false);
+        const int row = dialog.exec() == QDialog::Accepted ? int(items.indexOf(dialog.textValue())) : -1;
+        if (row < 0) {
+            showProblem(refusal);
+            m_counterpart->setFocus();
+            return false;
+        }
+        m_counterpart->choose(matches.at(row).id, matches.at(row).name);
+        return true;
+    }
+    std::optional<std::pair<int, QString>> created;
+    if (m_createCounterpart && m_prompter.question(this, BillCounterpart::missingQuestion(m_counterpartScope, name)))
+        created = m_createCounterpart(name);
+    if (!created) {
+        showProblem(refusal);
+        m_counterpart->setFocus();
+        return false;
+    }
+    m_counterpart->choose(created->first, created->second);
+    return true;
+}
+
 bool BillEditorFrame::save()
 {
     // Moving the focus commits the cell being edited.
@@ -264,6 +316,8 @@ bool BillEditorFrame::save()
     m_save->setFocus();
     if (!m_readOnly) {
         dropBlankLines();
+        if (!settleCounterpart())
+            return false;
         const BillProblems problems = validateBill();
         if (!problems.isEmpty()) {
             showProblem(problems.first());

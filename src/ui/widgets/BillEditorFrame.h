@@ -2,10 +2,12 @@
 #include "BillLineGrid.h"
 #include "GoodsPickerDialog.h"
 #include "Prompter.h"
+#include "documents/BillCounterpart.h"
 #include "documents/BillProblem.h"
 #include <QDialog>
 
 class AppContext;
+class CounterpartField;
 class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
@@ -16,7 +18,8 @@ class QPushButton;
 // The frame every bill editor shares: title, header fields (added by the bill kind), the line
 // buttons 选择/删除/修改 with the bar-code field, the line grid, the footer fields, 保存/打印/关闭.
 // It holds every edit until 保存; the save pipeline commits the cell being edited, drops blank
-// lines, validates (the first problem is shown and its field focused), stores through the kind's
+// lines, settles a typed counterpart (the one partner or department of that name; several: the
+// user chooses; none: "…不存在，是否新建?" opens the editor prefilled, No refuses), validates (the first problem is shown and its field focused), stores through the kind's
 // service in one transaction, says "保存成功" and reads the bill back. A bill changed elsewhere is
 // reported and read again. Closing with unsaved changes asks first. Read-only bills keep only the
 // widgets the kind leaves enabled.
@@ -24,6 +27,10 @@ class BillEditorFrame : public QDialog
 {
     Q_OBJECT
 public:
+    // Creates a counterpart of the name (the partner or department editor, prefilled); its key
+    // and stored name, or nullopt when the user gave up.
+    using CounterpartCreator = std::function<std::optional<std::pair<int, QString>>(const QString &name)>;
+
     BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWidget *parent = nullptr);
 
     void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
@@ -97,6 +104,9 @@ protected:
     void setBarCodeHint(const QString &hint);
     // Shows 打印: storedId gives the saved bill's key (0: not saved), print prints it.
     void setPrintHandler(std::function<int()> storedId, std::function<void(int)> print);
+    // The counterpart field the save settles, who may be the counterpart, and how a missing one
+    // is created (none: a missing one is refused without asking).
+    void setCounterpartRule(CounterpartField *field, CounterpartScope scope, CounterpartCreator create);
     // A drop-down beside 选择 with further ways of adding lines.
     void addSelectMenu(const QList<QAction *> &actions);
     AppContext &ctx() const { return m_ctx; }
@@ -106,12 +116,16 @@ protected:
 
 private:
     void showProblem(const BillProblem &problem);
+    bool settleCounterpart();
     void dropBlankLines();
     bool confirmDiscard();
 
     AppContext &m_ctx;
     Prompter m_prompter = Prompter::messageBoxes();
     QuickAddGoods m_quickAdd;
+    CounterpartField *m_counterpart = nullptr;
+    CounterpartScope m_counterpartScope;
+    CounterpartCreator m_createCounterpart;
     QLabel *m_title;
     QGridLayout *m_header;
     QGridLayout *m_footer;

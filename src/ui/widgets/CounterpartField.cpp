@@ -46,7 +46,15 @@ void CounterpartField::setPicker(Picker picker)
 void CounterpartField::setCounterpart(int id, const QString &name)
 {
     m_id = id;
+    m_chosenName = name.trimmed();
     m_edit->setText(name);
+}
+
+void CounterpartField::choose(int id, const QString &name)
+{
+    setCounterpart(id, name);
+    emit edited(id, name);
+    emit picked(id, name);
 }
 
 QString CounterpartField::name() const
@@ -56,14 +64,22 @@ QString CounterpartField::name() const
 
 void CounterpartField::typed(const QString &text)
 {
-    m_id = 0;
-    for (const auto &[id, name] : std::as_const(m_choices)) {
-        if (name == text.trimmed()) {
-            m_id = id;
-            break;
+    const QString typedName = text.trimmed();
+    // The drop-down also reports the name already chosen: a namesake must not take its place.
+    if (m_id <= 0 || typedName != m_chosenName) {
+        m_id = 0;
+        int found = 0;
+        for (const auto &[id, name] : std::as_const(m_choices)) {
+            if (name.trimmed() == typedName) {
+                m_id = id;
+                ++found;
+            }
         }
+        if (found != 1)
+            m_id = 0;
+        m_chosenName = m_id > 0 ? typedName : QString();
     }
-    emit edited(m_id, text.trimmed());
+    emit edited(m_id, typedName);
 }
 
 void CounterpartField::pick()

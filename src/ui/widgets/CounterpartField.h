@@ -7,8 +7,9 @@ class QLineEdit;
 class QToolButton;
 
 // The counterpart of a bill: a name typed freely (with a drop-down of the known names) and a
-// "…" button that opens a full selection window. A typed name that is on the list takes its key;
-// other text is kept as the name alone (key 0).
+// "…" button that opens a full selection window. A chosen key stays while its name is unchanged;
+// a typed name that only one entry of the list carries takes its key; other text (no entry, or
+// several namesakes) is kept as the name alone (key 0) for the save to settle.
 class CounterpartField : public QWidget
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     // The selection window of "…"; no picker hides the button.
     void setPicker(Picker picker);
     void setCounterpart(int id, const QString &name);
+    // Sets a counterpart chosen outside the field as if the user had picked it.
+    void choose(int id, const QString &name);
     int id() const { return m_id; }
     QString name() const;
 
@@ -43,4 +46,5 @@ private:
     QList<Choice> m_choices;
     Picker m_picker;
     int m_id = 0;
+    QString m_chosenName;    // the name the key was chosen with
 };

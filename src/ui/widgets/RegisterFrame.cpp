@@ -208,6 +208,7 @@ void RegisterFrame::searchAll()
 void RegisterFrame::search()
 {
     try {
+        takePanelFilter();
         const BoundSql sql = billsStatement();
         m_bills->model()->setQuery(sql.sql, sql.params);
         if (m_bills->model()->rowCount() > 0)

@@ -67,6 +67,9 @@ protected:
     // Asks and deletes; true when it deleted, or found the bill gone (the list is searched again).
     virtual bool deleteBill(int billId) = 0;
     virtual int defaultKind() const = 0;
+    // Takes the search panel's conditions as the ones the list is read with; the list and its
+    // exports use them until the next 检索 (the panel may be edited meanwhile).
+    virtual void takePanelFilter() {}
 
     // ---- shared by the bill registers
     // After the editor: checks the posted totals of a saved bill, showing a failure (also a bill

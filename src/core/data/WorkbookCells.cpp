@@ -52,8 +52,12 @@ double workbookCellNumber(const QVariant &cell, bool *ok)
     case QMetaType::Double:
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return cell.toDouble();
+    case QMetaType::Bool: {
+        const double v = cell.toDouble();
+        if (std::isfinite(v))
+            return v;
+        break;
+    }
     case QMetaType::QString: {
         QString text = cell.toString().trimmed();
         text.remove(u',');

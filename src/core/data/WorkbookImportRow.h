@@ -1,5 +1,6 @@
 #pragma once
 #include "DbError.h"
+#include "NumberEntry.h"
 #include "WorkbookMapping.h"
 #include "WorkbookReader.h"
 
@@ -16,8 +17,11 @@ public:
     // "" when the field is not mapped. required: an empty cell throws; maxLength > 0: a longer
     // text (in characters) throws.
     QString text(const QString &field, int maxLength = 0, bool required = false) const;
-    // The cell as a number (numeric text accepted); an empty cell gives 0; anything else throws.
-    double number(const QString &field) const;
+    // The cell as a number (numeric text accepted); an empty cell gives 0; anything else, and a
+    // number that does not pass rule (not finite, beyond its bound, sign), throws.
+    double number(const QString &field, const NumberRule &rule) const;
+    // The same, with an empty cell (or a field not mapped) giving a NULL number.
+    QVariant optionalNumber(const QString &field, const NumberRule &rule) const;
 
 private:
     [[noreturn]] void fail(int column, const QString &problem) const;

@@ -3,7 +3,9 @@
 #include "app/AppContext.h"
 #include "data/Database.h"
 #include "data/StorageAccess.h"
+#include "data/NumberEntry.h"
 #include "documents/BillNumbering.h"
+#include "documents/LineChecks.h"
 #include "documents/NumberedSave.h"
 #include "documents/StoredVersion.h"
 #include "engine/StockDocuments.h"
@@ -163,6 +165,9 @@ BillProblems StockCheckService::validate(const StockCheckBill &bill) const
             add("GoodsName", QStringLiteral("第%1行没有选择商品,请选择!").arg(i + 1), i);
         else if (bill.lines.at(i).checkAmount < 0)
             add("CheckAmount", QStringLiteral("第%1行的盘点数量不能小于0!").arg(i + 1), i);
+        else
+            checkLineNumber(problems, i, QStringLiteral("CheckAmount"), QStringLiteral("盘点数量"), bill.lines.at(i).checkAmount,
+                            NumberRule::quantity(-1, NumberRule::NotNegative));
     }
     return problems;
 }

@@ -102,6 +102,12 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     connect(m_model, &BillLineModel::linesEdited, this, [this] { m_dirty = true; });
 }
 
+void BillEditorFrame::setPrompter(Prompter prompter)
+{
+    m_prompter = std::move(prompter);
+    m_grid->view()->delegate()->setPrompter(m_prompter);
+}
+
 void BillEditorFrame::setPrintHandler(std::function<int()> storedId, std::function<void(int)> print)
 {
     m_storedId = std::move(storedId);

@@ -1,8 +1,8 @@
 #include "WorkbookCells.h"
+#include "NumberEntry.h"
 #include "TextHelpers.h"
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QTime>
 #include <cmath>
 
@@ -58,15 +58,10 @@ double workbookCellNumber(const QVariant &cell, bool *ok)
             return v;
         break;
     }
-    case QMetaType::QString: {
-        QString text = cell.toString().trimmed();
-        text.remove(u',');
-        bool parsed = false;
-        const double v = QLocale::c().toDouble(text, &parsed);
-        if (parsed && std::isfinite(v))
-            return v;
+    case QMetaType::QString:
+        if (const std::optional<double> v = parsePlainNumber(cell.toString()))
+            return *v;
         break;
-    }
     default:
         break;
     }

@@ -16,16 +16,22 @@ void checkLineFigures(BillProblems &problems, const QList<BillLine> &lines, int 
         const BillLine &line = lines.at(i);
         if (line.goodsId == 0)
             problems.append({QStringLiteral("GoodsName"), QStringLiteral("第%1行没有选择商品,请选择!").arg(i + 1), i});
-        if (!(line.amount > 0) || !lineAmountFits(line, amountDecimals))
+        bool figures = true;
+        if (!(line.amount > 0) || !lineAmountFits(line, amountDecimals)) {
             problems.append({QStringLiteral("Amount"), QStringLiteral("第%1行的数量必须大于0,最多%2位小数!").arg(i + 1).arg(amountDecimals), i});
-        else
-            checkLineNumber(problems, i, QStringLiteral("Amount"), QStringLiteral("数量"), line.amount, NumberRule::quantity(-1));
-        if (line.unitPrice < 0 || !fitsDecimals(line.unitPrice, priceDecimals))
+            figures = false;
+        } else {
+            figures = checkLineNumber(problems, i, QStringLiteral("Amount"), QStringLiteral("数量"), line.amount, NumberRule::quantity(-1));
+        }
+        if (line.unitPrice < 0 || !fitsDecimals(line.unitPrice, priceDecimals)) {
             problems.append({QStringLiteral("UnitPrice"), QStringLiteral("第%1行的单价不能小于0,最多%2位小数!").arg(i + 1).arg(priceDecimals), i});
-        else
-            checkLineNumber(problems, i, QStringLiteral("UnitPrice"), QStringLiteral("单价"), line.unitPrice, NumberRule::price(-1));
-        checkLineNumber(problems, i, QStringLiteral("Amount"), QStringLiteral("金额"), line.amount * line.unitPrice,
-                        NumberRule::money(-1, NumberRule::AnySign));
+            figures = false;
+        } else {
+            figures = checkLineNumber(problems, i, QStringLiteral("UnitPrice"), QStringLiteral("单价"), line.unitPrice, NumberRule::price(-1))
+                      && figures;
+        }
+        if (figures)
+            checkLineNumber(problems, i, QStringLiteral("Amount"), QStringLiteral("金额"), line.amount * line.unitPrice, NumberRule::money(-1));
     }
 }
 

@@ -14,8 +14,15 @@
 namespace {
 constexpr int kProgressEvery = 100;
 // Stock limits: an empty cell leaves the limit unset (the stock warning compares with every limit
-// that is set, 0 included).
-const NumberRule kLimitRule = NumberRule::quantity(-1, NumberRule::NotNegative);
+// that is set, 0 included); a text that is no number gives 0; a number beyond the bounds, or one
+// that is not finite, refuses the import.
+QVariant limitValue(const WorkbookImportRow &row, const WorkbookReader &reader, int column, const QString &field)
+{
+    const QVariant cell = column < 0 ? QVariant() : reader.value(column);
+    if (cell.typeId() == QMetaType::QString && !workbookCellIsEmpty(cell) && !parsePlainNumber(cell.toString()))
+        return 0.0;
+    return row.optionalNumber(field, NumberRule::quantity(-1, NumberRule::NotNegative));
+}
 
 QString goodsText(const WorkbookImportRow &row, const QString &field)
 {
@@ -163,8 +170,9 @@ OpeningStockImportResult OpeningStockImport::run(WorkbookReader &reader, const F
                     {name, key.at(1), key.at(2), key.at(3), goodsText(row, QStringLiteral("Brand")),
                      goodsText(row, QStringLiteral("ProducingArea")), goodsText(row, QStringLiteral("BarCode")),
                      goodsText(row, QStringLiteral("Remark")), unitId, typeId,
-                     row.optionalNumber(QStringLiteral("LowerStorage"), kLimitRule),
-                     row.optionalNumber(QStringLiteral("TopStorage"), kLimitRule), PinyinInitials(name).left(20), now}));
+                     limitValue(row, reader, mapping.columnFor(QStringLiteral("LowerStorage")), QStringLiteral("LowerStorage")),
+                     limitValue(row, reader, mapping.columnFor(QStringLiteral("TopStorage")), QStringLiteral("TopStorage")),
+                     PinyinInitials(name).left(20), now}));
                 finder.remember(goodsId);
                 ++result.goodsAdded;
             }

@@ -27,6 +27,19 @@ double roundTo(double value, int decimals)
 {
     return QString::number(value, 'f', decimals).toDouble();
 }
+
+// A converted price as the entry reads it back: no exponent, no trailing zeros.
+QString priceText(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
 }
 
 GoodsLineDialog::GoodsLineDialog(Mode mode, const BillLine &line, double stockTotal, const GoodsRow *goods,
@@ -100,7 +113,7 @@ void GoodsLineDialog::setPriceChoices(std::function<double()> salePrice, std::fu
     // The menu's prices are per base unit; shown in the unit chosen.
     auto setPrice = [this](const std::function<double()> &price) {
         const double base = price();
-        m_price->setText(plainText(m_unitIndex == 1 && m_rate > 0 ? base / m_rate : base, m_decimals.price));
+        m_price->setText(priceText(m_unitIndex == 1 && m_rate > 0 ? base / m_rate : base, m_price->rule().decimals));
     };
     connect(menu->addAction(QStringLiteral("预设售价")), &QAction::triggered, this, [=] { setPrice(salePrice); });
     connect(menu->addAction(QStringLiteral("平均进价")), &QAction::triggered, this, [=] { setPrice(averagePrice); });
@@ -119,7 +132,7 @@ void GoodsLineDialog::unitChanged(int index)
     m_price->setRule(NumberRule::price(subUnit ? kSubUnitDecimals : m_decimals.price));
     m_amount->setRule(NumberRule::quantity(subUnit ? kSubUnitDecimals : m_decimals.amount));
     if (price)
-        m_price->setText(plainText(subUnit ? *price / m_rate : *price * m_rate));
+        m_price->setText(priceText(subUnit ? *price / m_rate : *price * m_rate, m_price->rule().decimals));
 }
 
 void GoodsLineDialog::accept()

@@ -298,8 +298,9 @@ TEST_F(StockInScreensTest, FivePiecesOfABoxOfTwelveStayFivePieces)
         dialog.accept();
         ASSERT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_NEAR(dialog.line().amount * 12, 5, 1e-6);
-        if (mode == GoodsLineDialog::Mode::Issue)
+        if (mode == GoodsLineDialog::Mode::Issue) {
             EXPECT_DOUBLE_EQ(dialog.line().extra.value(QStringLiteral("SubAmount")).toDouble(), 5);
+        }
     }
     // A rate so large that the count would round to nothing is refused in the dialog.
     GoodsRow tiny = *goods;

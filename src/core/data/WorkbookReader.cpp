@@ -1,6 +1,7 @@
 #include "WorkbookReader.h"
 #include "WorkbookCells.h"
 #include "WorkbookSource.h"
+#include "TextHelpers.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -31,13 +32,13 @@ QString tooLarge(const QString &path, qint64 maxUnpackedBytes)
 QString tooManyStrings(const QString &path, qint64 maxStrings)
 {
     return QStringLiteral("工作簿“%1”的文本条目超过 %2 条，不能导入。请把数据分成几个较小的文件。")
-        .arg(name(path), QLocale::c().toString(maxStrings));
+        .arg(name(path), formatNumber(double(maxStrings), 0));
 }
 
 QString tooManyCells(const QString &path, qint64 maxCells)
 {
     return QStringLiteral("工作簿“%1”的单元格超过 %2 个，不能导入。请把数据分成几个较小的文件。")
-        .arg(name(path), QLocale::c().toString(maxCells));
+        .arg(name(path), formatNumber(double(maxCells), 0));
 }
 
 QString cannotOpen(const QString &path, const QString &reason)

@@ -1,4 +1,5 @@
 #include "AdminContext.h"
+#include "ImportCommands.h"
 #include "data/DatabaseStartup.h"
 #include "data/DbError.h"
 #include <QCoreApplication>
@@ -41,8 +42,15 @@ bool AdminContext::hasFlag(const QString &name) const
 static void printUsage(QTextStream &out)
 {
     out << "用法: tessary-admin [--home 数据目录] 命令 [参数]\n命令:\n";
-    for (const AdminCommand &c : adminCommands())
-        out << "  " << c.usage << "\n";
+    for (const AdminCommand &c : adminCommands()) {
+        if (c.name != QLatin1String("import")) {
+            out << "  " << c.usage << "\n";
+            continue;
+        }
+        // Every kind of import, as each registered itself.
+        for (const AdminCommand &import : importCommands())
+            out << "  import " << import.usage << "\n";
+    }
     out.flush();
 }
 

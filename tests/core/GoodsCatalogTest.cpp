@@ -92,7 +92,7 @@ TEST_F(GoodsCatalogTest, QuickSearchNeedsEveryWordInNameCodePinyinOrBarCode)
         r.set("GoodsName", QString::fromUtf8(g.name));
         r.set("GoodCode", QString::fromUtf8(g.code));
         r.set("BarCode", QString::fromUtf8(g.barCode));
-        GoodsItems(db()).save(r, GoodsSettings{});
+        GoodsItems(db()).save(r, GoodsSettings{}, fx->session);
     }
     db().exec("INSERT INTO GoodsInfo (GoodsName, IsValid) VALUES ('红色停用', 0)");
     const struct { const char *key; QList<int> ids; } cases[] = {
@@ -142,12 +142,14 @@ TEST_F(GoodsCatalogTest, ListByTypeMoveAndFlags)
     EXPECT_DOUBLE_EQ(totals.lowerStorage, 4);
     EXPECT_DOUBLE_EQ(totals.topStorage, 20);
     GoodsCatalog catalog(db());
-    catalog.moveToType({2, 3}, top);   // 父节点(…) stands for the type itself
+    Session session;
+    session.LoggedIn = true;
+    catalog.moveToType({2, 3}, top, session);   // 父节点(…) stands for the type itself
     EXPECT_EQ(idsOf(db(), GoodsCatalog::byType(top)), QList<int>({1, 2, 3}));
-    EXPECT_THROW(catalog.moveToType({1}, 999), RuleError);
+    EXPECT_THROW(catalog.moveToType({1}, 999, session), RuleError);
 
-    catalog.setFlag({1, 2}, "clRed");
-    catalog.clearFlag({2});
+    catalog.setFlag({1, 2}, "clRed", session);
+    catalog.clearFlag({2}, session);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsInfo WHERE Flag = 1 AND FlagColor = 'clRed'").toInt(), 1);
 
     EXPECT_EQ(GoodsCatalog::flagColors().size(), 16);
@@ -224,8 +226,13 @@ protected:
         r.set("GoodCode", code);
         r.set("Spec", spec);
         r.set("Model", model);
-        return GoodsItems(db()).save(r, rules);
+        return GoodsItems(db()).save(r, rules, session);
     }
+    Session session = [] {
+        Session s;
+        s.LoggedIn = true;
+        return s;
+    }();
     static QString failure(const std::function<void()> &work)
     {
         try {
@@ -291,7 +298,7 @@ TEST_F(GoodsItemsTest, SaveChecksFieldsAndRewritesPinyin)
     r.set("CustomField3", QString(51, QLatin1Char('x')));
     EXPECT_EQ(items.validate(r, {}).first().message, QStringLiteral("自定义字段3不能超过50个字符!"));
     r.set("CustomField3", "批号");
-    const int id = items.save(r, {});
+    const int id = items.save(r, {}, session);
     EXPECT_EQ(db().scalar("SELECT PY FROM GoodsInfo WHERE GoodsID = ?", {id}).toString(), QStringLiteral("ZGLS"));
     GoodsRecord stored = items.load(id);
     EXPECT_EQ(intValue(stored.value("GoodsTypeID")), 4);
@@ -300,7 +307,7 @@ TEST_F(GoodsItemsTest, SaveChecksFieldsAndRewritesPinyin)
     EXPECT_TRUE(Database::toDateTime(stored.value("AddDate")).isValid());
     stored.set("GoodsName", "abc");
     db().exec("UPDATE GoodsInfo SET Flag = 1, IsValid = 0 WHERE GoodsID = ?", {id});   // meanwhile elsewhere
-    items.save(stored, {});
+    items.save(stored, {}, session);
     EXPECT_EQ(db().scalar("SELECT Flag + IsValid FROM GoodsInfo WHERE GoodsID = ?", {id}).toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT PY FROM GoodsInfo WHERE GoodsID = ?", {id}).toString(), QStringLiteral("abc"));
 
@@ -309,6 +316,6 @@ TEST_F(GoodsItemsTest, SaveChecksFieldsAndRewritesPinyin)
     EXPECT_TRUE(copy.isNew());
     EXPECT_EQ(copy.text("CustomField3"), QStringLiteral("批号"));
     copy.set("Model", "另一型号");
-    EXPECT_GT(items.save(copy, {}), id);
+    EXPECT_GT(items.save(copy, {}, session), id);
     EXPECT_THROW(items.load(999), RuleError);
 }

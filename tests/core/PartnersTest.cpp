@@ -109,7 +109,7 @@ TEST_F(PartnersTest, RightsAreCheckedInTheCore)
     m_session.UserType = 1;
     m_session.Rights = {RightId::Suppliers};
     EXPECT_EQ(ruleMessage([&] { addPartner(PartnerKind::Customer, group, QStringLiteral("甲")); }),
-              QStringLiteral("您没有维护客户资料的权限。"));
+              QStringLiteral("您没有“客户资料”的权限！"));
     EXPECT_FALSE(ruleMessage([&] { groups().remove(group); }).isEmpty());
     EXPECT_TRUE(ruleMessage([&] { groups().add(PartnerKind::Supplier, 0, QStringLiteral("供应商")); }).isEmpty());
 }

@@ -56,7 +56,7 @@ protected:
         record.set("GoodsName", QString::fromUtf8(name));
         record.set("Spec", QString::fromUtf8(spec));
         record.set("GoodsUnitID", unit);
-        return items.save(record, GoodsSettings{});
+        return items.save(record, GoodsSettings{}, m_session);
     }
 
     BillLine line(int index, double amount, double price, const char *remark = "")

@@ -95,3 +95,25 @@ TEST_F(SchemaTest, LikeEscapesWildcards)
     EXPECT_EQ(db().scalar(sql, {Database::likeContains("纯棉")}).toInt(), 2);
     EXPECT_EQ(db().scalar(sql, {Database::likeContains("x'; DROP TABLE GoodsInfo; --")}).toInt(), 0);
 }
+
+// A database of version 2 whose stock-out yearly numbers repeat: the upgrade stops, naming them,
+// and leaves the database as it was; once they are corrected it adds the unique index.
+TEST_F(SchemaTest, UpgradeRefusesRepeatedStockOutYearNumbers)
+{
+    db().execRaw("DROP INDEX UX_ShipmentBill_Year");
+    db().exec("UPDATE SchemaVersion SET Version = 2");
+    for (const char *row : {"'CK-A', '2025-000001'", "'CK-B', '2025-000001'", "'CK-C', '2025-000002'", "'CK-D', NULL", "'CK-E', NULL"})
+        db().exec(QStringLiteral("INSERT INTO ShipmentBill (ShipmentBillCode, BillCodeByYear) VALUES (%1)").arg(QLatin1String(row)));
+    try {
+        Schema::upgrade(db());
+        FAIL() << "upgraded over repeated numbers";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("出库单的年度编号有重复，数据库无法升级：2025-000001（CK-A、CK-B）。请先改正这些出库单的年度编号。"));
+    }
+    EXPECT_EQ(Schema::version(db()), 2);
+
+    db().exec("UPDATE ShipmentBill SET BillCodeByYear = '2025-000003' WHERE ShipmentBillCode = 'CK-B'");
+    Schema::upgrade(db());
+    EXPECT_EQ(Schema::version(db()), Schema::CurrentVersion);
+    EXPECT_THROW(db().exec("UPDATE ShipmentBill SET BillCodeByYear = '2025-000001' WHERE ShipmentBillCode = 'CK-C'"), DbError);
+}

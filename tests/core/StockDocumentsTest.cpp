@@ -126,6 +126,7 @@ TEST_F(StockDocumentsTest, ConcurrentDeletesOfOneDocumentSucceedExactlyOnce)
             try {
                 std::unique_ptr<Database> own = testDb().openAnother();
                 Session session;
+                session.LoggedIn = true;
                 session.UserID = 10 + t;
                 StockDocuments docs(*own, session);
                 const bool poster = t % 4 == 3;   // two of the eight post instead
@@ -174,9 +175,11 @@ TEST_F(StockDocumentsTest, MissingDocumentsAreRefusedAndStoredOnesChecked)
     docs.Delete(StockDocKind::StockIn, in);
     db().exec(QStringLiteral("DELETE FROM ShipmentDetail WHERE ShipmentBillID = ?"), {out});
     db().exec(QStringLiteral("DELETE FROM ShipmentBill WHERE ShipmentBillID = ?"), {out});
-    struct Case { StockDocKind kind; int id; };
-    const Case cases[] = {{StockDocKind::StockIn, in}, {StockDocKind::StockOut, out}, {StockDocKind::Check, 999},
-                          {StockDocKind::Transfer, 999}, {StockDocKind::Init, 999}};
+    // Named by what the user calls the kind (the number is gone with the document).
+    struct Case { StockDocKind kind; int id; const char *caption; };
+    const Case cases[] = {{StockDocKind::StockIn, in, "入库单"}, {StockDocKind::StockOut, out, "出库单"},
+                          {StockDocKind::Check, 999, "盘点单"}, {StockDocKind::Transfer, 999, "调拨单"},
+                          {StockDocKind::Init, 999, "期初库存"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(stockDocKindName(c.kind).toStdString());
         const std::function<void()> operations[] = {[&] { docs.CheckTotals(c.kind, c.id); }, [&] { docs.Post(c.kind, c.id); },
@@ -186,7 +189,7 @@ TEST_F(StockDocumentsTest, MissingDocumentsAreRefusedAndStoredOnesChecked)
                 operation();
                 ADD_FAILURE() << "accepted";
             } catch (const DocumentMissingError &e) {
-                EXPECT_TRUE(e.message().startsWith(QStringLiteral("单据不存在"))) << e.message().toStdString();
+                EXPECT_EQ(e.message(), QStringLiteral("单据不存在: %1 (ID %2)").arg(QString::fromUtf8(c.caption)).arg(c.id));
             }
         }
     }

@@ -90,6 +90,7 @@ TEST_F(StockRebuildTest, DataCheckRemovesOnlyOrphanRows)
 
 TEST_F(StockRebuildTest, DataInitialisationWithOnlyStockOutsDeleted)
 {
+    fx->session.UserID = 1;   // the data initialisation is the administrator's
     const int g = fx->goods(QStringLiteral("螺丝"));
     const int onlyOut = fx->goods(QStringLiteral("只出库"));
     ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}}));
@@ -109,6 +110,7 @@ TEST_F(StockRebuildTest, DataInitialisationWithOnlyStockOutsDeleted)
 
 TEST_F(StockRebuildTest, DataInitialisationOfGoodsRemovesTheirDocuments)
 {
+    fx->session.UserID = 1;   // the data initialisation is the administrator's
     const int g = fx->goods(QStringLiteral("螺丝"));
     ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}}));
     ledger->PostStockInit(fx->init(g, 2, 4, 1));
@@ -148,6 +150,7 @@ TEST_F(StockRebuildTest, UpgradeFromFirstVersionFillsInboundSumsOfBalances)
     ledger->PostStockIn(fx->stockIn(1, {{g, 1, 4, 10}, {g, 2, 6, 20}}));
     const QStringList before = fx->balanceDump();
     db().execRaw("DROP INDEX UX_StockBill_Year");
+    db().execRaw("DROP INDEX UX_ShipmentBill_Year");
     db().execRaw("ALTER TABLE GoodsStock DROP COLUMN ReceiptAmount");
     db().execRaw("ALTER TABLE GoodsStock DROP COLUMN ReceiptValue");
     db().exec("UPDATE SchemaVersion SET Version = 1");
@@ -156,7 +159,7 @@ TEST_F(StockRebuildTest, UpgradeFromFirstVersionFillsInboundSumsOfBalances)
 
     DatabaseStartup::InitializeDatabase(db(), fx->session);
 
-    EXPECT_EQ(Schema::version(db()), 2);
+    EXPECT_EQ(Schema::version(db()), Schema::CurrentVersion);
     EXPECT_EQ(fx->balanceDump(), before);
     EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(ReceiptAmount) FROM GoodsStock WHERE GoodsID = ?", {g}).toDouble(), 10.0);
     EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(ReceiptValue) FROM GoodsStock WHERE GoodsID = ?", {g}).toDouble(), 160.0);

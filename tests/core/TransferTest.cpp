@@ -110,6 +110,41 @@ TEST_F(TransferTest, RefusedBillsWriteNothing)
     EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM GoodsMove")), 0);
 }
 
+TEST_F(TransferTest, BeyondTheSourceStockIsAskedOrRefusedWithTheLimit)
+{
+    TransferService service(db(), fx->session);
+    TransferLine line;
+    line.goodsId = a;
+    line.goodsName = QStringLiteral("螺丝");
+    line.moveAmount = 12;
+    const TransferBill t = bill(1, 2, {line});
+    const QList<StockShortage> shortages = service.shortages(t);
+    ASSERT_EQ(shortages.size(), 1);
+    EXPECT_EQ(shortages[0].question(), QStringLiteral("螺丝(一号库): 调出数量大于库存数量，是否继续?"));
+    EXPECT_DOUBLE_EQ(shortages[0].available, 10);
+    // Not agreed, or the limit on: refused and nothing written.
+    EXPECT_THROW(service.save(t, day), StockShortageError);
+    try {
+        service.save(t, day, TransferRules{true}, shortages);
+        FAIL() << "saved beyond the stock with the limit on";
+    } catch (const StockShortageError &) {
+        FAIL() << "asked with the limit on";
+    } catch (const RuleError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("螺丝(一号库): 调出数量不能大于库存数量!"));
+    }
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM GoodsMove")), 0);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 10);
+
+    // Agreed: saved below zero. Saved again, its own 12 count as available: 10 fits the limit.
+    TransferBill saved = service.save(t, day, {}, shortages);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), -2);
+    EXPECT_THROW(service.save(saved, day, TransferRules{true}), RuleError);
+    saved.lines[0].moveAmount = 10;
+    EXPECT_TRUE(service.shortages(saved).isEmpty());
+    service.save(saved, day, TransferRules{true});
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 0);
+}
+
 TEST_F(TransferTest, ConcurrentChangeAndExecutedTransfersAreRefused)
 {
     TransferService service(db(), fx->session);

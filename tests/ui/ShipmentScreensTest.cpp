@@ -297,6 +297,10 @@ TEST_F(ShipmentScreensTest, RegisterShowsRealReceiveAsMoneyAndRefusesABillDelete
     ShipmentRegisterWindow reg(ctx, ShipmentHooks{});
     reg.setPrompter(recordingPrompter());
     const int edited = storeBill();
+    const auto numberOf = [this](int id) {
+        return db().scalar("SELECT ShipmentBillCode FROM ShipmentBill WHERE ShipmentBillID = ?", {id}).toString();
+    };
+    const QString editedNumber = numberOf(edited);
     reg.searchAll();
     ASSERT_EQ(reg.currentBillId(), edited);
     QueryModel *bills = reg.billGrid()->model();
@@ -311,17 +315,19 @@ TEST_F(ShipmentScreensTest, RegisterShowsRealReceiveAsMoneyAndRefusesABillDelete
     });
     shown.clear();
     reg.editCurrent();
-    EXPECT_EQ(shown, QStringList{QStringLiteral("单据不存在: stockout %1").arg(edited)});
+    // Named by its number, not by the kind's internal name and key.
+    EXPECT_EQ(shown, QStringList{QStringLiteral("单据不存在: 出库单 ") + editedNumber});
     EXPECT_EQ(bills->rowCount(), 0);
 
     const int deleted = storeBill();
+    const QString deletedNumber = numberOf(deleted);
     reg.searchAll();
     ASSERT_EQ(reg.currentBillId(), deleted);
     service.remove(deleted);
     shown.clear();
     answers = {true};
     reg.deleteCurrent();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此出库单吗"), QStringLiteral("单据不存在: stockout %1").arg(deleted)}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此出库单吗"), QStringLiteral("单据不存在: 出库单 ") + deletedNumber}));
     EXPECT_EQ(bills->rowCount(), 0);
     EXPECT_EQ(balance(1, 1), 10);
 }

@@ -482,7 +482,11 @@ TEST_F(StockInScreensTest, RegisterRefusesABillDeletedElsewhere)
     };
     const auto deleteElsewhere = [this](int billId) { StockInBillService(db(), ctx.session).remove(billId); };
 
+    const auto numberOf = [this](int id) {
+        return db().scalar("SELECT StockBillCode FROM StockBill WHERE StockBillID = ?", {id}).toString();
+    };
     const int edited = storeBill();
+    const QString editedNumber = numberOf(edited);
     reg.setEditorHook([&](StockInBillDialog *dialog) {
         QTimer::singleShot(0, [&, dialog] {
             deleteElsewhere(edited);
@@ -491,15 +495,16 @@ TEST_F(StockInScreensTest, RegisterRefusesABillDeletedElsewhere)
     });
     shown.clear();
     reg.editCurrent();
-    EXPECT_EQ(shown, QStringList{QStringLiteral("单据不存在: stockin %1").arg(edited)});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("单据不存在: 入库单 ") + editedNumber});
     EXPECT_EQ(reg.billGrid()->model()->rowCount(), 0);
 
     const int deleted = storeBill();
+    const QString deletedNumber = numberOf(deleted);
     deleteElsewhere(deleted);
     shown.clear();
     answers = {true};
     reg.deleteCurrent();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此入库单吗"), QStringLiteral("单据不存在: stockin %1").arg(deleted)}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此入库单吗"), QStringLiteral("单据不存在: 入库单 ") + deletedNumber}));
     EXPECT_EQ(reg.billGrid()->model()->rowCount(), 0);
     EXPECT_EQ(balance(1, 1), 0);
 }

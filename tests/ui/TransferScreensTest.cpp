@@ -72,6 +72,43 @@ TEST_F(TransferScreensTest, PicksFromTheSourceSavesAndPosts)
     EXPECT_TRUE(dialog.collect().code.startsWith(QStringLiteral("DB-")));
 }
 
+// Taking more out of the source than it holds is asked about (No keeps the bill unsaved), and
+// refused outright with 出库数量不能大于库存数量 on.
+TEST_F(TransferScreensTest, BeyondTheSourceStockAsksOrIsRefusedWithTheLimit)
+{
+    TransferBillDialog dialog(ctx);
+    dialog.setPrompter(recordingPrompter());
+    dialog.openNew();
+    choose(dialog.sourceBox(), QStringLiteral("总仓"));
+    choose(dialog.destBox(), QStringLiteral("分仓"));
+    dialog.setPickerHook([](StockPickDialog *picker) {
+        picker->setTicked(0, true);
+        QTimer::singleShot(0, picker, &QDialog::accept);
+    });
+    dialog.pickGoods();
+    ASSERT_EQ(dialog.lineModel()->rowCount(), 1);
+    BillLine line = dialog.lineModel()->line(0);
+    line.amount = 12;
+    dialog.lineModel()->setLine(0, line);
+
+    const QString question = QStringLiteral("螺丝(总仓): 调出数量大于库存数量，是否继续?");
+    answers = {false};
+    EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(shown.last(), question);
+    ini().WriteIni(QStringLiteral("System"), QStringLiteral("ShipmentAmount"), QStringLiteral("1"));
+    EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(shown.last(), QStringLiteral("螺丝(总仓): 调出数量不能大于库存数量!"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsMove").toInt(), 0);
+    EXPECT_DOUBLE_EQ(balance(1, 1), 10);
+
+    ini().WriteIni(QStringLiteral("System"), QStringLiteral("ShipmentAmount"), QStringLiteral("0"));
+    shown.clear();
+    answers = {true};
+    ASSERT_TRUE(dialog.save());
+    EXPECT_EQ(shown.value(0), question);
+    EXPECT_DOUBLE_EQ(balance(1, 1), -2);
+}
+
 TEST_F(TransferScreensTest, RegisterListsEditsAndDeletes)
 {
     TransferRegisterWindow window(ctx);

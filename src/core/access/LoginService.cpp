@@ -31,13 +31,13 @@ LoginService::Result LoginService::login(const QString &loginName, const QString
     const QString name = loginName.trimmed();
     if (name.isEmpty())
         return Result::NoUserChosen;
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT UserID, UserName, DeptID, UserType, PassWord FROM UserInfo "
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT UserID, PassWord FROM UserInfo "
                                            "WHERE LoginName = ? AND IsValid = 1 ORDER BY UserID"),
                             {loginName});
     if (!q.next())
         return Result::WrongPassword;
     const int userId = q.value(0).toInt();
-    const QString stored = textValue(q.value(4));
+    const QString stored = textValue(q.value(1));
     const QString typed = password.trimmed();
     if (!PasswordHash::verify(typed, stored))
         return Result::WrongPassword;
@@ -51,12 +51,30 @@ LoginService::Result LoginService::login(const QString &loginName, const QString
         }
     }
 
+    fillSession(userId, loginName, session);
+    return Result::Ok;
+}
+
+bool LoginService::openSession(const QString &loginName, Session &session)
+{
+    const QVariant userId = m_db.scalar(
+        QStringLiteral("SELECT UserID FROM UserInfo WHERE LoginName = ? AND IsValid = 1 ORDER BY UserID"), {loginName.trimmed()});
+    if (!userId.isValid())
+        return false;
+    fillSession(userId.toInt(), loginName.trimmed(), session);
+    return true;
+}
+
+void LoginService::fillSession(int userId, const QString &loginName, Session &session)
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT UserName, DeptID, UserType FROM UserInfo WHERE UserID = ?"), {userId});
+    q.next();
     session.LoggedIn = true;
     session.UserID = userId;
-    session.UserName = textValue(q.value(1));
+    session.UserName = textValue(q.value(0));
     session.LoginName = loginName;
-    session.DeptID = intValue(q.value(2));
-    session.UserType = intValue(q.value(3));
+    session.DeptID = intValue(q.value(1));
+    session.UserType = intValue(q.value(2));
     const QVariant dept = m_db.scalar(QStringLiteral("SELECT DeptName FROM DeptInfo WHERE DeptID = ?"), {session.DeptID});
     if (dept.isValid())
         session.DeptName = textValue(dept);
@@ -64,7 +82,6 @@ LoginService::Result LoginService::login(const QString &loginName, const QString
     if (company.next())
         session.CompanyShortName = textValue(company.value(0));
     session.Rights = Rights(m_db).rightsOfUser(userId);
-    return Result::Ok;
 }
 
 void LoginService::setPassword(int userId, const QString &password)

@@ -30,11 +30,16 @@ public:
     // A matching legacy scrambled password, or a hash weaker than this service's work factor,
     // is replaced by a new hash.
     Result login(const QString &loginName, const QString &password, Session &session);
+    // Fills the session of an active user without asking for the password, for callers already
+    // trusted with the database (the command line acting for the user it names). False when no
+    // active user has that login name; the session is left as it was then.
+    bool openSession(const QString &loginName, Session &session);
     // Stores a new password for a user (trimmed the same way the login trims it).
     void setPassword(int userId, const QString &password);
 
     static QString messageFor(Result result);
 private:
+    void fillSession(int userId, const QString &loginName, Session &session);
     Database &m_db;
     int m_iterations;
 };

@@ -1,6 +1,7 @@
 #include "Schema.h"
 #include "Database.h"
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 
 QStringList TableDef::columnNames() const
@@ -179,9 +180,30 @@ void upgradeToVersion2(Database &db)
     db.exec(QStringLiteral("DELETE FROM DBUpdateLog WHERE LogCode = ?"), {QStringLiteral("2019012501")});
 }
 
+// Version 3: stock-out yearly numbers are unique as the stock-in ones are. Duplicates already
+// stored stop the upgrade with a message naming them (the index could not be built).
+void upgradeToVersion3(Database &db)
+{
+    QSqlQuery q = db.exec(QStringLiteral("SELECT A.BillCodeByYear, A.ShipmentBillCode FROM ShipmentBill A WHERE A.BillCodeByYear IN "
+                                         "(SELECT BillCodeByYear FROM ShipmentBill WHERE BillCodeByYear IS NOT NULL "
+                                         "GROUP BY BillCodeByYear HAVING COUNT(*) > 1) "
+                                         "ORDER BY A.BillCodeByYear, A.ShipmentBillCode"));
+    QMap<QString, QStringList> duplicates;
+    while (q.next())
+        duplicates[textValue(q.value(0))] << textValue(q.value(1));
+    if (!duplicates.isEmpty()) {
+        QStringList named;
+        for (auto it = duplicates.cbegin(); it != duplicates.cend(); ++it)
+            named << QStringLiteral("%1（%2）").arg(it.key(), it.value().join(QStringLiteral("、")));
+        throw DbError(QStringLiteral("出库单的年度编号有重复，数据库无法升级：%1。请先改正这些出库单的年度编号。")
+                          .arg(named.join(QStringLiteral("；"))));
+    }
+    db.execRaw(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_ShipmentBill_Year ON ShipmentBill (BillCodeByYear)"));
+}
+
 const QList<UpgradeStep> &upgradeSteps()
 {
-    static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}};
+    static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}};
     return steps;
 }
 }

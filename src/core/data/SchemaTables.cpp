@@ -150,6 +150,7 @@ const QList<IndexLayout> &Schema::indexes()
         {"UX_StockBill_Code", "StockBill", "StockBillCode", true},
         {"UX_StockBill_Year", "StockBill", "BillCodeByYear", true},
         {"UX_ShipmentBill_Code", "ShipmentBill", "ShipmentBillCode", true},
+        {"UX_ShipmentBill_Year", "ShipmentBill", "BillCodeByYear", true},
         {"UX_StockCheck_Code", "StockCheck", "CheckCode", true},
         {"UX_GoodsMove_Code", "GoodsMove", "MoveCode", true},
         {"IX_GoodsInfo_Name", "GoodsInfo", "GoodsName", false},

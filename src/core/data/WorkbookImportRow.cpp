@@ -1,4 +1,5 @@
 #include "WorkbookImportRow.h"
+#include "TextHelpers.h"
 #include "WorkbookCells.h"
 
 QString WorkbookImportRow::text(const QString &field, int maxLength, bool required) const
@@ -36,10 +37,38 @@ QVariant WorkbookImportRow::optionalNumber(const QString &field, const NumberRul
     return value;
 }
 
+QDate WorkbookImportRow::date(const QString &field) const
+{
+    const int column = m_mapping.columnFor(field);
+    if (column < 0)
+        return {};
+    const QVariant cell = m_reader.value(column);
+    if (cell.metaType().id() == QMetaType::QDate)
+        return cell.toDate();
+    if (cell.metaType().id() == QMetaType::QDateTime)
+        return cell.toDateTime().date();
+    const QString text = workbookCellText(cell).trimmed();
+    if (text.isEmpty())
+        return {};
+    const QDateTime value = parseDateTime(text);
+    if (!value.isValid())
+        fail(column, QStringLiteral("“%1”不是日期（年-月-日）。").arg(text));
+    return value.date();
+}
+
+void WorkbookImportRow::refuse(const QString &field, const QString &problem) const
+{
+    fail(qMax(m_mapping.columnFor(field), 0), problem);
+}
+
 void WorkbookImportRow::fail(int column, const QString &problem) const
 {
-    throw RuleError(QStringLiteral("%1（%2）%3")
-                        .arg(workbookCellPlace(m_reader.rowNumber(), column), m_mapping.captions().value(column).trimmed(), problem));
+    throw RuleError(importCellPlace(m_mapping, m_reader.rowNumber(), column) + problem);
+}
+
+QString importCellPlace(const FieldMapping &mapping, int row, int column)
+{
+    return QStringLiteral("%1（%2）").arg(workbookCellPlace(row, column), mapping.captions().value(column).trimmed());
 }
 
 QString importFailedMessage(const QString &reason)

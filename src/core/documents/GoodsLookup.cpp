@@ -108,6 +108,16 @@ std::optional<GoodsRow> GoodsLookup::byId(int goodsId) const
     return found.first();
 }
 
+QList<GoodsRow> GoodsLookup::withCode(const QString &code) const
+{
+    return rows(QStringLiteral(" AND A.GoodCode = ?"), {code}, false);
+}
+
+QList<GoodsRow> GoodsLookup::named(const QString &name) const
+{
+    return rows(QStringLiteral(" AND A.GoodsName = ?"), {name}, false);
+}
+
 double GoodsLookup::stockTotal(int goodsId) const
 {
     return doubleValue(m_db.scalar(QStringLiteral("SELECT SUM(Amount) FROM GoodsStock WHERE GoodsID = ?"), {goodsId}));

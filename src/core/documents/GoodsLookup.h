@@ -22,6 +22,9 @@ public:
     // Exact bar code or goods code; the first such goods.
     std::optional<GoodsRow> byBarCode(const QString &code) const;
     std::optional<GoodsRow> byId(int goodsId) const;
+    // Every goods whose code, or name, is exactly the text (imports naming goods).
+    QList<GoodsRow> withCode(const QString &code) const;
+    QList<GoodsRow> named(const QString &name) const;
     // Total stock over all storages.
     double stockTotal(int goodsId) const;
     QString unitName(int goodsUnitId) const;

@@ -2,6 +2,8 @@
 #include "DocumentRules.h"
 #include "EngineWork.h"
 #include "StockLedger.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 
 StockDocuments::StockDocuments(Database &db, const Session &session, StockNotifier *notifier)
@@ -18,17 +20,22 @@ bool StockDocuments::Exists(StockDocKind kind, int id) const
 
 namespace {
 
-DocumentMissingError missingDocument(StockDocKind kind, int id)
+// The right of the register a document kind belongs to.
+int rightOf(StockDocKind kind)
 {
-    return DocumentMissingError(QStringLiteral("单据不存在: %1 %2").arg(stockDocKindName(kind)).arg(id));
-}
-
-// Inside the operation's transaction: the existence check and the lock are one statement, so a
-// document deleted by another connection meanwhile is seen as gone.
-void lockExisting(Database &db, StockDocKind kind, int id)
-{
-    if (!DocumentRules::lockDocument(db, kind, id))
-        throw missingDocument(kind, id);
+    switch (kind) {
+    case StockDocKind::StockIn:
+        return RightId::StockIn;
+    case StockDocKind::StockOut:
+        return RightId::StockOut;
+    case StockDocKind::Check:
+        return RightId::StockCheck;
+    case StockDocKind::Transfer:
+        return RightId::Transfer;
+    case StockDocKind::Init:
+        break;
+    }
+    return RightId::OpeningStock;
 }
 
 int ledgerRowCount(Database &db, StockDocKind kind, int id)
@@ -41,10 +48,36 @@ int ledgerRowCount(Database &db, StockDocKind kind, int id)
 
 }
 
+QString DocumentMissingError::text(StockDocKind kind, int id, const QString &number)
+{
+    return QStringLiteral("单据不存在: ") + stockDocKindCaption(kind)
+           + (number.isEmpty() ? QStringLiteral(" (ID %1)").arg(id) : QStringLiteral(" ") + number);
+}
+
+QString StockDocuments::numberOf(StockDocKind kind, int id) const
+{
+    const QString column = stockDocNumberColumn(kind);
+    if (column.isEmpty())
+        return {};
+    const LedgerSql::DocTables t = LedgerSql::tablesOf(kind);
+    return textValue(m_db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, QLatin1String(t.header), QLatin1String(t.key)),
+                                 {id}));
+}
+
+void StockDocuments::lockExisting(StockDocKind kind, int id, const QString &number)
+{
+    // The existence check and the lock are one statement, so a document deleted by another
+    // connection meanwhile is seen as gone.
+    if (!DocumentRules::lockDocument(m_db, kind, id))
+        throw DocumentMissingError(kind, id, number);
+}
+
 PostResult StockDocuments::Post(StockDocKind kind, int id)
 {
+    AccessGuard::requireRight(m_session, rightOf(kind));
+    const QString number = numberOf(kind, id);
     return runEngineWrite(m_db, m_notifier, [&] {
-        lockExisting(m_db, kind, id);
+        lockExisting(kind, id, number);
         PostResult result;
         result.previousRows = ledgerRowCount(m_db, kind, id);
         StockLedger ledger(m_db, m_session);
@@ -73,8 +106,9 @@ PostResult StockDocuments::Post(StockDocKind kind, int id)
 
 void StockDocuments::CheckTotals(StockDocKind kind, int id)
 {
+    const QString number = numberOf(kind, id);
     runEngineWrite(m_db, m_notifier, [&] {
-        lockExisting(m_db, kind, id);
+        lockExisting(kind, id, number);
         checkTotalsLocked(kind, id);
     });
 }
@@ -103,8 +137,10 @@ void StockDocuments::checkTotalsLocked(StockDocKind kind, int id)
 
 void StockDocuments::Delete(StockDocKind kind, int id)
 {
+    AccessGuard::requireRight(m_session, rightOf(kind));
+    const QString number = numberOf(kind, id);
     runEngineWrite(m_db, m_notifier, [&] {
-        lockExisting(m_db, kind, id);
+        lockExisting(kind, id, number);
         StockLedger ledger(m_db, m_session);
         switch (kind) {
         case StockDocKind::StockIn:
@@ -127,6 +163,6 @@ void StockDocuments::Delete(StockDocKind kind, int id)
         if (t.lines)
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lines), QLatin1String(t.lineKey)), {id});
         if (m_db.execAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.header), QLatin1String(t.key)), {id}) != 1)
-            throw missingDocument(kind, id);
+            throw DocumentMissingError(kind, id, number);
     });
 }

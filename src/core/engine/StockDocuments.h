@@ -14,11 +14,20 @@ struct PostResult
     bool posted() const { return ledgerRows > 0; }   // false: no line, nothing posted
 };
 
-// The document is not stored (never was, or another workstation deleted it): "单据不存在".
+// The document is not stored (never was, or another workstation deleted it): "单据不存在", named
+// by its number when that is known.
 class DocumentMissingError : public RuleError
 {
 public:
-    using RuleError::RuleError;
+    DocumentMissingError(StockDocKind kind, int id, const QString &number = {})
+        : RuleError(text(kind, id, number)), m_kind(kind), m_id(id) {}
+    StockDocKind kind() const { return m_kind; }
+    int id() const { return m_id; }
+    // "单据不存在: 出库单 CK-02-20250301-000001"; without a number "单据不存在: 出库单 (ID 296)".
+    static QString text(StockDocKind kind, int id, const QString &number);
+private:
+    StockDocKind m_kind;
+    int m_id;
 };
 
 // Whole-document stock operations as the registers run them, for any document kind: posting with
@@ -43,6 +52,10 @@ public:
 
 private:
     void checkTotalsLocked(StockDocKind kind, int id);
+    // Inside the operation's transaction: locks the document, or throws DocumentMissingError
+    // naming it by number (read before the transaction, for a document deleted meanwhile).
+    void lockExisting(StockDocKind kind, int id, const QString &number);
+    QString numberOf(StockDocKind kind, int id) const;
 
     Database &m_db;
     const Session &m_session;

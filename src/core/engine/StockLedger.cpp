@@ -182,6 +182,18 @@ void StockLedger::UnpostStockInit(int initId)
 
 // ---- balances
 
+void StockLedger::LockBalances(StockDocKind kind, int id, const PairSet &pairs)
+{
+    runEngineWrite(m_db, nullptr, [&] {
+        PairSet all = pairs;
+        if (id != 0) {
+            const PairSet stored = documentPairs(m_db, kind, id, false);
+            all.insert(stored.begin(), stored.end());
+        }
+        BalanceUpdater(m_db).lock(all);
+    });
+}
+
 void StockLedger::RecalcStockFromHistory(int goodsId, int storageId)
 {
     runEngineWrite(m_db, m_notifier, [&] {

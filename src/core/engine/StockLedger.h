@@ -3,6 +3,7 @@
 #include <QList>
 #include <optional>
 #include <set>
+#include <utility>
 
 class Database;
 class StockNotifier;
@@ -60,6 +61,12 @@ public:
     void PostStockInits(const std::set<int> &initIds);
     // Removes the ledger row of an opening-stock row and recomputes its old place.
     void UnpostStockInit(int initId);
+
+    // Inside the caller's save, before it checks the stock its posting will change: locks the
+    // balance rows of the pairs' goods and of the document's stored goods (missing rows of the
+    // pairs are created with 0, so a first posting of a pair is serialised too), in key order so
+    // that two documents cannot deadlock. Until the commit no other posting changes those goods.
+    void LockBalances(StockDocKind kind, int id, const std::set<std::pair<int, int>> &pairs);
 
     // Balances.
     void RecalcStockFromHistory(int goodsId, int storageId);

@@ -1,5 +1,6 @@
 #include "StockRebuild.h"
 #include "EngineWork.h"
+#include "access/AccessGuard.h"
 #include "access/Session.h"
 #include "data/UpgradeLog.h"
 
@@ -148,6 +149,7 @@ DataCheckReport StockRebuild::RunDataCheck()
 
 DataInitReport StockRebuild::RunDataInit(DataInitOptions options)
 {
+    AccessGuard::requireAdministrator(m_session, QStringLiteral("数据初始化"));
     if (options.goods) {
         // Removing the goods removes every document that names them.
         options.stockInit = options.stockIn = options.shipment = options.stockMove = options.stockCheck = true;

@@ -22,6 +22,10 @@ enum class StockDocKind { StockIn, StockOut, Check, Transfer, Init };
 // "stockin", "stockout", "check", "transfer", "init" (command-line names).
 std::optional<StockDocKind> stockDocKindFromName(const QString &name);
 QString stockDocKindName(StockDocKind kind);
+// What messages call a document of the kind: "入库单", "出库单", "盘点单", "调拨单", "期初库存".
+QString stockDocKindCaption(StockDocKind kind);
+// The header column holding a document's number ("StockBillCode", …); empty for opening stock.
+QString stockDocNumberColumn(StockDocKind kind);
 
 // One balance row (GoodsStock).
 struct StockBalance

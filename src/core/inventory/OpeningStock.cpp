@@ -1,4 +1,6 @@
 #include "OpeningStock.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
@@ -60,6 +62,7 @@ OpeningStockRow OpeningStock::load(int initId) const
 
 int OpeningStock::save(const OpeningStockRow &row)
 {
+    AccessGuard::requireRight(m_session, RightId::OpeningStock);
     if (row.goodsId <= 0)
         throw RuleError(QStringLiteral("请选择商品!"));
     if (row.storageId <= 0 || !StorageAccess(m_db).allowedStorageIds(m_session).contains(row.storageId))
@@ -104,6 +107,7 @@ OpeningGoodsText OpeningStock::goodsText(int goodsId) const
 
 void OpeningStock::remove(const QList<int> &initIds)
 {
+    AccessGuard::requireRight(m_session, RightId::OpeningStock);
     runEngineWrite(m_db, m_notifier, [&] {
         StockDocuments docs(m_db, m_session);
         for (const int id : initIds) {

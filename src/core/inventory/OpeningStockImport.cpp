@@ -1,4 +1,6 @@
 #include "OpeningStockImport.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
@@ -101,6 +103,7 @@ const QList<ImportField> &OpeningStockImport::fields()
 OpeningStockImportResult OpeningStockImport::run(WorkbookReader &reader, const FieldMapping &mapping,
                                                  const GoodsDuplicateRule &rule, const ImportProgress &progress)
 {
+    AccessGuard::requireRight(m_session, RightId::OpeningStock);
     if (mapping.columnFor(kNameField) < 0)
         throw RuleError(importFailedMessage(QStringLiteral("没有为“商品名称”选择对应的列。")));
     const QList<int> allowed = StorageAccess(m_db).allowedStorageIds(m_session);
@@ -147,6 +150,14 @@ OpeningStockImportResult OpeningStockImport::run(WorkbookReader &reader, const F
             if (storageName.isEmpty())
                 storageName = kDefaultStorage;
             const bool knownStorage = storages.contains(storageName);
+            // A storage the database lacks is created, which only a user with the storage right may do.
+            if (!knownStorage && !m_session.hasRight(RightId::Storages)
+                && !m_db.scalar(QStringLiteral("SELECT StorageID FROM StorageInfo WHERE StorageName = ?"), {storageName}).isValid()) {
+                throw RuleError(QStringLiteral("第 %1 行 %2 列（所在仓库）：库房“%3”不存在，您没有“%4”的权限，不能新建。")
+                                    .arg(reader.rowNumber())
+                                    .arg(workbookColumnLetters(qMax(storageColumn, 0)), storageName,
+                                         AccessGuard::rightName(RightId::Storages)));
+            }
             int storagesAdded = 0;
             const int storageId = storages.idOf(storageName, storagesAdded);
             result.storagesAdded += storagesAdded;

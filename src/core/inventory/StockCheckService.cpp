@@ -1,4 +1,6 @@
 #include "StockCheckService.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
@@ -174,12 +176,14 @@ BillProblems StockCheckService::validate(const StockCheckBill &bill) const
 
 StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &today, int moneyDecimals)
 {
+    AccessGuard::requireRight(m_session, RightId::StockCheck);
     if (bill.id != 0 && bill.locked)
         throw RuleError(kLocked);
     const BillProblems problems = validate(bill);
     if (!problems.isEmpty())
         throw BillValidationError(problems);
-    const int id = runNumberedSave(m_db, [&] {
+    // The check is read back inside the transaction: what the caller gets is what was committed.
+    StockCheckBill saved = runNumberedSave(m_db, [&] {
         int checkId = bill.id;
         const QVariant date = Database::dateParam(bill.checkDate);
         if (checkId == 0) {
@@ -239,15 +243,16 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
         insert.finish();
         m_db.exec(QStringLiteral("UPDATE StockCheck SET Balance = ? WHERE CheckID = ?"), {roundTo(balance, moneyDecimals), checkId});
         StockLedger(m_db, m_session).PostStockCheck(checkId);
-        return checkId;
+        return load(checkId);
     });
     if (m_notifier)
         emit m_notifier->stockChanged();
-    return load(id);
+    return saved;
 }
 
 void StockCheckService::remove(int checkId)
 {
+    AccessGuard::requireRight(m_session, RightId::StockCheck);
     StockDocuments(m_db, m_session, m_notifier).Delete(StockDocKind::Check, checkId);
 }
 

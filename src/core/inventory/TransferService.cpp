@@ -1,4 +1,6 @@
 #include "TransferService.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
@@ -164,16 +166,76 @@ BillProblems TransferService::validate(const TransferBill &bill) const
     return problems;
 }
 
-TransferBill TransferService::save(const TransferBill &bill, const QDate &today)
+TransferRules TransferService::rules(const Ini &ini) const
 {
+    return {stockLimitOn(ini)};
+}
+
+QList<StockShortage> TransferService::shortages(const TransferBill &bill) const
+{
+    QList<StockShortage> pairs;
+    for (const TransferLine &line : bill.lines) {
+        if (line.goodsId <= 0)
+            continue;
+        auto it = std::find_if(pairs.begin(), pairs.end(), [&line](const StockShortage &s) { return s.goodsId == line.goodsId; });
+        if (it == pairs.end())
+            it = pairs.insert(pairs.end(), StockShortage{line.goodsId, bill.sourceId, line.goodsName, 0, 0,
+                                                         StockShortage::Movement::Transfer});
+        it->required += line.moveAmount;
+    }
+    // Rewriting the stored transfer first undoes its moves: out of its source, into its destination.
+    QHash<StockPairKey, double> givenBack;
+    if (bill.id != 0 && !pairs.isEmpty()) {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT D.GoodsID, M.SourceStorageID, M.DestStorageID, SUM(D.MoveAmount) "
+                                               "FROM GoodsMoveDetail D JOIN GoodsMove M ON M.MoveID = D.MoveID WHERE M.MoveID = ? "
+                                               "GROUP BY D.GoodsID, M.SourceStorageID, M.DestStorageID"),
+                                {bill.id});
+        while (q.next()) {
+            const int goodsId = intValue(q.value(0));
+            const double moved = doubleValue(q.value(3));
+            givenBack[{goodsId, intValue(q.value(1))}] += moved;
+            givenBack[{goodsId, intValue(q.value(2))}] -= moved;
+        }
+    }
+    return shortagesOf(m_db, pairs, givenBack);
+}
+
+TransferBill TransferService::save(const TransferBill &bill, const QDate &today, const TransferRules &rules,
+                                   const QList<StockShortage> &agreed)
+{
+    AccessGuard::requireRight(m_session, RightId::Transfer);
     if (bill.id != 0 && bill.executed)
         throw RuleError(QStringLiteral("此调拨单已执行，不能修改!"));
     const BillProblems problems = validate(bill);
     if (!problems.isEmpty())
         throw BillValidationError(problems);
-    const int id = runNumberedSave(m_db, [&] {
+    // The transfer is read back inside the transaction: what the caller gets is what was committed.
+    TransferBill saved = runNumberedSave(m_db, [&] {
         int moveId = bill.id;
         const QVariant date = Database::dateParam(bill.moveDate);
+        if (moveId != 0) {
+            m_db.exec(QStringLiteral("SELECT MoveID FROM GoodsMove WHERE MoveID = ?") + m_db.dialect().forUpdate(), {moveId});
+            const QByteArray stored = storedVersion(moveId);
+            if (stored.isEmpty())
+                throw ConcurrentChangeError(kGone, true);
+            if (stored != bill.storedVersion)
+                throw ConcurrentChangeError(QStringLiteral("此调拨单已被其他用户修改,将重新读取!"), false);
+            if (intValue(m_db.scalar(QStringLiteral("SELECT IsExec FROM GoodsMove WHERE MoveID = ?"), {moveId})) == 1)
+                throw RuleError(QStringLiteral("此调拨单已执行，不能修改!"));
+        }
+        // The source's stock stays as checked until the commit: a save on another workstation
+        // taking the same goods out of it waits here.
+        std::set<std::pair<int, int>> pairs;
+        for (const TransferLine &line : bill.lines) {
+            pairs.insert({line.goodsId, bill.sourceId});
+            pairs.insert({line.goodsId, bill.destId});
+        }
+        StockLedger(m_db, m_session).LockBalances(StockDocKind::Transfer, bill.id, pairs);
+        const QList<StockShortage> missing = shortages(bill);
+        if (rules.stockLimit && !missing.isEmpty())
+            throw RuleError(missing.first().refusal());
+        if (const QList<StockShortage> open = notAgreed(missing, agreed); !open.isEmpty())
+            throw StockShortageError(open);
         if (moveId == 0) {
             BillNumbering(m_db, kNumbers).lockNumbers();
             moveId = int(m_db.insertReturningId(
@@ -184,14 +246,6 @@ TransferBill TransferService::save(const TransferBill &bill, const QDate &today)
                  Database::dateParam(today), bill.sourceId, bill.destId, m_session.UserID, bill.manager.left(20),
                  bill.remark.left(255)}));
         } else {
-            m_db.exec(QStringLiteral("SELECT MoveID FROM GoodsMove WHERE MoveID = ?") + m_db.dialect().forUpdate(), {moveId});
-            const QByteArray stored = storedVersion(moveId);
-            if (stored.isEmpty())
-                throw ConcurrentChangeError(kGone, true);
-            if (stored != bill.storedVersion)
-                throw ConcurrentChangeError(QStringLiteral("此调拨单已被其他用户修改,将重新读取!"), false);
-            if (intValue(m_db.scalar(QStringLiteral("SELECT IsExec FROM GoodsMove WHERE MoveID = ?"), {moveId})) == 1)
-                throw RuleError(QStringLiteral("此调拨单已执行，不能修改!"));
             m_db.exec(QStringLiteral("UPDATE GoodsMove SET PaperCode = ?, MoveDate = ?, SourceStorageID = ?, DestStorageID = ?, "
                                      "Manager = ?, Remark = ? WHERE MoveID = ?"),
                       {bill.paperCode.left(50), date, bill.sourceId, bill.destId, bill.manager.left(20), bill.remark.left(255), moveId});
@@ -228,14 +282,15 @@ TransferBill TransferService::save(const TransferBill &bill, const QDate &today)
             }
         }
         StockLedger(m_db, m_session).PostTransfer(moveId);
-        return moveId;
+        return load(moveId);
     });
     if (m_notifier)
         emit m_notifier->stockChanged();
-    return load(id);
+    return saved;
 }
 
 void TransferService::remove(int moveId)
 {
+    AccessGuard::requireRight(m_session, RightId::Transfer);
     StockDocuments(m_db, m_session, m_notifier).Delete(StockDocKind::Transfer, moveId);
 }

@@ -3,10 +3,17 @@
 #include "documents/BillProblem.h"
 #include "documents/RegisterPeriod.h"
 #include "reports/BoundSql.h"
+#include "stockout/StockLimit.h"
 
 class Database;
+class Ini;
 class StockNotifier;
 struct Session;
+
+struct TransferRules
+{
+    bool stockLimit = false;   // a transfer beyond the source's stock is refused, not asked about
+};
 
 // Transfers between storages (仓库调拨). A save is one transaction: the number of a new transfer,
 // header, lines with the source's average prices, and the posting (PostTransfer: 62 out of the
@@ -29,9 +36,17 @@ public:
     TransferBill load(int moveId) const;
     // The checks of a save, in order (the first is shown).
     BillProblems validate(const TransferBill &bill) const;
-    // Checks, saves and posts; returns the transfer as stored. Throws BillValidationError,
+    // The rules of this workstation (System/ShipmentAmount for the stock limit).
+    TransferRules rules(const Ini &ini) const;
+    // The goods the transfer takes out of its source beyond the source's stock (the transfer as
+    // last saved given back), to ask about before saving.
+    QList<StockShortage> shortages(const TransferBill &bill) const;
+    // Checks, saves and posts; returns the transfer as stored. The source's stock is checked again
+    // under the lock of its balances: with the stock limit a shortage is refused (RuleError),
+    // without it one not among agreed throws StockShortageError. Throws BillValidationError,
     // ConcurrentChangeError or DbError; on failure the stored transfer is unchanged.
-    TransferBill save(const TransferBill &bill, const QDate &today);
+    TransferBill save(const TransferBill &bill, const QDate &today, const TransferRules &rules = {},
+                      const QList<StockShortage> &agreed = {});
     // Unposts, then deletes lines and header, in one transaction.
     void remove(int moveId);
 

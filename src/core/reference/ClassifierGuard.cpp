@@ -1,4 +1,5 @@
 #include "ClassifierGuard.h"
+#include "access/AccessGuard.h"
 #include "access/Session.h"
 #include "data/Database.h"
 
@@ -23,14 +24,12 @@ QString checkLength(const QString &text, const QString &field, const QString &ca
 
 void requireRight(const Session &session, int rightId, const QString &function)
 {
-    if (!session.hasRight(rightId))
-        throw RuleError(QStringLiteral("您没有“%1”的权限！").arg(function));
+    AccessGuard::requireRight(session, rightId, function);
 }
 
 void requireAdministrator(const Session &session, const QString &function)
 {
-    if (!session.LoggedIn || !session.isAdministrator())
-        throw RuleError(QStringLiteral("只有系统管理员可以使用“%1”！").arg(function));
+    AccessGuard::requireAdministrator(session, function);
 }
 
 QStringList usagesOf(Database &db, const QList<Usage> &usages, const QVariant &key)

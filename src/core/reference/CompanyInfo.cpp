@@ -1,4 +1,5 @@
 #include "CompanyInfo.h"
+#include "access/AccessGuard.h"
 #include "access/Rights.h"
 #include "access/Session.h"
 #include "data/Database.h"
@@ -44,8 +45,7 @@ CompanyRecord CompanyInfo::load() const
 
 void CompanyInfo::save(const CompanyRecord &record)
 {
-    if (!m_session.hasRight(RightId::Company))
-        throw RuleError(QStringLiteral("您没有维护公司信息的权限。"));
+    AccessGuard::requireRight(m_session, RightId::Company);
     QVariantList values;
     for (const CompanyColumn &c : kColumns) {
         const QString value = (record.*c.member).trimmed();

@@ -1,5 +1,6 @@
 #include "GoodsCatalog.h"
 #include "GoodsSearch.h"
+#include "access/AccessGuard.h"
 #include "access/Rights.h"
 #include "access/Session.h"
 #include "data/Database.h"
@@ -60,15 +61,9 @@ BoundSql GoodsCatalog::quickCondition(const QString &key) const
     return condition;
 }
 
-void requireGoodsRight(const Session &session)
-{
-    if (!session.hasRight(RightId::Goods))
-        throw RuleError(QStringLiteral("您没有商品管理的权限。"));
-}
-
 GoodsRetireResult GoodsCatalog::retire(const QList<int> &goodsIds, const Session &session)
 {
-    requireGoodsRight(session);
+    AccessGuard::requireRight(session, RightId::Goods);
     GoodsRetireResult result;
     Transaction tx(m_db);
     // The write lock (SQLite) or the balance table (PostgreSQL) is held from the check to the
@@ -92,8 +87,9 @@ GoodsRetireResult GoodsCatalog::retire(const QList<int> &goodsIds, const Session
     return result;
 }
 
-void GoodsCatalog::moveToType(const QList<int> &goodsIds, int goodsTypeId)
+void GoodsCatalog::moveToType(const QList<int> &goodsIds, int goodsTypeId, const Session &session)
 {
+    AccessGuard::requireRight(session, RightId::Goods);
     Transaction tx(m_db);
     if (!m_db.scalar(QStringLiteral("SELECT GoodsTypeID FROM GoodsType WHERE GoodsTypeID = ?"), {goodsTypeId}).isValid())
         throw RuleError(QStringLiteral("该商品分类不存在！"));
@@ -103,15 +99,17 @@ void GoodsCatalog::moveToType(const QList<int> &goodsIds, int goodsTypeId)
     tx.commit();
 }
 
-void GoodsCatalog::setFlag(const QList<int> &goodsIds, const QString &identifier)
+void GoodsCatalog::setFlag(const QList<int> &goodsIds, const QString &identifier, const Session &session)
 {
+    AccessGuard::requireRight(session, RightId::Goods);
     QVariantList params{identifier};
     const QString ids = placeholderList(goodsIds, params);
     m_db.exec(QStringLiteral("UPDATE GoodsInfo SET Flag = 1, FlagColor = ? WHERE GoodsID IN (%1)").arg(ids), params);
 }
 
-void GoodsCatalog::clearFlag(const QList<int> &goodsIds)
+void GoodsCatalog::clearFlag(const QList<int> &goodsIds, const Session &session)
 {
+    AccessGuard::requireRight(session, RightId::Goods);
     QVariantList params;
     const QString ids = placeholderList(goodsIds, params);
     m_db.exec(QStringLiteral("UPDATE GoodsInfo SET Flag = 0 WHERE GoodsID IN (%1)").arg(ids), params);

@@ -8,9 +8,6 @@
 class Database;
 struct Session;
 
-// Throws RuleError "您没有商品管理的权限。" unless the session holds the goods right (21).
-void requireGoodsRight(const Session &session);
-
 // One of the sixteen mark colours of the goods list: the menu text and the stored identifier.
 struct GoodsFlagColor
 {
@@ -63,10 +60,10 @@ public:
     // One transaction that holds the balances while it checks, so no posting slips in between.
     GoodsRetireResult retire(const QList<int> &goodsIds, const Session &session);
     // 将商品移动到: every goods of the list into the type. RuleError for an unknown type.
-    void moveToType(const QList<int> &goodsIds, int goodsTypeId);
+    void moveToType(const QList<int> &goodsIds, int goodsTypeId, const Session &session);
     // 标记该记录 / 取消标记.
-    void setFlag(const QList<int> &goodsIds, const QString &identifier);
-    void clearFlag(const QList<int> &goodsIds);
+    void setFlag(const QList<int> &goodsIds, const QString &identifier, const Session &session);
+    void clearFlag(const QList<int> &goodsIds, const Session &session);
 
     static const QList<GoodsFlagColor> &flagColors();
     // The mark colour of a stored FlagColor: an identifier of the list, or a colour number (low

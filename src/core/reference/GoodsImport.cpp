@@ -2,6 +2,8 @@
 #include "GoodsCatalog.h"
 #include "GoodsPictureStore.h"
 #include "GoodsPictures.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "TextWidths.h"
 #include "data/Database.h"
 #include "data/ImportNameCache.h"
@@ -102,7 +104,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
     const QString insertSql = QStringLiteral("INSERT INTO GoodsInfo (%1) VALUES (%2)")
                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 
-    requireGoodsRight(m_session);
+    AccessGuard::requireRight(m_session, RightId::Goods);
     if (mapping.columnFor(QStringLiteral("GoodsName")) < 0)
         throw RuleError(importFailedMessage(QStringLiteral("没有为“商品名称”选择对应的列。")));
     GoodsImportResult result;

@@ -1,6 +1,8 @@
 #include "GoodsItems.h"
 #include "data/NumberEntry.h"
 #include "GoodsSettings.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/TextHelpers.h"
@@ -196,8 +198,9 @@ QList<GoodsProblem> GoodsItems::validate(const GoodsRecord &record, const GoodsS
     return problems;
 }
 
-int GoodsItems::save(GoodsRecord &record, const GoodsSettings &rules)
+int GoodsItems::save(GoodsRecord &record, const GoodsSettings &rules, const Session &session)
 {
+    AccessGuard::requireRight(session, RightId::Goods);
     Transaction tx(m_db);
     const QList<GoodsProblem> problems = validate(record, rules);
     if (!problems.isEmpty())

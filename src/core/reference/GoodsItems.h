@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class Database;
+struct Session;
 struct GoodsSettings;
 
 // One goods item as the editor holds it: values by GoodsInfo column name (the schema's spelling).
@@ -56,8 +57,8 @@ public:
     // text widths, then the duplicate rule ("该商品已经存在，不能重复录入!").
     QList<GoodsProblem> validate(const GoodsRecord &record, const GoodsSettings &rules) const;
     // Validates, sets PY from the name and writes the row; a new record gets its id. Throws RuleError
-    // with the first problem's message, DbError when the database fails.
-    int save(GoodsRecord &record, const GoodsSettings &rules);
+    // without the goods right or with the first problem's message, DbError when the database fails.
+    int save(GoodsRecord &record, const GoodsSettings &rules, const Session &session);
 
 private:
     bool isDuplicate(const GoodsRecord &record, const GoodsSettings &rules) const;

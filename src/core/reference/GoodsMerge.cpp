@@ -1,6 +1,8 @@
 #include "GoodsMerge.h"
 #include "GoodsCatalog.h"
 #include "GoodsPictures.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "access/Session.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
@@ -80,7 +82,7 @@ GoodsMergeResult GoodsMerge::merge(int keptGoodsId, int removedGoodsId)
 {
     if (keptGoodsId == removedGoodsId)
         throw RuleError(QStringLiteral("不能将商品与它自己合并！"));
-    requireGoodsRight(m_session);
+    AccessGuard::requireRight(m_session, RightId::Goods);
     GoodsMergeResult result{keptGoodsId, removedGoodsId, 0};
     try {
         Transaction tx(m_db);

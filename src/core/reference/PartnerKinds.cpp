@@ -1,4 +1,5 @@
 #include "PartnerKinds.h"
+#include "access/AccessGuard.h"
 #include "access/Rights.h"
 #include "access/Session.h"
 #include "data/DbError.h"
@@ -32,7 +33,5 @@ bool partnerKindFromInt(int value, PartnerKind *kind)
 
 void requirePartnerRight(const Session &session, PartnerKind kind)
 {
-    const PartnerKindTexts &texts = partnerKindTexts(kind);
-    if (!session.hasRight(texts.rightId))
-        throw RuleError(QStringLiteral("您没有维护%1的权限。").arg(texts.windowCaption));
+    AccessGuard::requireRight(session, partnerKindTexts(kind).rightId);
 }

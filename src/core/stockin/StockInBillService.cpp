@@ -1,4 +1,6 @@
 #include "StockInBillService.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
 #include "data/StorageAccess.h"
@@ -111,28 +113,35 @@ QByteArray StockInBillService::storedVersion(int stockBillId) const
 
 StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules &rules, const QDate &today)
 {
+    AccessGuard::requireRight(m_session, RightId::StockIn);
+    QList<int> storages{bill.storageId};
+    for (const BillLine &line : bill.lines)
+        storages << line.storageId;
+    AccessGuard::requireStorages(m_db, m_session, storages);
     const bool sentBill = bill.id != 0 && bill.isReadOnly();
     if (!sentBill) {
         const BillProblems problems = validateStockInBill(bill, rules);
         if (!problems.isEmpty())
             throw BillValidationError(problems);
     }
-    const int id = runNumberedSave(m_db, [&] {
+    // The bill is read back inside the transaction: what the caller gets is what was committed,
+    // whatever another workstation does to it afterwards.
+    StockInBill stored = runNumberedSave(m_db, [&] {
         int billId = bill.id;
         if (billId == 0) {
             billId = insertHeader(bill, today);
         } else {
             if (BillStore(m_db, tables()).storeSentRemark(billId, bill.storedVersion, sentBill, bill.remark))
-                return billId;
+                return load(billId);
             updateHeader(bill);
         }
         writeLines(billId, bill);
         StockLedger(m_db, m_session).PostStockIn(billId);
-        return billId;
+        return load(billId);
     });
     if (m_notifier && !sentBill)
         emit m_notifier->stockChanged();
-    return load(id);
+    return stored;
 }
 
 int StockInBillService::insertHeader(const StockInBill &bill, const QDate &today)
@@ -170,5 +179,6 @@ void StockInBillService::writeLines(int stockBillId, const StockInBill &bill)
 
 void StockInBillService::remove(int stockBillId)
 {
+    AccessGuard::requireRight(m_session, RightId::StockIn);
     StockDocuments(m_db, m_session, m_notifier).Delete(StockDocKind::StockIn, stockBillId);
 }

@@ -45,7 +45,7 @@ BoundSql StockInRegisterQueries::lines(int stockBillId)
                            "FROM (((StockDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID) "
                            "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID) "
                            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID) "
-                           "LEFT JOIN StorageInfo S ON A.StorageID = S.StorageID WHERE A.StockBillID = ?"),
+                           "LEFT JOIN StorageInfo S ON A.StorageID = S.StorageID WHERE A.StockBillID = ? ORDER BY A.DetailID"),
             {stockBillId}};
 }
 

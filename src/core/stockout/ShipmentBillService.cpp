@@ -1,4 +1,6 @@
 #include "ShipmentBillService.h"
+#include "access/AccessGuard.h"
+#include "access/Rights.h"
 #include "app/AppContext.h"
 #include "data/Database.h"
 #include "data/TextHelpers.h"
@@ -47,7 +49,7 @@ ShipmentRules ShipmentBillService::rules(const Ini &ini, const DecimalSettings &
 {
     ShipmentRules rules;
     static_cast<StockInRules &>(rules) = StockInBillService(m_db, m_session).rules(ini, decimals);
-    rules.stockLimit = ini.ReadBool(QStringLiteral("System"), QStringLiteral("ShipmentAmount"), false);
+    rules.stockLimit = stockLimitOn(ini);
     return rules;
 }
 
@@ -117,6 +119,11 @@ QList<StockShortage> ShipmentBillService::shortages(const ShipmentBill &bill, co
 ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentRules &rules, const QDate &today,
                                        const QList<StockShortage> &agreed)
 {
+    AccessGuard::requireRight(m_session, RightId::StockOut);
+    QList<int> storages;
+    for (const BillLine &line : bill.lines)
+        storages << line.storageId;
+    AccessGuard::requireStorages(m_db, m_session, storages);
     const bool sentBill = bill.id != 0 && bill.isReadOnly();
     if (!sentBill) {
         const BillProblems problems = validateShipmentBill(bill, rules);
@@ -124,16 +131,27 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
             throw BillValidationError(problems);
     }
     const BillStore store(m_db, tables());
-    const int id = runNumberedSave(m_db, [&] {
+    // The bill is read back inside the transaction: what the caller gets is what was committed,
+    // whatever another workstation does to it afterwards.
+    ShipmentBill stored = runNumberedSave(m_db, [&] {
         int billId = bill.id;
         if (billId != 0) {
             if (store.storeSentRemark(billId, bill.storedVersion, sentBill, bill.remark))
-                return billId;
+                return load(billId);
         }
-        // Under the engine's write lock: no other save can issue the same stock meanwhile.
-        const QList<StockShortage> open = notAgreed(shortages(bill, rules), agreed);
-        if (!open.isEmpty())
-            throw StockShortageError(open);
+        if (rules.stockLimit) {
+            // The balances the check reads stay as they are until the commit: a save on another
+            // workstation issuing the same goods waits here.
+            std::set<std::pair<int, int>> pairs;
+            for (const BillLine &line : bill.lines) {
+                if (line.goodsId != 0)
+                    pairs.insert({line.goodsId, line.storageId});
+            }
+            StockLedger(m_db, m_session).LockBalances(StockDocKind::StockOut, billId, pairs);
+            const QList<StockShortage> open = notAgreed(shortages(bill, rules), agreed);
+            if (!open.isEmpty())
+                throw StockShortageError(open);
+        }
         if (billId == 0)
             billId = insertHeader(bill, today);
         else
@@ -148,11 +166,11 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
                                 textParam(line.remark)};
         });
         StockLedger(m_db, m_session).PostStockOut(billId);
-        return billId;
+        return load(billId);
     });
     if (m_notifier && !sentBill)
         emit m_notifier->stockChanged();
-    return load(id);
+    return stored;
 }
 
 int ShipmentBillService::insertHeader(const ShipmentBill &bill, const QDate &today)
@@ -181,5 +199,6 @@ void ShipmentBillService::updateHeader(const ShipmentBill &bill)
 
 void ShipmentBillService::remove(int shipmentBillId)
 {
+    AccessGuard::requireRight(m_session, RightId::StockOut);
     StockDocuments(m_db, m_session, m_notifier).Delete(StockDocKind::StockOut, shipmentBillId);
 }

@@ -35,7 +35,7 @@ BoundSql ShipmentRegisterQueries::lines(int shipmentBillId)
                            "FROM (((ShipmentDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID) "
                            "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID) "
                            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID) "
-                           "LEFT JOIN StorageInfo S ON A.StorageID = S.StorageID WHERE A.ShipmentBillID = ?"),
+                           "LEFT JOIN StorageInfo S ON A.StorageID = S.StorageID WHERE A.ShipmentBillID = ? ORDER BY A.DetailID"),
             {shipmentBillId}};
 }
 

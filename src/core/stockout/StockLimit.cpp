@@ -1,12 +1,26 @@
 #include "StockLimit.h"
 #include "data/Database.h"
+#include "data/Ini.h"
 #include "data/TextHelpers.h"
 #include "reports/BoundSql.h"
 #include <QHash>
 
 QString StockShortage::question() const
 {
-    return goodsName + QStringLiteral(": ") + QStringLiteral("出库数量大于了库存数量，是否继续?");
+    return goodsName + QStringLiteral(": ")
+           + (movement == Movement::Transfer ? QStringLiteral("调出数量大于库存数量，是否继续?")
+                                             : QStringLiteral("出库数量大于了库存数量，是否继续?"));
+}
+
+QString StockShortage::refusal() const
+{
+    return goodsName + QStringLiteral(": ")
+           + (movement == Movement::Transfer ? QStringLiteral("调出数量不能大于库存数量!") : QStringLiteral("出库数量不能大于库存数量!"));
+}
+
+bool stockLimitOn(const Ini &ini)
+{
+    return ini.ReadBool(QStringLiteral("System"), QStringLiteral("ShipmentAmount"), false);
 }
 
 QList<StockShortage> findShortages(Database &db, const ShipmentBill &bill)
@@ -19,19 +33,31 @@ QList<StockShortage> findShortages(Database &db, const ShipmentBill &bill)
             return s.goodsId == line.goodsId && s.storageId == line.storageId;
         });
         if (it == pairs.end())
-            it = pairs.insert(pairs.end(), StockShortage{line.goodsId, line.storageId, line.goodsName, 0, 0});
+            it = pairs.insert(pairs.end(), StockShortage{line.goodsId, line.storageId, line.goodsName, 0, 0, StockShortage::Movement::StockOut});
         it->required += line.amount;
     }
+    QHash<StockPairKey, double> issued;
+    if (bill.id != 0 && !pairs.isEmpty()) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT GoodsID, StorageID, SUM(Amount) FROM ShipmentDetail WHERE ShipmentBillID = ? "
+                                             "GROUP BY GoodsID, StorageID"),
+                              {bill.id});
+        while (q.next())
+            issued[{intValue(q.value(0)), intValue(q.value(1))}] += doubleValue(q.value(2));
+    }
+    return shortagesOf(db, pairs, issued);
+}
+
+QList<StockShortage> shortagesOf(Database &db, QList<StockShortage> pairs, const QHash<StockPairKey, double> &givenBack)
+{
     if (pairs.isEmpty())
         return {};
-    // Three statements for the whole bill: the balances of its goods, what it issued when last
-    // saved, the storage names.
+    // Two statements for the whole document: the balances of its goods, the storage names.
     QList<int> goodsIds;
     for (const StockShortage &pair : std::as_const(pairs)) {
         if (!goodsIds.contains(pair.goodsId))
             goodsIds << pair.goodsId;
     }
-    QHash<std::pair<int, int>, double> available;
+    QHash<StockPairKey, double> available = givenBack;
     QVariantList params;
     const QString list = placeholderList(goodsIds, params);
     QSqlQuery stock = db.exec(QStringLiteral("SELECT GoodsID, StorageID, SUM(Amount) FROM GoodsStock WHERE GoodsID IN (%1) "
@@ -39,13 +65,6 @@ QList<StockShortage> findShortages(Database &db, const ShipmentBill &bill)
                               params);
     while (stock.next())
         available[{stock.value(0).toInt(), stock.value(1).toInt()}] += doubleValue(stock.value(2));
-    if (bill.id != 0) {
-        QSqlQuery issued = db.exec(QStringLiteral("SELECT GoodsID, StorageID, SUM(Amount) FROM ShipmentDetail WHERE ShipmentBillID = ? "
-                                                  "GROUP BY GoodsID, StorageID"),
-                                   {bill.id});
-        while (issued.next())
-            available[{intValue(issued.value(0)), intValue(issued.value(1))}] += doubleValue(issued.value(2));
-    }
     QHash<int, QString> storageNames;
     QSqlQuery storages = db.exec(QStringLiteral("SELECT StorageID, StorageName FROM StorageInfo"));
     while (storages.next())

@@ -30,7 +30,7 @@ void InventoryRegister::repost(int id)
         if (docs.Exists(documentKind(), id))
             docs.Post(documentKind(), id);
     } catch (const DbError &e) {
-        prompter().error(this, e.message());
+        showFailure(e);
     }
 }
 
@@ -66,11 +66,5 @@ bool InventoryRegister::deleteBill(int billId)
 {
     if (!prompter().question(this, deleteQuestion()))
         return false;
-    try {
-        StockDocuments(ctx().database(), ctx().session, &ctx().notifier).Delete(documentKind(), billId);
-    } catch (const DbError &e) {
-        prompter().error(this, e.message());
-        return false;
-    }
-    return true;
+    return runDelete([&] { StockDocuments(ctx().database(), ctx().session, &ctx().notifier).Delete(documentKind(), billId); });
 }

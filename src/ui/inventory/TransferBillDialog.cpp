@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "inventory/StockQueries.h"
 #include "reports/BillPrintPreview.h"
+#include "widgets/ShortageQuestions.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -180,10 +181,18 @@ BillProblems TransferBillDialog::validateBill()
 
 int TransferBillDialog::storeBill()
 {
-    const TransferBill stored = service().save(collect(), QDate::currentDate());
-    m_savedId = stored.id;
-    showBill(stored);
-    return stored.id;
+    TransferService s = service();
+    const TransferRules rules = s.rules(ctx().ini());
+    const TransferBill bill = collect();
+    // With the stock limit on the save refuses a shortage; otherwise the user is asked.
+    const std::optional<TransferBill> stored = saveAskingShortages(
+        prompter(), this, rules.stockLimit ? QList<StockShortage>{} : s.shortages(bill),
+        [&](const QList<StockShortage> &agreed) { return s.save(bill, QDate::currentDate(), rules, agreed); });
+    if (!stored)
+        return 0;
+    m_savedId = stored->id;
+    showBill(*stored);
+    return stored->id;
 }
 
 void TransferBillDialog::reloadBill()

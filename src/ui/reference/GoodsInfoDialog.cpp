@@ -336,7 +336,7 @@ bool GoodsInfoDialog::save()
             }
             return false;
         }
-        m_savedId = items.save(m_record, rules);
+        m_savedId = items.save(m_record, rules, m_ctx.session);
         GoodsPictures::ConvertGoodsPictures(m_ctx.database());
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());

@@ -428,7 +428,7 @@ void GoodsManageWindow::moveGoods(int goodsTypeId, const QString &caption)
     if (ids.isEmpty())
         return;
     try {
-        GoodsCatalog(m_ctx.database()).moveToType(ids, goodsTypeId);
+        GoodsCatalog(m_ctx.database()).moveToType(ids, goodsTypeId, m_ctx.session);
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
         return;
@@ -443,7 +443,7 @@ void GoodsManageWindow::markGoods(const QString &identifier)
     if (id == 0)
         return;
     try {
-        GoodsCatalog(m_ctx.database()).setFlag({id}, identifier);
+        GoodsCatalog(m_ctx.database()).setFlag({id}, identifier, m_ctx.session);
         reload();
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
@@ -456,7 +456,7 @@ void GoodsManageWindow::unmarkGoods()
     if (id == 0)
         return;
     try {
-        GoodsCatalog(m_ctx.database()).clearFlag({id});
+        GoodsCatalog(m_ctx.database()).clearFlag({id}, m_ctx.session);
         reload();
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());

@@ -14,6 +14,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GoodsPopupDialog.h"
 #include "widgets/ShortStockDelegate.h"
+#include "widgets/ShortageQuestions.h"
 #include <QAction>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -338,15 +339,6 @@ void ShipmentBillDialog::pickGoodsForLine(int row, const QString &text)
     lineGrid()->view()->editCell(row, QStringLiteral("Amount"));
 }
 
-bool ShipmentBillDialog::askShortages(const QList<StockShortage> &shortages)
-{
-    for (const StockShortage &shortage : shortages) {
-        if (!prompter().question(this, shortage.question()))
-            return false;
-    }
-    return true;
-}
-
 BillProblems ShipmentBillDialog::validateBill()
 {
     return validateShipmentBill(collect(), rules());
@@ -357,22 +349,13 @@ int ShipmentBillDialog::storeBill()
     ShipmentBillService s = service();
     const ShipmentRules r = rules();
     const ShipmentBill bill = collect();
-    QList<StockShortage> agreed = s.shortages(bill, r);
-    if (!askShortages(agreed))
+    const std::optional<ShipmentBill> stored = saveAskingShortages(
+        prompter(), this, s.shortages(bill, r), [&](const QList<StockShortage> &agreed) { return s.save(bill, r, QDate::currentDate(), agreed); });
+    if (!stored)
         return 0;
-    for (;;) {
-        try {
-            const ShipmentBill stored = s.save(bill, r, QDate::currentDate(), agreed);
-            m_savedId = stored.id;
-            showBill(stored);
-            return stored.id;
-        } catch (const StockShortageError &e) {
-            // Another workstation issued stock since the question: ask about what is short now.
-            if (!askShortages(e.shortages()))
-                return 0;
-            agreed += e.shortages();
-        }
-    }
+    m_savedId = stored->id;
+    showBill(*stored);
+    return stored->id;
 }
 
 void ShipmentBillDialog::reloadBill()

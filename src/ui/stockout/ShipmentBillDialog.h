@@ -58,7 +58,6 @@ private:
     void showBill(const ShipmentBill &bill);
     void fillAddress();
     void updateShouldReceive();
-    bool askShortages(const QList<StockShortage> &shortages);
     int runDialog(QDialog &dialog);
     ShipmentBillService service() const;
     ShipmentRules rules() const;

@@ -282,11 +282,24 @@ void RegisterFrame::addKind(int kind)
     selectBill(id);    // the new bill, when the period lists it
 }
 
+void RegisterFrame::rememberActedBill(int id)
+{
+    // The list may be searched again (a change elsewhere) before a failure is shown.
+    m_actedId = id;
+    m_actedNumbers.clear();
+    for (StockDocKind kind : {StockDocKind::StockIn, StockDocKind::StockOut, StockDocKind::Check, StockDocKind::Transfer}) {
+        const QString column = stockDocNumberColumn(kind);
+        if (m_bills->model()->columnOf(column) >= 0)
+            m_actedNumbers.insert(column, textValue(m_bills->currentValue(column)));
+    }
+}
+
 void RegisterFrame::editCurrent()
 {
     const int id = currentBillId();
     if (id == 0)
         return;
+    rememberActedBill(id);
     editBill(id);
     refresh();
 }
@@ -296,6 +309,7 @@ void RegisterFrame::deleteCurrent()
     const int id = currentBillId();
     if (id == 0)
         return;
+    rememberActedBill(id);
     if (deleteBill(id))
         search();
 }
@@ -327,12 +341,29 @@ void RegisterFrame::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void RegisterFrame::showFailure(const DbError &error)
+{
+    // A bill gone before the core could read it is named by the number the list shows.
+    const auto *missing = dynamic_cast<const DocumentMissingError *>(&error);
+    if (missing) {
+        const QString column = stockDocNumberColumn(missing->kind());
+        const QString number = missing->id() == currentBillId()   ? textValue(m_bills->currentValue(column))
+                               : missing->id() == m_actedId ? m_actedNumbers.value(column)
+                                                            : QString();
+        if (!number.isEmpty()) {
+            prompter().error(this, DocumentMissingError::text(missing->kind(), missing->id(), number));
+            return;
+        }
+    }
+    prompter().error(this, error.message());
+}
+
 void RegisterFrame::checkPostedTotals(StockDocKind kind, int billId)
 {
     try {
         StockDocuments(ctx().database(), ctx().session, &ctx().notifier).CheckTotals(kind, billId);
     } catch (const DbError &e) {
-        prompter().error(this, e.message());
+        showFailure(e);
     }
 }
 
@@ -341,10 +372,10 @@ bool RegisterFrame::runDelete(const std::function<void()> &remove)
     try {
         remove();
     } catch (const DocumentMissingError &e) {
-        prompter().error(this, e.message());
+        showFailure(e);
         return true;    // gone all the same: the list drops it
     } catch (const DbError &e) {
-        prompter().error(this, e.message());
+        showFailure(e);
         return false;
     }
     return true;

@@ -4,10 +4,12 @@
 #include "engine/StockTypes.h"
 #include "reports/BoundSql.h"
 #include "reports/TableExport.h"
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
 class AppContext;
+class DbError;
 class DataGrid;
 class QAction;
 class QGridLayout;
@@ -72,6 +74,8 @@ protected:
     void checkPostedTotals(StockDocKind kind, int billId);
     // Runs a delete, showing a failure; true when it deleted or the bill was already gone.
     bool runDelete(const std::function<void()> &remove);
+    // Shows a failure of an operation on the current bill (a bill gone named by its listed number).
+    void showFailure(const DbError &error);
 
     // ---- for the register's constructor
     // keyField: the bill key column; layout files are objectName() + MainCfg/DetailCfg.Ini.
@@ -101,10 +105,13 @@ private:
     void search();
     void showLines();
     void buildPeriodMenu(QToolButton *button);
+    void rememberActedBill(int id);
 
     AppContext &m_ctx;
     Prompter m_prompter = Prompter::messageBoxes();
     QString m_keyField;
+    int m_actedId = 0;                       // the bill 修改 or 删除 last ran on
+    QHash<QString, QString> m_actedNumbers;  // its number by number column
     QString m_periodKey;
     DateRange m_period;
     QToolBar *m_toolBar;

@@ -42,6 +42,7 @@ void BM_StockCheckWholeStorage(benchmark::State &state)
         for (const StockPick &p : picks) {
             StockCheckLine line;
             line.goodsId = p.goodsId;
+            line.amount = p.amount;
             line.checkAmount = p.amount + 1;
             bill.lines.append(line);
         }

@@ -1,4 +1,5 @@
 #include "AdminContext.h"
+#include "engine/BalanceCheck.h"
 #include "engine/StockDocuments.h"
 #include "engine/StockLedger.h"
 #include "engine/StockRebuild.h"
@@ -62,16 +63,57 @@ int runRebuild(AdminContext &ctx)
     return 0;
 }
 
-int runCheck(AdminContext &ctx)
+// Lists the balance rows that differ from their ledger; true when there were any.
+bool listDifferences(AdminContext &ctx, const QList<BalanceDifference> &differences)
 {
-    const DataCheckReport report = StockRebuild(ctx.openDatabase(), ctx.session).RunDataCheck();
-    if (report.clean()) {
-        ctx.out << DataCheckReport::cleanMessage() << "\n";
+    for (const BalanceDifference &d : differences)
+        ctx.out << "库存与流水不符: " << d.text() << "\n";
+    return !differences.isEmpty();
+}
+
+// check --balances [--repair]: compares every balance row with its ledger, --repair recomputes
+// the pairs that differ. Exit 1 while a difference is left.
+int runBalanceCheck(AdminContext &ctx, bool repair)
+{
+    if (!repair) {
+        BalanceCheck check(ctx.openDatabase(AdminContext::Access::Read));
+        if (listDifferences(ctx, check.differences()))
+            return 1;
+        ctx.out << BalanceCheck::agreeMessage() << "\n";
         return 0;
     }
+    const BalanceRepairReport report = BalanceCheck(ctx.openDatabase()).repair();
+    for (const BalanceDifference &d : report.repaired)
+        ctx.out << "已重算: " << d.text() << "\n";
+    if (listDifferences(ctx, report.remaining))
+        return 1;
+    ctx.out << BalanceCheck::agreeMessage() << "\n";
+    return 0;
+}
+
+int runCheck(AdminContext &ctx)
+{
+    const bool balances = ctx.hasFlag(QStringLiteral("--balances"));
+    const bool repair = ctx.hasFlag(QStringLiteral("--repair"));
+    if (ctx.args.size() != int(balances) + int(repair)) {
+        ctx.err << "用法: tessary-admin check [--balances [--repair]]\n";
+        return 2;
+    }
+    if (balances || repair)
+        return runBalanceCheck(ctx, repair);
+    // The data check repairs orphan ledger rows; "no errors" also needs every balance to agree.
+    Database &db = ctx.openDatabase();
+    const DataCheckReport report = StockRebuild(db, ctx.session).RunDataCheck();
     for (const QString &line : report.lines)
         ctx.out << line << "\n";
-    ctx.out << "已删除无效流水: " << report.repairedRows << " 条\n";
+    if (!report.clean())
+        ctx.out << "已删除无效流水: " << report.repairedRows << " 条\n";
+    if (listDifferences(ctx, BalanceCheck(db).differences())) {
+        ctx.out << "请运行 tessary-admin check --repair 重算这些库存\n";
+        return 1;
+    }
+    if (report.clean())
+        ctx.out << DataCheckReport::cleanMessage() << "\n";
     return 0;
 }
 
@@ -109,6 +151,6 @@ int runStock(AdminContext &ctx)
 AdminCommandRegistration postCommand({QStringLiteral("post"), QStringLiteral("post 类型 编号        单据记账并重算库存 (stockin|stockout|check|transfer|init)"), runPost});
 AdminCommandRegistration deleteCommand({QStringLiteral("delete"), QStringLiteral("delete 类型 编号      撤销记账并删除单据"), runDelete});
 AdminCommandRegistration rebuildCommand({QStringLiteral("rebuild"), QStringLiteral("rebuild              由单据重建库存流水和全部库存"), runRebuild});
-AdminCommandRegistration checkCommand({QStringLiteral("check"), QStringLiteral("check                数据检查（删除无效流水）"), runCheck});
+AdminCommandRegistration checkCommand({QStringLiteral("check"), QStringLiteral("check [--balances [--repair]]  数据检查（删除无效流水，核对库存与流水；--repair 重算不符的库存）"), runCheck});
 AdminCommandRegistration stockCommand({QStringLiteral("stock"), QStringLiteral("stock [--goods 编号] [--storage 编号]  以 CSV 输出库存"), runStock});
 }

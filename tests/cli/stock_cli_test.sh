@@ -31,6 +31,24 @@ admin post transfer 1 >/dev/null
 expect_output $'GoodsID,StorageID,Amount,AvePrice\n1,1,0.3,2\n2,2,3,4\n2,3,2,4' stock
 expect_output $'GoodsID,StorageID,Amount,AvePrice\n2,3,2,4' stock --goods 2 --storage 3
 
+# Balances that drifted from the ledger: found with both figures (exit 1, plain check included),
+# then recomputed by --repair; a missing balance row counts as a difference too.
+run_code() { set +e; admin "$@" >"$WORK/out" 2>&1; local code=$?; set -e; echo "$code"; }
+expect_output '库存与库存流水一致' check --balances
+sqlite3 "$HOME_DIR/Tessary.db" "UPDATE GoodsStock SET Amount = 7 WHERE GoodsID = 2 AND StorageID = 2;
+                                DELETE FROM GoodsStock WHERE GoodsID = 1"
+for command in "check --balances" "check"; do
+  [ "$(run_code $command)" = 1 ] || fail "$command: drift not reported by the exit code: $(cat "$WORK/out")"
+  grep -q '^库存与流水不符: 螺母(编号 2) .*(编号 2): 库存 7，流水合计 3$' "$WORK/out" || fail "$command: $(cat "$WORK/out")"
+  grep -q '^库存与流水不符: 螺丝(编号 1) .*: 库存 无记录，流水合计 0.3$' "$WORK/out" || fail "$command: $(cat "$WORK/out")"
+  ! grep -q '没有检查到错误' "$WORK/out" || fail "$command claims no errors"
+done
+[ "$(run_code check --repair)" = 0 ] || fail "repair: $(cat "$WORK/out")"
+[ "$(grep -c '^已重算: ' "$WORK/out")" = 2 ] && grep -q '^库存与库存流水一致$' "$WORK/out" || fail "repair: $(cat "$WORK/out")"
+expect_output $'GoodsID,StorageID,Amount,AvePrice\n1,1,0.3,2\n2,2,3,4\n2,3,2,4' stock
+expect_output '库存与库存流水一致' check --balances --repair
+[ "$(run_code check --balance)" = 2 ] || fail "unknown option accepted"
+
 # A ledger row whose line vanished is found and removed by the data check.
 sqlite3 "$HOME_DIR/Tessary.db" "DELETE FROM StockDetail WHERE GoodsID = 2"
 admin check | grep -q '螺母,数据有问题，已修复.' || fail "check did not report the orphan row"

@@ -19,13 +19,16 @@ protected:
         c = fx->goods(QStringLiteral("垫片"));
         ledger->PostStockIn(fx->stockIn(1, {{a, 1, 10, 2}, {b, 1, 5, 3}, {c, 1, 4, 1.5}, {a, 2, 7, 2}}));
     }
-    static StockCheckLine line(int goods, double counted)
+    // A line as the picker gives it: the book is the balance shown in storage 1.
+    StockCheckLine line(int goods, std::optional<double> counted)
     {
         StockCheckLine l;
         l.goodsId = goods;
+        l.amount = fx->amount(goods, 1);
         l.checkAmount = counted;
         return l;
     }
+    void issue(int goods, double amount) { ledger->PostStockOut(fx->stockOut(2, {{goods, 1, amount, 2}})); }
     StockCheckBill bill(QList<StockCheckLine> lines, int storage = 1)
     {
         StockCheckBill t = StockCheckService(db(), fx->session).newBill(day);
@@ -91,6 +94,7 @@ TEST_F(StockCheckTest, RefusedChecksWriteNothing)
         {bill({line(a, -1)}), QStringLiteral("第1行的盘点数量不能小于0!")},
         {bill({line(a, 1e12)}), QStringLiteral("第1行的盘点数量必须小于10,000,000,000。")},
         {bill({line(a, std::nan(""))}), QStringLiteral("第1行的盘点数量不是有效的数字。")},
+        {bill({line(a, 8), line(b, std::nullopt)}), QStringLiteral("请输入盘点数量")},   // a cleared cell, not 0
     };
     for (const Case &k : cases) {
         try {
@@ -102,6 +106,66 @@ TEST_F(StockCheckTest, RefusedChecksWriteNothing)
     }
     EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM StockCheck")), 0);
     EXPECT_DOUBLE_EQ(fx->amount(a, 1), 10);
+}
+
+TEST_F(StockCheckTest, ResavingKeepsTheBookSoLaterMovementsStay)
+{
+    StockCheckService service(db(), fx->session, &notifier);
+    StockCheckBill saved = service.save(bill({line(a, 8)}), day);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 8);
+    issue(a, 3);
+    ASSERT_DOUBLE_EQ(fx->amount(a, 1), 5);
+
+    // Only the remark changes; a goods added now gets its own book of now.
+    saved = service.load(saved.id);
+    saved.remark = QStringLiteral("复核");
+    saved.lines.append(line(b, 6));
+    saved = service.save(saved, day);
+    ASSERT_EQ(saved.lines.size(), 2);
+    EXPECT_DOUBLE_EQ(saved.lines.at(0).amount, 10);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 5);                    // the stock-out is not undone
+    EXPECT_DOUBLE_EQ(fx->amount(b, 1), 6);
+    EXPECT_DOUBLE_EQ(saved.balance, -2 * 2 + 1 * 3);
+    service.repost(saved.id);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 5);
+    const QStringList before = fx->balanceDump();
+    rebuild->RebuildLedgerAndBalances();
+    EXPECT_EQ(fx->balanceDump(), before);
+}
+
+TEST_F(StockCheckTest, FirstSaveStopsWhenTheBookMovedSincePicking)
+{
+    StockCheckService service(db(), fx->session, &notifier);
+    StockCheckBill picked = bill({line(b, 4), line(a, 10), line(c, 2)});   // a left at its book
+    issue(a, 3);
+    issue(c, 1);
+    try {
+        service.save(picked, day);
+        FAIL() << "saved over a changed book";
+    } catch (const StockCheckBookChangedError &e) {
+        ASSERT_EQ(e.changes().size(), 2);
+        EXPECT_EQ(e.changes().at(0).line, 1);
+        EXPECT_DOUBLE_EQ(e.changes().at(0).shown, 10);
+        EXPECT_DOUBLE_EQ(e.changes().at(0).book, 7);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("第2行 螺丝: 10 → 7"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("第3行 垫片: 4 → 3")));
+        for (const StockCheckBookChange &change : e.changes())
+            change.apply(picked.lines[change.line]);
+    }
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM StockCheck")), 0);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 7);
+    // The untouched count follows the new book; a typed count stays what was counted.
+    EXPECT_DOUBLE_EQ(picked.lines.at(1).amount, 7);
+    EXPECT_DOUBLE_EQ(*picked.lines.at(1).checkAmount, 7);
+    EXPECT_DOUBLE_EQ(picked.lines.at(2).amount, 3);
+    EXPECT_DOUBLE_EQ(*picked.lines.at(2).checkAmount, 2);
+    EXPECT_DOUBLE_EQ(picked.lines.at(0).amount, 5);           // b did not move
+
+    const StockCheckBill saved = service.save(picked, day);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 7);
+    EXPECT_DOUBLE_EQ(fx->amount(b, 1), 4);
+    EXPECT_DOUBLE_EQ(fx->amount(c, 1), 2);
+    EXPECT_DOUBLE_EQ(saved.balance, -1 * 3 - 1 * 1.5);
 }
 
 } // namespace

@@ -200,15 +200,16 @@ protected:
 
     static QVariant day(int d) { return Database::dateParam(QDate(2026, 1, d)); }
 
-    struct Row { QString type; double in, out, balance; QString storage, counterpart; };
-    QList<Row> movements(int storageId, const QDate &from = {}, const QDate &to = {})
+    struct Row { QString type; double in, out, balance; QString storage, counterpart; QDateTime date; };
+    QList<Row> movements(int storageId, const QDate &from = {}, const QDate &to = {}, int goodsId = 1)
     {
-        const BoundSql stmt = StockQueries(db(), m_session).movements(1, storageId, from, to);
+        const BoundSql stmt = StockQueries(db(), m_session).movements(goodsId, storageId, from, to);
         QSqlQuery q = db().exec(stmt.sql, stmt.params);
         QList<Row> rows;
         while (q.next())
             rows.append({q.value("TypeName").toString(), q.value("StockIn").toDouble(), q.value("StockOut").toDouble(),
-                         q.value("RetainAmount").toDouble(), q.value("StorageName").toString(), q.value("CustomerName").toString()});
+                         q.value("RetainAmount").toDouble(), q.value("StorageName").toString(), q.value("CustomerName").toString(),
+                         Database::toDateTime(q.value("ChangeDate"))});
         return rows;
     }
     static QList<double> balances(const QList<Row> &rows)
@@ -239,6 +240,25 @@ TEST_F(StockMovementsTest, RunningBalanceOverEveryDocument)
     EXPECT_EQ(balances(movements(2)), (QList<double>{4, 6}));
     m_session.UserID = 5;                               // every storage of the user: storage 1
     EXPECT_EQ(balances(movements(0)), (QList<double>{10, 15, 12, 8, 7}));
+}
+
+TEST_F(StockMovementsTest, OpeningStockEnteredWithATimeLeadsItsDay)
+{
+    // The opening stock keeps the time it was typed in; the check and transfer of the same day
+    // carry midnight and must still follow it.
+    db().exec("INSERT INTO StockInit (InitDate, GoodsID, StorageID, Amount, Price) VALUES ('2026-01-05 14:22:05', 3, 1, 10, 2)");
+    db().exec("INSERT INTO StockCheck (CheckID, CheckDate) VALUES (2, ?)", {day(5)});
+    db().exec("INSERT INTO StockCheckDetail (CheckID, GoodsID, StorageID, Amount, CheckAmount) VALUES (2, 3, 1, 7, 4)");
+    db().exec("INSERT INTO GoodsMove (MoveID, MoveDate, SourceStorageID, DestStorageID) VALUES (2, ?, 1, 2)", {day(5)});
+    db().exec("INSERT INTO GoodsMoveDetail (MoveID, GoodsID, MoveAmount) VALUES (2, 3, 3)");
+    const QList<Row> all = movements(0, {}, {}, 3);
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[0].type, QString("初始化入库"));
+    EXPECT_EQ(balances(all), (QList<double>{10, 13, 10, 7}));
+    EXPECT_EQ(balances(movements(1, {}, {}, 3)), (QList<double>{10, 7, 4}));
+    for (const Row &r : all)
+        EXPECT_EQ(r.date, QDateTime(QDate(2026, 1, 5), QTime(0, 0))) << r.type.toStdString();   // one format, no time
+    EXPECT_EQ(movements(0, QDate(2026, 1, 5), QDate(2026, 1, 5), 3).size(), 4);
 }
 
 TEST_F(StockMovementsTest, DateFilterKeepsTheBalanceOfEarlierRows)

@@ -1,4 +1,5 @@
 #include "StockFixture.h"
+#include "engine/BalanceCheck.h"
 #include "TestDatabase.h"
 #include "data/DatabaseStartup.h"
 #include "data/Schema.h"
@@ -86,6 +87,45 @@ TEST_F(StockRebuildTest, DataCheckRemovesOnlyOrphanRows)
     EXPECT_DOUBLE_EQ(fx->amount(g, 1), 10);
     EXPECT_DOUBLE_EQ(fx->amount(h, 1), 0);
     EXPECT_TRUE(rebuild->RunDataCheck().clean());
+}
+
+TEST_F(StockRebuildTest, BalanceCheckFindsEveryDriftAndRepairsOnlyThose)
+{
+    db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('总仓', '0'), ('分仓', '0')");
+    const int g = fx->goods(QStringLiteral("螺丝"));
+    const int h = fx->goods(QStringLiteral("螺母"));
+    ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}, {g, 2, 4, 3}, {h, 1, 0.1, 1}, {h, 1, 0.2, 1}}));
+    BalanceCheck check(db(), &notifier);
+    EXPECT_TRUE(check.differences().isEmpty());   // 0.1 + 0.2 as the engine stores it agrees
+
+    // A changed quantity, a missing row with ledger rows, a row without any: each is reported.
+    fx->setBalance(g, 2, 9);
+    db().exec("DELETE FROM GoodsStock WHERE GoodsID = ? AND StorageID = 1", {h});
+    db().exec("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (?, 2, 5, 1)", {h});
+    db().exec("UPDATE GoodsStock SET Amount = NULL WHERE GoodsID = ? AND StorageID = 1", {g});
+    const QList<BalanceDifference> found = check.differences();
+    QStringList texts;
+    for (const BalanceDifference &d : found)
+        texts << d.text();
+    EXPECT_EQ(texts, QStringList({"螺丝(编号 1) 总仓(编号 1): 库存 0，流水合计 10", "螺丝(编号 1) 分仓(编号 2): 库存 9，流水合计 4",
+                                  "螺母(编号 2) 总仓(编号 1): 库存 无记录，流水合计 0.3",
+                                  "螺母(编号 2) 分仓(编号 2): 库存 5，流水合计 0"}))
+        << texts.join('\n').toStdString();
+
+    const int ledgerRows = fx->ledgerCount();
+    int notices = 0;
+    QObject::connect(&notifier, &StockNotifier::stockChanged, [&] { ++notices; });
+    const BalanceRepairReport report = check.repair();
+    EXPECT_EQ(report.repaired.size(), 4);
+    EXPECT_TRUE(report.remaining.isEmpty());
+    EXPECT_EQ(notices, 1);
+    EXPECT_DOUBLE_EQ(fx->amount(g, 1), 10);
+    EXPECT_DOUBLE_EQ(fx->amount(g, 2), 4);
+    EXPECT_DOUBLE_EQ(fx->amount(h, 1), 0.3);
+    EXPECT_DOUBLE_EQ(fx->amount(h, 2), 0);
+    EXPECT_EQ(fx->ledgerCount(), ledgerRows);   // the ledger is the reference, left as it was
+    EXPECT_TRUE(check.differences().isEmpty());
+    EXPECT_TRUE(check.repair().repaired.isEmpty());
 }
 
 TEST_F(StockRebuildTest, DataInitialisationWithOnlyStockOutsDeleted)

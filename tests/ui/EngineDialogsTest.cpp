@@ -73,6 +73,24 @@ TEST_F(EngineDialogsTest, DataCheckListsRepairsThenReportsClean)
     EXPECT_EQ(message, QStringLiteral("检查完成，没有检查到错误!"));
 }
 
+TEST_F(EngineDialogsTest, DataCheckListsDriftedBalancesAndRecomputesThem)
+{
+    DataCheckDialog dialog(ctx);
+    auto *memo = dialog.findChild<QPlainTextEdit *>(QStringLiteral("M1"));
+    auto *repair = dialog.findChild<QPushButton *>(QStringLiteral("Btn_Repair"));
+    ASSERT_TRUE(memo && repair);
+    EXPECT_FALSE(repair->isEnabled());
+    ctx.db->exec(QStringLiteral("DELETE FROM StockHistory WHERE DetailID = 6"));
+    ctx.db->exec(QStringLiteral("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (1, 1, 13, 2)"));
+    dialog.findChild<QPushButton *>(QStringLiteral("Btn_Start"))->click();    // no "no errors" box: the test would hang
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("库存与流水不符: 螺丝(编号 1) (已不存在)(编号 1): 库存 13，流水合计 10"));
+    ASSERT_TRUE(repair->isEnabled());
+    repair->click();
+    EXPECT_TRUE(memo->toPlainText().endsWith(QStringLiteral("库存与库存流水一致")));
+    EXPECT_FALSE(repair->isEnabled());
+    EXPECT_DOUBLE_EQ(ctx.db->scalar(QStringLiteral("SELECT Amount FROM GoodsStock WHERE GoodsID = 1")).toDouble(), 10);
+}
+
 TEST_F(EngineDialogsTest, DataInitGoodsBoxForcesTheOthersAndDeletesAfterYes)
 {
     DataInitDialog dialog(ctx);

@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "data/TextHelpers.h"
 #include "engine/StockLedger.h"
 #include "inventory/CheckBinDialog.h"
 #include "inventory/StockCheckBillDialog.h"
@@ -66,6 +67,52 @@ TEST_F(StockCheckScreensTest, PicksOncePerGoodsCountsAndPosts)
     EXPECT_DOUBLE_EQ(balance(1, 1), 12);
     EXPECT_DOUBLE_EQ(balance(2, 1), 5);
     EXPECT_DOUBLE_EQ(db().scalar("SELECT Balance FROM StockCheck").toDouble(), 4);
+}
+
+TEST_F(StockCheckScreensTest, RefusesAClearedCountAndShowsBooksThatMovedBeforeSaving)
+{
+    StockCheckBillDialog dialog(ctx);
+    dialog.setPrompter(recordingPrompter());
+    dialog.openNew();
+    dialog.storageBox()->setCurrentIndex(dialog.storageBox()->findText(QStringLiteral("总仓")));
+    dialog.titleEdit()->setText(QStringLiteral("三月盘点"));
+    dialog.setPickerHook(&tickAllAndAccept);
+    dialog.pickGoods();
+    BillLineModel *model = dialog.lineModel();
+    ASSERT_EQ(model->rowCount(), 2);
+    const int screw = model->lines().at(0).goodsId == 1 ? 0 : 1;
+    const int nut = 1 - screw;
+    auto cell = [model](int row, const char *field) { return model->index(row, model->columnOf(QLatin1String(field))); };
+
+    ASSERT_TRUE(model->setData(cell(screw, "CheckAmount"), QString()));
+    EXPECT_EQ(cell(screw, "BalanceAmount").data().toString(), QString());
+    EXPECT_FALSE(dialog.save());
+    EXPECT_EQ(shown.last(), QStringLiteral("请输入盘点数量"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockCheck").toInt(), 0);
+    model->setData(cell(screw, "CheckAmount"), QStringLiteral("12"));
+
+    // 3 nuts arrive after picking: the save stops, shows the new book and the untouched count follows it.
+    db().exec("INSERT INTO StockInit (GoodsID, StorageID, Amount, Price) VALUES (2, 1, 3, 1)");
+    StockLedger(db(), ctx.session).PostStockInit(3);
+    EXPECT_FALSE(dialog.save());
+    EXPECT_TRUE(shown.last().contains(QStringLiteral("螺母: 5 → 8"))) << shown.last().toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockCheck").toInt(), 0);
+    EXPECT_DOUBLE_EQ(cell(nut, "BookAmount").data(BillLineModel::RawValueRole).toDouble(), 8);
+    EXPECT_DOUBLE_EQ(cell(nut, "CheckAmount").data(BillLineModel::RawValueRole).toDouble(), 8);
+    ASSERT_TRUE(dialog.save());
+    EXPECT_DOUBLE_EQ(balance(1, 1), 12);
+    EXPECT_DOUBLE_EQ(balance(2, 1), 8);
+
+    // The saved check's lines and footer: differences per line, sums of book, count and differences.
+    const DecimalSettings &d = ctx.decimals;
+    EXPECT_EQ(dialog.lineGrid()->footerText(),
+              QStringLiteral("合计：    数量 %1    盘点数量 %2    盘点盈亏 %3    数量盈亏 %4")
+                  .arg(formatNumber(18, d.amount), formatNumber(20, d.amount), formatNumber(4, d.money), formatNumber(2, d.amount)));
+    EXPECT_EQ(cell(screw, "StorageID").data().toString(), QStringLiteral("总仓"));
+    EXPECT_EQ(cell(screw, "Balance").data().toString(), formatNumber(4, d.money));
+    EXPECT_EQ(cell(screw, "BalanceAmount").data().toString(), formatNumber(2, d.amount));
+    for (const char *field : {"ProduceDate", "PeriodOfValidity"})
+        EXPECT_GE(model->columnOf(QLatin1String(field)), 0) << field;
 }
 
 TEST_F(StockCheckScreensTest, BinDialogChecksBeforeWriting)

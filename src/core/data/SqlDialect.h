@@ -22,6 +22,11 @@ public:
     }
     // Cast of a bound parameter to a real number where the engine cannot infer the type.
     QString realParam() const { return isPostgres() ? QStringLiteral("CAST(? AS DOUBLE PRECISION)") : QStringLiteral("?"); }
+    // A date/time expression cut to midnight of its day, still a date/time value of the engine.
+    QString startOfDay(const QString &x) const
+    {
+        return isPostgres() ? QStringLiteral("date_trunc('day', %1)").arg(x) : QStringLiteral("datetime(%1, 'start of day')").arg(x);
+    }
 
 private:
     DbConfig::Engine m_engine;

@@ -136,6 +136,24 @@ Statement ledgerAverage(const Reader &reader, int goodsId)
     return s;
 }
 
+Statement differences(const Reader &reader)
+{
+    // A stored quantity is the rounded sum itself; what is left below a millionth is binary noise.
+    // NULL quantities count as 0, and a ledger pair without its balance row as stored 0.
+    Statement s;
+    s.sql = QStringLiteral("WITH S AS MATERIALIZED (") + pairSums(reader, Scope::all(), s.params)
+            + QStringLiteral(") SELECT D.GoodsID, D.StorageID, D.HasRow, D.Stored, D.Ledger FROM ("
+                             "SELECT G.GoodsID AS GoodsID, G.StorageID AS StorageID, 1 AS HasRow, G.Amount AS Stored, "
+                             "COALESCE(S.Amount, 0) AS Ledger FROM GoodsStock G LEFT JOIN S "
+                             "ON S.GoodsID = G.GoodsID AND S.StorageID = G.StorageID "
+                             "WHERE G.GoodsID IS NOT NULL AND G.StorageID IS NOT NULL "
+                             "UNION ALL SELECT S.GoodsID, S.StorageID, 0, NULL, S.Amount FROM S WHERE NOT EXISTS "
+                             "(SELECT 1 FROM GoodsStock G WHERE G.GoodsID = S.GoodsID AND G.StorageID = S.StorageID)) D "
+                             "WHERE ABS(COALESCE(D.Stored, 0) - D.Ledger) > 0.000001 "
+                             "ORDER BY D.GoodsID, D.StorageID");
+    return s;
+}
+
 Statement updateAverages(const Reader &reader, const Scope &scope)
 {
     // Materialised: flattened into the update, the average would be worked out again for every row.

@@ -59,5 +59,9 @@ Statement averages(const Reader &reader, const Scope &scope);
 // The goods's average computed from its ledger rows the same way (equal to the stored one when
 // its balances are current).
 Statement ledgerAverage(const Reader &reader, int goodsId);
+// GoodsID, StorageID, HasRow (0 without a balance row), Stored and Ledger of every pair whose balance
+// quantity is not the ledger sum the recompute would store, ordered by goods and storage. One
+// pass over the ledger, aggregated in the database.
+Statement differences(const Reader &reader);
 
 }

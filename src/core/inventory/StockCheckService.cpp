@@ -36,6 +36,9 @@ BoundSql storedLinesSql(int checkId)
             {checkId}};
 }
 
+// Book quantities closer than this are the same (what is left is binary noise of the sums).
+constexpr double kSameQuantity = 0.000001;
+
 double roundTo(double value, int decimals)
 {
     const double scale = std::pow(10.0, decimals);
@@ -67,7 +70,8 @@ BoundSql StockCheckService::linesSql(int checkId)
     return {QStringLiteral("SELECT A.CheckDetailID, A.CheckID, A.GoodsID, A.StorageID, A.Amount, A.CheckAmount, A.Price, "
                            "(A.CheckAmount - A.Amount) AS BalanceAmount, (A.CheckAmount - A.Amount) * A.Price AS Balance, "
                            "A.Remark, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, C.GoodsTypeName, D.GoodsUnitName, "
-                           "E.StorageName FROM StockCheckDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                           "E.StorageName, A.ProduceDate, A.PeriodOfValidity FROM StockCheckDetail A "
+                           "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                            "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
                            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
                            "LEFT JOIN StorageInfo E ON A.StorageID = E.StorageID WHERE A.CheckID = ? ORDER BY A.CheckDetailID"),
@@ -137,6 +141,9 @@ StockCheckBill StockCheckService::load(int checkId) const
         line.spec = textValue(q.value(12));
         line.model = textValue(q.value(13));
         line.unitName = textValue(q.value(16));
+        line.storageName = textValue(q.value(17));
+        line.produceDate = Database::toDateTime(q.value(18)).date();
+        line.periodOfValidity = Database::toDateTime(q.value(19)).date();
         bill.lines.append(line);
     }
     bill.storedVersion = storedVersion(checkId);
@@ -163,12 +170,15 @@ BillProblems StockCheckService::validate(const StockCheckBill &bill) const
     if (bill.lines.isEmpty())
         add("Lines", QStringLiteral("请选择要盘点的商品"));
     for (int i = 0; i < bill.lines.size(); ++i) {
-        if (bill.lines.at(i).goodsId <= 0)
+        const StockCheckLine &line = bill.lines.at(i);
+        if (line.goodsId <= 0)
             add("GoodsName", QStringLiteral("第%1行没有选择商品,请选择!").arg(i + 1), i);
-        else if (bill.lines.at(i).checkAmount < 0)
+        else if (!line.checkAmount)
+            add("CheckAmount", QStringLiteral("请输入盘点数量"), i);    // a cleared cell is no count of 0
+        else if (*line.checkAmount < 0)
             add("CheckAmount", QStringLiteral("第%1行的盘点数量不能小于0!").arg(i + 1), i);
         else
-            checkLineNumber(problems, i, QStringLiteral("CheckAmount"), QStringLiteral("盘点数量"), bill.lines.at(i).checkAmount,
+            checkLineNumber(problems, i, QStringLiteral("CheckAmount"), QStringLiteral("盘点数量"), *line.checkAmount,
                             NumberRule::quantity(-1, NumberRule::NotNegative));
     }
     return problems;
@@ -185,6 +195,9 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
     // The check is read back inside the transaction: what the caller gets is what was committed.
     StockCheckBill saved = runNumberedSave(m_db, [&] {
         int checkId = bill.id;
+        // Lines saved before keep the book quantity and price they were first saved with.
+        struct Stored { int goodsId; double amount, price; };
+        QHash<int, Stored> firstSaved;
         const QVariant date = Database::dateParam(bill.checkDate);
         if (checkId == 0) {
             BillNumbering(m_db, kNumbers).lockNumbers();
@@ -207,9 +220,13 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
                                      "Remark = ? WHERE CheckID = ?"),
                       {bill.paperCode.left(50), bill.title.trimmed().left(120), bill.storageId, date, bill.manager.left(20),
                        bill.remark.left(255), checkId});
+            QSqlQuery old = m_db.exec(
+                QStringLiteral("SELECT CheckDetailID, GoodsID, Amount, Price FROM StockCheckDetail WHERE CheckID = ?"), {checkId});
+            while (old.next())
+                firstSaved.insert(old.value(0).toInt(), {intValue(old.value(1)), doubleValue(old.value(2)), doubleValue(old.value(3))});
             m_db.exec(QStringLiteral("DELETE FROM StockCheckDetail WHERE CheckID = ?"), {checkId});
         }
-        // The book quantities as the ledger holds them now, without this check's own rows.
+        // The book quantities of new lines as the ledger holds them now, without this check's own rows.
         m_db.exec(QStringLiteral("SELECT GoodsID FROM GoodsStock WHERE StorageID = ? ORDER BY GoodsID") + m_db.dialect().forUpdate(),
                   {bill.storageId});
         QHash<int, double> book;
@@ -226,20 +243,41 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
 
         BulkInsert insert(m_db, QStringLiteral("StockCheckDetail"),
                           {QStringLiteral("CheckID"), QStringLiteral("GoodsID"), QStringLiteral("StorageID"), QStringLiteral("Amount"),
-                           QStringLiteral("CheckAmount"), QStringLiteral("Price"), QStringLiteral("AddDate"), QStringLiteral("Remark")});
+                           QStringLiteral("CheckAmount"), QStringLiteral("Price"), QStringLiteral("AddDate"), QStringLiteral("Remark"),
+                           QStringLiteral("ProduceDate"), QStringLiteral("PeriodOfValidity")});
         QSet<int> seen;
         double balance = 0;
         const QVariant now = Database::dateParam(today);
-        for (const StockCheckLine &line : bill.lines) {
+        QList<StockCheckBookChange> changes;
+        auto goodsName = [&](const StockCheckLine &line) {
+            return line.goodsName.isEmpty()
+                       ? textValue(m_db.scalar(QStringLiteral("SELECT GoodsName FROM GoodsInfo WHERE GoodsID = ?"), {line.goodsId}))
+                       : line.goodsName;
+        };
+        for (int i = 0; i < bill.lines.size(); ++i) {
+            const StockCheckLine &line = bill.lines.at(i);
             if (seen.contains(line.goodsId))
                 continue;    // one line per goods: a second pick would count its difference twice
             seen.insert(line.goodsId);
-            const double amount = book.value(line.goodsId);
-            const double price = prices.contains(line.goodsId) ? prices.value(line.goodsId)
-                                                               : StockLedger(m_db, m_session).GetAveragePrice(line.goodsId);
-            balance += (line.checkAmount - amount) * price;
-            insert.add({checkId, line.goodsId, bill.storageId, amount, line.checkAmount, price, now, line.remark.left(255)});
+            double amount = 0, price = 0;
+            const auto kept = firstSaved.constFind(line.checkDetailId);
+            if (line.checkDetailId != 0 && kept != firstSaved.constEnd() && kept->goodsId == line.goodsId) {
+                // Re-reading it would undo every movement since the count.
+                amount = kept->amount;
+                price = kept->price;
+            } else {
+                amount = book.value(line.goodsId);
+                price = prices.contains(line.goodsId) ? prices.value(line.goodsId)
+                                                      : StockLedger(m_db, m_session).GetAveragePrice(line.goodsId);
+                if (std::fabs(amount - line.amount) > kSameQuantity)
+                    changes.append({i, goodsName(line), line.amount, amount});
+            }
+            balance += (*line.checkAmount - amount) * price;
+            insert.add({checkId, line.goodsId, bill.storageId, amount, *line.checkAmount, price, now, line.remark.left(255),
+                        Database::dateParam(line.produceDate), Database::dateParam(line.periodOfValidity)});
         }
+        if (!changes.isEmpty())
+            throw StockCheckBookChangedError(changes);    // nothing is kept: the transaction rolls back
         insert.finish();
         m_db.exec(QStringLiteral("UPDATE StockCheck SET Balance = ? WHERE CheckID = ?"), {roundTo(balance, moneyDecimals), checkId});
         StockLedger(m_db, m_session).PostStockCheck(checkId);

@@ -9,9 +9,12 @@ class StockNotifier;
 struct Session;
 
 // Stock checks (库存盘点). A save is one transaction: the number of a new check, the header, the
-// lines — each goods once (a goods picked twice keeps its first line), its book quantity read
-// again from the balance now (without this check's own posting) and its average price — the
-// check's Balance rounded to the money decimals, and the posting (PostStockCheck, type 51).
+// lines — each goods once (a goods picked twice keeps its first line) — the check's Balance
+// rounded to the money decimals, and the posting (PostStockCheck, type 51). A line's book
+// quantity and price are fixed when it is first saved: read again from the ledger then (without
+// this check's own posting); when that differs from the book the screen showed, the save stops
+// with StockCheckBookChangedError. Later saves keep the stored Amount and Price, so movements
+// made since the count are not undone.
 class StockCheckService
 {
 public:

@@ -192,6 +192,10 @@ BoundSql StockQueries::checkLines(int goodsId) const
 BoundSql StockQueries::movements(int goodsId, int storageId, const QDate &from, const QDate &to) const
 {
     const QList<int> allowed = storageId > 0 ? QList<int>{} : allowedStorages();
+    // Movements count by day: an opening stock keeps the time it was entered while bills carry
+    // midnight, and a time would put that day's checks and transfers before the opening stock.
+    const SqlDialect &dialect = m_db.dialect();
+    auto day = [&dialect](const char *column) { return dialect.startOfDay(QLatin1String(column)); };
     BoundSql stmt;
     auto branch = [&](const QString &select, const QString &storageColumn) {
         if (!stmt.isEmpty())
@@ -200,45 +204,47 @@ BoundSql StockQueries::movements(int goodsId, int storageId, const QDate &from, 
         stmt.sql += storageCondition(storageColumn, storageId, allowed, stmt.params);
     };
     // The first branch names the columns; SortRank orders one day's movements.
-    branch(QStringLiteral("SELECT A.InitDate AS ChangeDate, 10 AS SortRank, A.InitID AS LineID, '初始化入库' AS TypeName, "
+    branch(QStringLiteral("SELECT %1 AS ChangeDate, 10 AS SortRank, A.InitID AS LineID, '初始化入库' AS TypeName, "
                           "A.Amount AS StockIn, 0 AS StockOut, 1 AS ChangeType, A.StorageID AS StorageID, '' AS CustomerName, "
                           "'' AS DeliverAddress, '' AS PaperCode, A.Remark AS Remark "
-                          "FROM StockInit A WHERE COALESCE(A.Amount, 0) <> 0 AND A.GoodsID = ?"),
+                          "FROM StockInit A WHERE COALESCE(A.Amount, 0) <> 0 AND A.GoodsID = ?").arg(day("A.InitDate")),
            QStringLiteral("A.StorageID"));
     // Stock-in kinds 3 and 4 and stock-out kinds 3 and 4 name a department as the counterpart.
-    branch(QStringLiteral("SELECT A.StockDate, 20, B.DetailID, T.StockTypeName, B.Amount, 0, 1, B.StorageID, "
+    branch(QStringLiteral("SELECT %1, 20, B.DetailID, T.StockTypeName, B.Amount, 0, 1, B.StorageID, "
                           "CASE WHEN A.StockTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END, '', A.PaperCode, B.Remark "
                           "FROM StockBill A INNER JOIN StockDetail B ON A.StockBillID = B.StockBillID "
                           "LEFT JOIN StockType T ON A.StockTypeID = T.StockTypeID "
                           "LEFT JOIN CustomerInfo C ON A.ProviderID = C.CustomerID "
                           "LEFT JOIN DeptInfo P ON A.ProviderID = P.DeptID "
-                          "WHERE COALESCE(B.Amount, 0) <> 0 AND B.GoodsID = ?"),
+                          "WHERE COALESCE(B.Amount, 0) <> 0 AND B.GoodsID = ?").arg(day("A.StockDate")),
            QStringLiteral("B.StorageID"));
     const QString moveLines = QStringLiteral("FROM GoodsMove A INNER JOIN GoodsMoveDetail B ON A.MoveID = B.MoveID "
                                              "WHERE COALESCE(B.MoveAmount, 0) <> 0 AND B.GoodsID = ?");
-    branch(QStringLiteral("SELECT A.MoveDate, 30, B.MoveDetailID, '调拨入库', B.MoveAmount, 0, 1, A.DestStorageID, '', '', "
-                          "A.PaperCode, B.Remark ") + moveLines,
+    branch(QStringLiteral("SELECT %1, 30, B.MoveDetailID, '调拨入库', B.MoveAmount, 0, 1, A.DestStorageID, '', '', "
+                          "A.PaperCode, B.Remark ").arg(day("A.MoveDate")) + moveLines,
            QStringLiteral("A.DestStorageID"));
-    branch(QStringLiteral("SELECT A.ShipmentDate, 31, B.DetailID, T.ShipmentTypeName, 0, B.Amount, 2, B.StorageID, "
+    branch(QStringLiteral("SELECT %1, 31, B.DetailID, T.ShipmentTypeName, 0, B.Amount, 2, B.StorageID, "
                           "CASE WHEN A.ShipmentTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END, A.DeliverAddress, "
                           "A.PaperCode, B.Remark "
                           "FROM ShipmentBill A INNER JOIN ShipmentDetail B ON A.ShipmentBillID = B.ShipmentBillID "
                           "LEFT JOIN ShipmentType T ON A.ShipmentTypeID = T.ShipmentTypeID "
                           "LEFT JOIN CustomerInfo C ON A.CustomerID = C.CustomerID "
                           "LEFT JOIN DeptInfo P ON A.CustomerID = P.DeptID "
-                          "WHERE COALESCE(B.Amount, 0) <> 0 AND B.GoodsID = ?"),
+                          "WHERE COALESCE(B.Amount, 0) <> 0 AND B.GoodsID = ?").arg(day("A.ShipmentDate")),
            QStringLiteral("B.StorageID"));
-    branch(QStringLiteral("SELECT A.MoveDate, 35, B.MoveDetailID, '调拨出库', 0, B.MoveAmount, 2, A.SourceStorageID, '', '', "
-                          "A.PaperCode, B.Remark ") + moveLines,
+    branch(QStringLiteral("SELECT %1, 35, B.MoveDetailID, '调拨出库', 0, B.MoveAmount, 2, A.SourceStorageID, '', '', "
+                          "A.PaperCode, B.Remark ").arg(day("A.MoveDate")) + moveLines,
            QStringLiteral("A.SourceStorageID"));
     // A check's difference is an in movement; a loss is a negative in.
-    branch(QStringLiteral("SELECT A.CheckDate, 40, B.CheckDetailID, '仓库盘点', "
+    branch(QStringLiteral("SELECT %1, 40, B.CheckDetailID, '仓库盘点', "
                           "COALESCE(B.CheckAmount, 0) - COALESCE(B.Amount, 0), 0, 1, B.StorageID, '', '', A.PaperCode, B.Remark "
                           "FROM StockCheck A INNER JOIN StockCheckDetail B ON A.CheckID = B.CheckID "
-                          "WHERE COALESCE(B.CheckAmount, 0) - COALESCE(B.Amount, 0) <> 0 AND B.GoodsID = ?"),
+                          "WHERE COALESCE(B.CheckAmount, 0) - COALESCE(B.Amount, 0) <> 0 AND B.GoodsID = ?")
+               .arg(day("A.CheckDate")),
            QStringLiteral("B.StorageID"));
 
-    // Undated documents first on both engines, then by date, kind and line.
+    // Undated documents first on both engines, then by day; within a day opening stock first, then
+    // stock-in, transfers in, stock-out, transfers out and checks, each kind's lines as entered.
     const QString order = QStringLiteral("CASE WHEN %1ChangeDate IS NULL THEN 0 ELSE 1 END, %1ChangeDate, %1SortRank, %1LineID");
     BoundSql result;
     result.sql = QStringLiteral("SELECT W.ChangeDate, W.TypeName, W.StorageName, W.StockIn, W.StockOut, W.RetainAmount, "

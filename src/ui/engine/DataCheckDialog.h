@@ -6,7 +6,8 @@ class QPlainTextEdit;
 class QPushButton;
 
 // "数据检查" (TFm_DataCheck): removes ledger rows whose bill line is gone and lists the goods
-// it repaired in the memo M1.
+// it repaired in the memo M1, then lists the balances that differ from their ledger; 重算库存
+// recomputes those.
 class DataCheckDialog : public QDialog
 {
     Q_OBJECT
@@ -15,8 +16,10 @@ public:
 
 private:
     void startCheck();
+    void repairBalances();
 
     AppContext &m_ctx;
     QPlainTextEdit *m_memo;
     QPushButton *m_start;
+    QPushButton *m_repair;
 };

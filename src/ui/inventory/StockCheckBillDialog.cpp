@@ -20,12 +20,43 @@ const QString kCounted = QStringLiteral("CheckAmount");
 const QString kBinLink = QStringLiteral("GoodsSectionGUID");
 const QString kBins = QStringLiteral("GoodsSection");
 
+const QString kBalance = QStringLiteral("Balance");
+const QString kBalanceAmount = QStringLiteral("BalanceAmount");
+
 QList<BillColumn> lineColumns()
 {
-    return {{"RecID", "序号", false},       {"GoodsName", "商品名称", false}, {"GoodCode", "商品编码", false},
-            {"Spec", "商品规格", false},     {"Model", "商品型号", false},     {"GoodsUnitName", "单位", false},
-            {"BookAmount", "数量", false},   {"CheckAmount", "盘点数量"},      {"UnitPrice", "进价", false},
-            {"GoodsSection", "库位", false}, {"Remark", "备注"}};
+    return {{"RecID", "序号", false},          {"GoodsName", "商品名称", false},      {"GoodCode", "商品编码", false},
+            {"Spec", "商品规格", false},        {"Model", "商品型号", false},          {"GoodsUnitName", "单位", false},
+            {"ProduceDate", "生产日期", false}, {"PeriodOfValidity", "有效期止", false}, {"StorageID", "所在仓库", false},
+            {"BookAmount", "数量", false},      {"CheckAmount", "盘点数量"},           {"UnitPrice", "进价", false},
+            {"Balance", "盘点盈亏", false},     {"BalanceAmount", "数量盈亏", false},   {"GoodsSection", "库位", false},
+            {"Remark", "备注"}};
+}
+
+// The core's view of a grid line: an emptied 盘点数量 cell is no count at all.
+StockCheckLine checkLineOf(const BillLine &line)
+{
+    StockCheckLine c;
+    c.checkDetailId = line.detailId;
+    c.goodsId = line.goodsId;
+    c.amount = line.extra.value(kBook).toDouble();
+    if (line.extra.contains(kCounted))
+        c.checkAmount = line.extra.value(kCounted).toDouble();
+    c.price = line.unitPrice;
+    c.remark = line.remark;
+    c.goodsName = line.goodsName;
+    c.produceDate = line.produceDate;
+    c.periodOfValidity = line.periodOfValidity;
+    return c;
+}
+
+// The differences of a counted line; empty while it has no count.
+QVariant differenceOf(const BillLine &line, bool valued)
+{
+    const StockCheckLine c = checkLineOf(line);
+    if (!c.checkAmount)
+        return {};
+    return valued ? c.balance() : c.balanceAmount();
 }
 }
 
@@ -50,6 +81,10 @@ StockCheckBillDialog::StockCheckBillDialog(AppContext &ctx, QWidget *parent) : B
     m_storage = new QComboBox(this);
     m_storage->setObjectName(QStringLiteral("Cmb_Storage"));
     fillStorageBox(m_storage, ctx);
+    lineModel()->setDerivedField(kBalance, [](const BillLine &line) { return differenceOf(line, true); });
+    lineModel()->setDerivedField(kBalanceAmount, [](const BillLine &line) { return differenceOf(line, false); });
+    lineGrid()->setFooterSums({{QStringLiteral("数量"), kBook}, {QStringLiteral("盘点数量"), kCounted},
+                               {QStringLiteral("盘点盈亏"), kBalance}, {QStringLiteral("数量盈亏"), kBalanceAmount}});
     m_balance = billTextBox("Edt_Balance", 30, this);
     m_balance->setReadOnly(true);
     h->addWidget(label(QStringLiteral("盘点单号")), 0, 0);
@@ -116,6 +151,7 @@ void StockCheckBillDialog::showBill(const StockCheckBill &bill)
     m_title->setText(bill.title);
     m_date->setDate(bill.checkDate.isValid() ? bill.checkDate : QDate::currentDate());
     showStorage(m_storage, ctx(), bill.storageId);
+    showLineStorageNames();
     m_manager->setText(bill.manager);
     m_maker->setText(bill.userName);
     m_remark->setText(bill.remark);
@@ -132,8 +168,11 @@ void StockCheckBillDialog::showBill(const StockCheckBill &bill)
         line.storageId = bill.storageId;
         line.unitPrice = c.price;
         line.remark = c.remark;
+        line.produceDate = c.produceDate;
+        line.periodOfValidity = c.periodOfValidity;
         line.extra.insert(kBook, c.amount);
-        line.extra.insert(kCounted, c.checkAmount);
+        if (c.checkAmount)
+            line.extra.insert(kCounted, *c.checkAmount);
         lines.append(line);
     }
     lineModel()->setLines(lines);
@@ -146,10 +185,7 @@ void StockCheckBillDialog::linesChanged()
 {
     // The storage is fixed once goods of it are on the check.
     m_storage->setEnabled(!isReadOnly() && lineModel()->rowCount() == 0);
-    double balance = 0;
-    for (const BillLine &line : lineModel()->lines())
-        balance += (line.extra.value(kCounted).toDouble() - line.extra.value(kBook).toDouble()) * line.unitPrice;
-    m_balance->setText(formatNumber(balance, ctx().decimals.money));
+    m_balance->setText(formatNumber(lineModel()->sum(kBalance), ctx().decimals.money));
 }
 
 StockCheckBill StockCheckBillDialog::collect() const
@@ -162,17 +198,8 @@ StockCheckBill StockCheckBillDialog::collect() const
     bill.manager = m_manager->text();
     bill.remark = m_remark->text();
     bill.lines.clear();
-    for (const BillLine &line : lineModel()->lines()) {
-        StockCheckLine c;
-        c.checkDetailId = line.detailId;
-        c.goodsId = line.goodsId;
-        c.amount = line.extra.value(kBook).toDouble();
-        c.checkAmount = line.extra.value(kCounted).toDouble();
-        c.price = line.unitPrice;
-        c.remark = line.remark;
-        c.goodsName = line.goodsName;
-        bill.lines.append(c);
-    }
+    for (const BillLine &line : lineModel()->lines())
+        bill.lines.append(checkLineOf(line));
     return bill;
 }
 
@@ -237,9 +264,33 @@ BillProblems StockCheckBillDialog::validateBill()
     return service().validate(collect());
 }
 
+void StockCheckBillDialog::showLineStorageNames()
+{
+    QHash<int, QString> names;
+    for (int i = 0; i < m_storage->count(); ++i)
+        names.insert(m_storage->itemData(i).toInt(), m_storage->itemText(i));
+    lineModel()->setStorageNames(names);
+}
+
 int StockCheckBillDialog::storeBill()
 {
-    const StockCheckBill stored = service().save(collect(), QDate::currentDate(), ctx().decimals.money);
+    StockCheckBill stored;
+    try {
+        stored = service().save(collect(), QDate::currentDate(), ctx().decimals.money);
+    } catch (const StockCheckBookChangedError &e) {
+        // Stock moved since the goods were picked: show the new books, the user checks and saves again.
+        for (const StockCheckBookChange &change : e.changes()) {
+            BillLine line = lineModel()->line(change.line);
+            StockCheckLine counted = checkLineOf(line);
+            change.apply(counted);
+            line.extra.insert(kBook, counted.amount);
+            if (counted.checkAmount)
+                line.extra.insert(kCounted, *counted.checkAmount);
+            lineModel()->setLine(change.line, line);
+        }
+        prompter().information(this, e.message());
+        return 0;
+    }
     m_savedId = stored.id;
     showBill(stored);
     return stored.id;

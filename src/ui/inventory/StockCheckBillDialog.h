@@ -40,6 +40,7 @@ protected:
 private:
     void showBill(const StockCheckBill &bill);
     void linesChanged();
+    void showLineStorageNames();
     StockCheckService service() const;
 
     StockCheckBill m_bill;

@@ -248,10 +248,16 @@ int BillLineGrid::currentRow() const
     return m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
 }
 
+void BillLineGrid::setFooterSums(QList<std::pair<QString, QString>> sums)
+{
+    m_sums = std::move(sums);
+    updateFooter();
+}
+
 void BillLineGrid::updateFooter()
 {
-    const DecimalSettings &d = m_model->decimals();
-    m_footer->setText(QStringLiteral("合计：    数量 %1    总价 %2")
-                          .arg(formatNumber(m_model->sum(QStringLiteral("Amount")), d.amount),
-                               formatNumber(m_model->sum(QStringLiteral("TotalPrice")), d.money)));
+    QString text = QStringLiteral("合计：");
+    for (const auto &[caption, field] : m_sums)
+        text += QStringLiteral("    ") + caption + QLatin1Char(' ') + formatNumber(m_model->sum(field), m_model->decimalsOf(field));
+    m_footer->setText(text);
 }

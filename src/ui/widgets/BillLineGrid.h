@@ -63,7 +63,7 @@ private:
     BillLineDelegate *m_delegate;
 };
 
-// The grid with its footer ("合计：", the sums of 数量 and 总价).
+// The grid with its footer: "合计：" and the sums of 数量 and 总价, or of the columns a kind names.
 class BillLineGrid : public QWidget
 {
     Q_OBJECT
@@ -73,6 +73,8 @@ public:
     BillLineModel *model() const { return m_model; }
     QString footerText() const;
     void setColumnVisible(const QString &field, bool visible);
+    // The footer's sums: (caption, field) in order, each in its field's number format.
+    void setFooterSums(QList<std::pair<QString, QString>> sums);
     int currentRow() const;
 
 private:
@@ -80,4 +82,6 @@ private:
     BillLineModel *m_model;
     BillLineView *m_view;
     QLabel *m_footer;
+    QList<std::pair<QString, QString>> m_sums{{QStringLiteral("数量"), QStringLiteral("Amount")},
+                                              {QStringLiteral("总价"), QStringLiteral("TotalPrice")}};
 };

@@ -150,6 +150,9 @@ QVariant BillLineModel::rawValue(const BillLine &line, const QString &field) con
     const auto getter = getters.constFind(field);
     if (getter != getters.constEnd())
         return (*getter)(line);
+    const auto derived = m_derived.constFind(field);
+    if (derived != m_derived.constEnd())
+        return (*derived)(line);
     if (field == QLatin1String("StockAmount")) {
         if (line.goodsId == 0 || !m_stockTotal)
             return {};

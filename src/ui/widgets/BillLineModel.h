@@ -42,6 +42,12 @@ public:
     // Shelf life (days) of a goods, for the expiry date; current stock of a goods, for 已有库存.
     void setShelfLife(std::function<int(int goodsId)> shelfLife) { m_shelfLife = std::move(shelfLife); }
     void setStockTotal(std::function<double(int goodsId)> stockTotal) { m_stockTotal = std::move(stockTotal); }
+    // A kind's read-only column computed from the line (a difference, a value); an invalid
+    // QVariant shows empty. Summed like the stored columns.
+    void setDerivedField(const QString &field, std::function<QVariant(const BillLine &)> value)
+    {
+        m_derived.insert(field, std::move(value));
+    }
 
     int columnOf(const QString &field) const;
     QString fieldOf(int column) const { return m_columns.value(column).field; }
@@ -80,6 +86,7 @@ private:
     QHash<int, QString> m_storageNames;
     std::function<int(int)> m_shelfLife;
     std::function<double(int)> m_stockTotal;
+    QHash<QString, std::function<QVariant(const BillLine &)>> m_derived;
     mutable QHash<int, double> m_stockCache;
 };
 

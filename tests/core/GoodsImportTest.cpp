@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "WorkbookFixtures.h"
 #include "access/Session.h"
+#include "data/WorkbookImportRow.h"
 #include "data/WorkbookReader.h"
 #include "reference/GoodsImport.h"
 #include "reference/GoodsMerge.h"
@@ -46,40 +47,64 @@ protected:
     }();
 };
 
-TEST_F(GoodsImportTest, SameResultFromXlsxXlsAndCsv)
+// The fixture's third row has 单价 "12,5" (then -3, then a row without a name): every format
+// stops at the same cell and writes nothing.
+TEST_F(GoodsImportTest, EveryFormatRefusesTheSameCell)
 {
     for (const char *file : {"goods.xlsx", "goods.xls", "goods.csv"}) {
         SCOPED_TRACE(file);
-        db().exec("DELETE FROM GoodsInfo");
-        db().exec("DELETE FROM GoodsUnit WHERE GoodsUnitName <> '个'");
-        db().exec("DELETE FROM GoodsType WHERE GoodsTypeID > 2");
-        const GoodsImportResult result = import(workbookFixture(QString::fromLatin1(file)));
-        EXPECT_EQ(result.goodsAdded, 5);          // the fully empty row is skipped
-        EXPECT_EQ(result.unitsAdded, 2);          // 把 once, 件; 个 exists
-        EXPECT_EQ(result.typesAdded, 1);          // 新分类
-        QSqlQuery q = db().exec("SELECT G.GoodsName, G.GoodCode, U.GoodsUnitName, U.SortNum, G.UnitPrice, G.LowerStorage, "
-                                "T.GoodsTypeName, T.ParentGoodsTypeID, G.IsValid, G.PY, G.Remark FROM GoodsInfo G "
-                                "LEFT JOIN GoodsUnit U ON G.GoodsUnitID = U.GoodsUnitID "
-                                "LEFT JOIN GoodsType T ON G.GoodsTypeID = T.GoodsTypeID ORDER BY G.GoodsID");
-        QStringList rows;
-        while (q.next())
-            rows << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9|%10|%11")
-                        .arg(textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2)),
-                             q.value(3).isNull() ? QStringLiteral("-") : q.value(3).toString())
-                        .arg(doubleValue(q.value(4)))
-                        .arg(doubleValue(q.value(5)))
-                        .arg(textValue(q.value(6)))
-                        .arg(intValue(q.value(7)))
-                        .arg(intValue(q.value(8)))
-                        .arg(textValue(q.value(9)), textValue(q.value(10)));
-        EXPECT_EQ(rows, QStringList({
-                            "螺丝刀|A-01|把|2|12.5|10|五金|0|1|LSD|一字",    // new units sort last
-                            "扳手|A-02|个|1|0|5|五金|0|1|BS|",          // 12,5 gives 0
-                            "钳子|A-03|把|2|0|0|新分类|0|1|QZ|",         // -3 gives 0
-                            "|A-04||-|100.5|0|目标|0|1||无名",           // no name, the given type
-                            "长柄锤|A-05|件|3|7|2|新分类|0|1|CBC|末行",
-                        }));
+        EXPECT_EQ(failure(workbookFixture(QString::fromLatin1(file))),
+                  QStringLiteral("导入出错：第 3 行 E 列（单价）“12,5”不是数字。\n没有导入任何数据。"));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsInfo").toInt(), 0);
     }
+}
+
+TEST_F(GoodsImportTest, ImportsTheRowsAsTheyAreAndKeepsEmptyLimitsUnset)
+{
+    const QString path = dir.filePath("good.csv");
+    ASSERT_TRUE(writeFile(path, "商品名称,商品编码,单位,单价,最低库存,最高库存,商品分类,备注\n"
+                                "螺丝刀,A-01,把,12.5,10,,五金,一字\n"
+                                ",,,,,,,\n"
+                                "扳手,A-02,个,\"1,234.5\",,,,\n"
+                                "长柄锤,A-05,件,7,0,20,新分类,末行\n"));
+    const GoodsImportResult result = import(path);
+    EXPECT_EQ(result.goodsAdded, 3);          // the empty row is skipped
+    EXPECT_EQ(result.unitsAdded, 2);          // 把, 件; 个 exists
+    EXPECT_EQ(result.typesAdded, 1);          // 新分类
+    QSqlQuery q = db().exec("SELECT G.GoodsName, U.GoodsUnitName || '#' || COALESCE(U.SortNum, 0), G.UnitPrice, G.LowerStorage, G.TopStorage, T.GoodsTypeName, "
+                            "G.PY, G.Remark FROM GoodsInfo G LEFT JOIN GoodsUnit U ON G.GoodsUnitID = U.GoodsUnitID "
+                            "LEFT JOIN GoodsType T ON G.GoodsTypeID = T.GoodsTypeID ORDER BY G.GoodsID");
+    QStringList rows;
+    const auto figure = [](const QVariant &v) { return v.isNull() ? QStringLiteral("-") : QString::number(doubleValue(v)); };
+    while (q.next())
+        rows << QStringList{textValue(q.value(0)), textValue(q.value(1)), figure(q.value(2)), figure(q.value(3)),
+                            figure(q.value(4)), textValue(q.value(5)), textValue(q.value(6)), textValue(q.value(7))}
+                    .join(QLatin1Char('|'));
+    EXPECT_EQ(rows, QStringList({
+                        "螺丝刀|把#2|12.5|10|-|五金|LSD|一字",    // new units sort after the existing ones
+                        "扳手|个#1|1234.5|-|-|目标|BS|",        // empty limits stay unset, the given type
+                        "长柄锤|件#3|7|0|20|新分类|CBC|末行",
+                    }));
+}
+
+TEST_F(GoodsImportTest, BadCellsAreRefusedWithTheirRowAndColumn)
+{
+    struct Case { QByteArray row; QString expected; };
+    const QList<Case> cases{
+        {",A-04,1", QStringLiteral("第 2 行 A 列（商品名称）是空的，不能导入。")},
+        {"甲,A-04,-5", QStringLiteral("第 2 行 C 列（单价）“-5”不能小于0。")},
+        {"甲,A-04,1e3", QStringLiteral("第 2 行 C 列（单价）“1e3”不是数字。")},
+        {"甲,A-04,nan", QStringLiteral("第 2 行 C 列（单价）“nan”不是数字。")},
+        {"甲,A-04,1,-1", QStringLiteral("第 2 行 D 列（最低库存）“-1”不能小于0。")},
+        {"甲,A-04,1,99999999999", QStringLiteral("第 2 行 D 列（最低库存）“99999999999”必须小于10,000,000,000。")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("bad%1.csv").arg(++n));
+        ASSERT_TRUE(writeFile(path, "商品名称,商品编码,单价,最低库存\n" + c.row + "\n"));
+        EXPECT_EQ(failure(path), importFailedMessage(c.expected));
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsInfo").toInt(), 0);
 }
 
 TEST_F(GoodsImportTest, CaptionsPreselectFieldsExactly)
@@ -89,10 +114,6 @@ TEST_F(GoodsImportTest, CaptionsPreselectFieldsExactly)
     EXPECT_EQ(mapping.fieldNumber(2), 0);                           // 计量单位: not imported
     EXPECT_EQ(mapping.fieldNumber(3), GoodsImport::kUnitField);     // 单位
     EXPECT_EQ(mapping.fieldNumber(6), GoodsImport::kTypeField);
-    EXPECT_DOUBLE_EQ(GoodsImport::unitPrice(12.5), 12.5);
-    EXPECT_DOUBLE_EQ(GoodsImport::unitPrice(-3.0), 0);
-    EXPECT_DOUBLE_EQ(GoodsImport::unitPrice(QStringLiteral(" 100.50 ")), 100.5);
-    EXPECT_DOUBLE_EQ(GoodsImport::unitPrice(QStringLiteral("1e3")), 0);
 }
 
 TEST_F(GoodsImportTest, HeaderOnlyImportsNothingAndABadRowRollsBackEverything)

@@ -4,6 +4,7 @@
 #include "inventory/OpeningStock.h"
 #include "inventory/OpeningStockImport.h"
 #include <QTemporaryDir>
+#include <cmath>
 
 namespace {
 
@@ -200,6 +201,43 @@ TEST_F(OpeningStockTest, BadRowOrRefusedFileWritesNothing)
     EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM GoodsInfo")), 1);
     EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM StorageInfo")), 3);
     EXPECT_EQ(fx->ledgerCount(), 0);
+}
+
+// Cells that are no finite number, or beyond the bounds of quantities and prices, never reach
+// the ledger: the import names the cell and writes nothing.
+TEST_F(OpeningStockTest, NumbersBeyondTheBoundsAreRefusedWithTheirCell)
+{
+    const QByteArray captions = R"(<row r="1"><c t="inlineStr"><is><t>商品名称</t></is></c><c t="inlineStr"><is><t>数量</t></is></c>)"
+                                R"(<c t="inlineStr"><is><t>单价</t></is></c></row>)";
+    const auto sheetRow = [](const QByteArray &amount, const QByteArray &price) {
+        return R"(<row r="2"><c t="inlineStr"><is><t>螺丝</t></is></c><c><v>)" + amount + "</v></c><c><v>" + price + "</v></c></row>";
+    };
+    struct Case { QByteArray row; QString needle; };
+    const QList<Case> cases{
+        {sheetRow("nan", "1"), QStringLiteral("第 2 行 B 列（数量）“nan”不是数字。")},
+        {sheetRow("1", "inf"), QStringLiteral("第 2 行 C 列（单价）“inf”不是数字。")},
+        {sheetRow("1E308", "1"), QStringLiteral("第 2 行 B 列（数量）“1e+308”必须小于10,000,000,000。")},
+        {sheetRow("1", "-1E11"), QStringLiteral("第 2 行 C 列（单价）“-100000000000”必须小于10,000,000,000。")},
+        {sheetRow("1000000", "100000000"), QStringLiteral("第 2 行（金额）必须小于10,000,000,000,000。")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("bounds%1.xlsx").arg(++n));
+        ASSERT_TRUE(writeSheetXlsx(path, captions + c.row));
+        try {
+            import(path);
+            ADD_FAILURE() << c.needle.toStdString();
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(c.needle)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM StockInit")), 0);
+    EXPECT_EQ(fx->ledgerCount(), 0);
+
+    OpeningStock service(db(), fx->session);
+    EXPECT_THROW(service.save(row(0, a, one, 1e10, 1)), RuleError);
+    EXPECT_THROW(service.save(row(0, a, one, 1, std::nan(""))), RuleError);
+    EXPECT_EQ(intValue(db().scalar("SELECT COUNT(*) FROM StockInit")), 0);
 }
 
 TEST_F(OpeningStockTest, CancelledImportWritesNothing)

@@ -90,6 +90,20 @@ TEST_F(ShipmentBillTest, SaleFromTwoStoragesEditedAndDeletedKeepsBalances)
     EXPECT_EQ(fx->amount(nut, 2), 5);
 }
 
+TEST_F(ShipmentBillTest, AQuantityTypedInTheSecondUnitIsKeptExact)
+{
+    db().exec("UPDATE GoodsInfo SET HasSubUnit = 1, SubUnitID = 1, SubUnitRate = 12 WHERE GoodsID = ?", {screw});
+    BillLine pieces = line(screw, 1, 0.41666667, 1);
+    pieces.subUnitRate = 12;
+    pieces.extra.insert(ShipmentLine::SubUnitName, QStringLiteral("个"));
+    pieces.extra.insert(ShipmentLine::SubAmount, 5);
+    const ShipmentBill saved = service->save(sale({pieces}), rules, QDate(2025, 3, 1));
+    const ShipmentBill loaded = service->load(saved.id);
+    EXPECT_DOUBLE_EQ(loaded.lines.value(0).extra.value(ShipmentLine::SubAmount).toDouble(), 5);
+    EXPECT_NEAR(loaded.lines.value(0).amount * 12, 5, 1e-6);
+    EXPECT_NEAR((10 - fx->amount(screw, 1)) * 12, 5, 1e-6);
+}
+
 TEST_F(ShipmentBillTest, StockLimitAsksPerPairAlsoWithoutStockAndAgainInTheTransaction)
 {
     rules.stockLimit = true;

@@ -1,6 +1,7 @@
 #include "StockFixture.h"
 #include "inventory/CheckBinCounts.h"
 #include "inventory/StockCheckService.h"
+#include <cmath>
 
 namespace {
 
@@ -91,6 +92,8 @@ TEST_F(StockCheckTest, RefusedChecksWriteNothing)
         {bill({line(a, 1)}, 0), QStringLiteral("请先选择盘点仓库!")},
         {bill({}), QStringLiteral("请选择要盘点的商品")},
         {bill({line(a, -1)}), QStringLiteral("第1行的盘点数量不能小于0!")},
+        {bill({line(a, 1e12)}), QStringLiteral("第1行的盘点数量必须小于10,000,000,000。")},
+        {bill({line(a, std::nan(""))}), QStringLiteral("第1行的盘点数量不是有效的数字。")},
         {bill({line(a, 8), line(b, std::nullopt)}), QStringLiteral("请输入盘点数量")},   // a cleared cell, not 0
     };
     for (const Case &k : cases) {

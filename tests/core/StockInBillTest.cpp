@@ -7,6 +7,7 @@
 #include "stockin/StockInBillService.h"
 #include "stockin/StockInRegisterQueries.h"
 #include <QMutex>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -138,6 +139,53 @@ TEST_F(StockInBillTest, ProblemsComeInTheirOrder)
     EXPECT_EQ(validateStockInBill(bill, rules).size(), 2);
     EXPECT_THROW(service->save(bill, rules, QDate(2025, 3, 1)), BillValidationError);
     EXPECT_EQ(billCount(), 0);
+}
+
+TEST_F(StockInBillTest, FiguresBeyondTheBoundsAreRefusedBeforeTheDatabase)
+{
+    struct Case { double amount; double price; double realPay; QString message; };
+    const QList<Case> cases{
+        {1e10, 1, 0, QStringLiteral("第1行的数量必须小于10,000,000,000。")},
+        {1, 1e11, 0, QStringLiteral("第1行的单价必须小于10,000,000,000。")},
+        {1e6, 1e7, 0, QStringLiteral("第1行的金额必须小于10,000,000,000,000。")},
+        {HUGE_VAL, 1, 0, QStringLiteral("第1行的数量必须大于0,最多2位小数!")},
+        {1, std::nan(""), 0, QStringLiteral("第1行的单价不能小于0,最多2位小数!")},
+        {1, 1, 1e13, QStringLiteral("实付必须小于10,000,000,000,000。")},
+        {1, 1, std::nan(""), QStringLiteral("实付不是有效的数字。")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        StockInBill bill = purchase();
+        bill.lines = {line(screw, 1, c.amount, c.price)};
+        bill.realPay = c.realPay;
+        const BillProblems problems = validateStockInBill(bill, rules);
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_EQ(problems[0].message, c.message);
+        EXPECT_THROW(service->save(bill, rules, QDate(2025, 3, 1)), BillValidationError);
+    }
+    EXPECT_EQ(billCount(), 0);
+}
+
+// 5 pieces of a goods counted 12 pieces to the box are 5/12 box, kept to 8 decimals: 5 pieces
+// again, not 0.42 box (5.04 pieces). A quantity with that many decimals needs the second unit.
+TEST_F(StockInBillTest, AQuantityTypedInTheSecondUnitIsKeptExact)
+{
+    db().exec("UPDATE GoodsInfo SET HasSubUnit = 1, SubUnitID = 1, SubUnitRate = 12 WHERE GoodsID = ?", {screw});
+    const std::optional<GoodsRow> goods = GoodsLookup(db()).byId(screw);
+    ASSERT_TRUE(goods);
+    BillLine boxes = goods->toLine();
+    boxes.storageId = 1;
+    boxes.amount = 0.41666667;
+    StockInBill bill = purchase();
+    bill.lines = {boxes};
+    StockInBill saved = service->save(bill, rules, QDate(2025, 3, 1));
+    saved = service->save(service->load(saved.id), rules, QDate(2025, 3, 1));   // read back and saved again
+    EXPECT_NEAR(saved.lines.value(0).amount * 12, 5, 1e-6);
+    EXPECT_NEAR(fx->amount(screw, 1) * 12, 5, 1e-6);
+
+    BillLine plain = line(nut, 1, 0.41666667, 1);
+    bill.lines = {plain};
+    EXPECT_EQ(validateStockInBill(bill, rules).value(0).field, QStringLiteral("Amount"));
 }
 
 TEST_F(StockInBillTest, NumbersRunPerKindAndDayAndPerYear)

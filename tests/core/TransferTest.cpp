@@ -91,6 +91,8 @@ TEST_F(TransferTest, RefusedBillsWriteNothing)
     line.moveAmount = 1;
     TransferLine zero = line;
     zero.moveAmount = 0;
+    TransferLine huge = line;
+    huge.moveAmount = 1e10;
     struct Case { TransferBill bill; QString first; };
     const QList<Case> cases{
         {bill(0, 2, {line}), QStringLiteral("请选择源仓库")},
@@ -99,6 +101,7 @@ TEST_F(TransferTest, RefusedBillsWriteNothing)
         {bill(1, 1, {line}), QStringLiteral("目标仓库与源仓库不能相同!")},
         {bill(1, 2, {}), QStringLiteral("请选择要调拨的商品!")},
         {bill(1, 2, {line, zero}), QStringLiteral("第2行的调拨数量必须大于0!")},
+        {bill(1, 2, {huge}), QStringLiteral("第1行的调拨数量必须小于10,000,000,000。")},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(problems(c.bill).value(0), c.first);

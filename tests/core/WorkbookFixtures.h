@@ -40,3 +40,19 @@ inline QByteArray readFile(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Writes the smallest .xlsx package around one worksheet's <sheetData> rows and, when given, the
+// <si> entries of its shared strings.
+inline bool writeSheetXlsx(const QString &path, const QByteArray &rows, const QByteArray &sharedStrings = {})
+{
+    QByteArray rels = R"(<Relationships><Relationship Id="rS" Type="x/worksheet" Target="worksheets/sheet1.xml"/>)";
+    QList<QPair<QString, QByteArray>> parts{
+        {QStringLiteral("xl/workbook.xml"), R"(<workbook xmlns:r="urn:r"><sheets><sheet name="s" r:id="rS"/></sheets></workbook>)"},
+        {QStringLiteral("xl/worksheets/sheet1.xml"), "<worksheet><sheetData>" + rows + "</sheetData></worksheet>"}};
+    if (!sharedStrings.isEmpty()) {
+        rels += R"(<Relationship Id="rT" Type="x/sharedStrings" Target="sharedStrings.xml"/>)";
+        parts.append({QStringLiteral("xl/sharedStrings.xml"), "<sst>" + sharedStrings + "</sst>"});
+    }
+    parts.append({QStringLiteral("xl/_rels/workbook.xml.rels"), rels + "</Relationships>"});
+    return writeZipPackage(path, parts);
+}

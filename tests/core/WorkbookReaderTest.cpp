@@ -188,6 +188,43 @@ TEST(WorkbookReader, RefusesWhatItCannotRead)
     EXPECT_TRUE(refusal(dir.filePath("missing.xlsx")).startsWith(QStringLiteral("无法打开文件“missing.xlsx”")));
 }
 
+// A small package of many empty shared strings or empty cells would cost memory or time far
+// beyond its size: both counts are capped (lowered here so the files stay small).
+TEST(WorkbookReader, RefusesTooManySharedStringsOrCells)
+{
+    QTemporaryDir dir;
+    WorkbookLimits limits;
+    limits.sharedStrings = 1000;
+    limits.cells = 2000;
+    const QByteArray caption = R"(<row r="1"><c t="inlineStr"><is><t>名称</t></is></c></row>)";
+    struct Case { const char *name; QByteArray rows; QByteArray strings; QString expected; };
+    const QList<Case> cases{
+        {"strings.xlsx", caption, QByteArray("<si/>").repeated(1001),
+         QStringLiteral("工作簿“strings.xlsx”的文本条目超过 1,000 条，不能导入。请把数据分成几个较小的文件。")},
+        {"cells.xlsx", caption + "<row r=\"2\">" + QByteArray("<c/>").repeated(2001) + "</row>", {},
+         QStringLiteral("工作簿“cells.xlsx”的单元格超过 2,000 个，不能导入。请把数据分成几个较小的文件。")},
+        {"within.xlsx", caption + "<row r=\"2\">" + QByteArray("<c/>").repeated(1990) + "</row>", QByteArray("<si/>").repeated(1000), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(writeSheetXlsx(path, c.rows, c.strings));
+        QString message;
+        try {
+            WorkbookReader reader(path, limits);
+            reader.readAll();
+        } catch (const WorkbookError &e) {
+            message = e.message();
+        }
+        EXPECT_EQ(message, c.expected);
+    }
+    // CSV rows count their cells too.
+    const QString csv = dir.filePath("many.csv");
+    ASSERT_TRUE(writeFile(csv, "a,b\n" + QByteArray("1,2\n").repeated(1001)));
+    WorkbookReader reader(csv, limits);
+    EXPECT_THROW(reader.readAll(), WorkbookError);
+}
+
 TEST(WorkbookCells, SerialDatesFormatsTextsAndNumbers)
 {
     EXPECT_EQ(workbookSerialToDate(1), QVariant(QDate(1900, 1, 1)));

@@ -236,6 +236,31 @@ TEST(CsvExport, WritesTitleCaptionsAndPlainValues)
                              ",0,0.00,\r\n"));
 }
 
+// Texts a spreadsheet would run as a formula start with a quote; numbers, and texts that are
+// plain numbers, stay as they are.
+TEST(CsvExport, FormulaLikeTextsAreMadeInert)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("inert.csv"));
+    ListRowSource rows({"GoodsName", "Amount"},
+                       {{QStringLiteral("=HYPERLINK(\"x\")"), -5.0}, {QStringLiteral("+1+2"), 1.0}, {QStringLiteral("-2+3"), 1.0},
+                        {QStringLiteral("@SUM(A1)"), 1.0}, {QStringLiteral("\tx"), 1.0}, {QStringLiteral("-5"), 1.0},
+                        {QStringLiteral("a=b"), 1.0}});
+    ASSERT_EQ(CsvExport::write(path, {{"GoodsName", "=名称"}, {"Amount", "数量"}}, rows, {QString(), DecimalSettings{0, 2, 2}}),
+              ExportResult::Written);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll().mid(3)),
+              QStringLiteral("'=名称,数量\r\n"
+                             "\"'=HYPERLINK(\"\"x\"\")\",-5\r\n"
+                             "'+1+2,1\r\n"
+                             "'-2+3,1\r\n"
+                             "'@SUM(A1),1\r\n"
+                             "'\tx,1\r\n"
+                             "-5,1\r\n"
+                             "a=b,1\r\n"));
+}
+
 using TableExportTest = DbTest;
 
 TEST_F(TableExportTest, ExportsAWholeQueryResultInItsSortOrder)

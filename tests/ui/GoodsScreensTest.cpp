@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
@@ -108,7 +107,7 @@ TEST_F(GoodsScreensTest, CreateWithSecondUnitAddPictureFindByPinyinAndRetire)
         auto *sub = editor->findChild<QComboBox *>("CB_SubUnit");
         EXPECT_TRUE(sub->isEnabled());
         sub->setCurrentIndex(sub->findText("盒"));
-        editor->findChild<QDoubleSpinBox *>("Edt_SubUnitRate")->setValue(24);
+        editor->findChild<QLineEdit *>("Edt_SubUnitRate")->setText("24");
         static_cast<QLineEdit *>(editor->fieldWidget("CustomField2"))->setText("食品级");
         editor->findChild<QPushButton *>("Btn_OK")->click();
     });
@@ -359,12 +358,25 @@ TEST_F(GoodsScreensTest, SettingsAndCaptionDialogsAndTheQuickCreateEntry)
     }
     EXPECT_TRUE(GoodsFieldNames::readGoodsFieldNames(db()).at(0).isEmpty());
 
-    onModal<GoodsInfoDialog>([](GoodsInfoDialog *editor) {
+    // Stock limits left empty stay unset (no warning compares with them); a limit that is no
+    // number, or below 0, is refused and named.
+    onModal<GoodsInfoDialog>([this](GoodsInfoDialog *editor) {
         static_cast<QLineEdit *>(editor->fieldWidget("GoodsName"))->setText("快速新品");
+        auto *top = static_cast<QLineEdit *>(editor->fieldWidget("TopStorage"));
+        EXPECT_TRUE(top->text().isEmpty());
+        shown.clear();
+        for (const char *bad : {"abc", "1,5", "-1"}) {
+            top->setText(QString::fromLatin1(bad));
+            editor->findChild<QPushButton *>("Btn_OK")->click();
+            EXPECT_TRUE(editor->isVisible()) << bad;
+        }
+        EXPECT_EQ(shown, (QStringList{"最高库存：“abc”不是数字。", "最高库存：“1,5”不是数字。", "最高库存：不能小于0。"}));
+        top->clear();
         editor->findChild<QPushButton *>("Btn_OK")->click();
     });
     const int id = CreateGoodsItem(ctx, nullptr, 3, recordingPrompter());
-    EXPECT_EQ(db().scalar("SELECT GoodsID FROM GoodsInfo WHERE GoodsName = '快速新品' AND GoodsTypeID = 3").toInt(), id);
+    EXPECT_EQ(db().scalar("SELECT GoodsID FROM GoodsInfo WHERE GoodsName = '快速新品' AND GoodsTypeID = 3 "
+                          "AND LowerStorage IS NULL AND TopStorage IS NULL").toInt(), id);
     onModal<GoodsInfoDialog>([](GoodsInfoDialog *editor) { editor->reject(); });
     EXPECT_EQ(CreateGoodsItem(ctx, nullptr, 0, recordingPrompter()), 0);
 }

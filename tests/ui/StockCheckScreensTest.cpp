@@ -122,6 +122,14 @@ TEST_F(StockCheckScreensTest, BinDialogChecksBeforeWriting)
     dialog.accept();
     EXPECT_EQ(shown.last(), QStringLiteral("您没有选择任何记录"));
     dialog.table()->item(0, 1)->setCheckState(Qt::Checked);
+    // A count that is no number, or below 0, is refused; it never reads as 0.
+    for (const char *bad : {"abc", "1,5", "-1", ""}) {
+        dialog.table()->item(0, 4)->setText(QString::fromLatin1(bad));
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << bad;
+    }
+    EXPECT_EQ(shown.mid(1), (QStringList{"第1行盘点数量：“abc”不是数字。", "第1行盘点数量：“1,5”不是数字。",
+                                          "第1行盘点数量：不能小于0。", "第1行盘点数量：不能为空。"}));
     dialog.table()->item(0, 4)->setText(QStringLiteral("2.5"));
     answers = {false};
     dialog.accept();

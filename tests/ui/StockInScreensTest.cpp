@@ -2,6 +2,7 @@
 #include "stockin/StockInBillDialog.h"
 #include "stockin/StockInRegisterWindow.h"
 #include "stockin/StockTypeNamesDialog.h"
+#include "documents/GoodsLookup.h"
 #include "widgets/BarCodeConfirmDialog.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ExportWizard.h"
@@ -252,6 +253,67 @@ TEST_F(StockInScreensTest, CellsRefuseBadNumbersAndLineStoragesAreChecked)
     EXPECT_TRUE(d->lineGrid()->view()->isColumnHidden(m->columnOf("StorageID")));
     EXPECT_TRUE(d->save());
     EXPECT_EQ(lines(), QStringList{"2/1 3.5@0"});
+}
+
+// A number typed into a cell is taken as typed or refused with a message: never cut or changed.
+TEST_F(StockInScreensTest, TypedNumbersAreTakenAsTypedOrRefused)
+{
+    auto d = newBill();
+    BillLine line;
+    line.goodsId = 1;
+    line.goodsName = QStringLiteral("螺丝");
+    line.amount = 2;
+    line.unitPrice = 3;
+    d->lineModel()->appendLine(line);
+    struct Case { const char *field; const char *typed; double amount; double price; QString message; };
+    const Case cases[] = {
+        {"Amount", "1e20", 2, 3, QStringLiteral("第1行数量：“1e20”不是数字。")},
+        {"UnitPrice", "-5", 2, 3, QStringLiteral("第1行单价：不能小于0。")},
+        {"Amount", "123456789012345678901", 2, 3, QStringLiteral("第1行数量：必须小于10,000,000,000。")},
+        {"UnitPrice", "12.345", 2, 3, QStringLiteral("第1行单价：最多只能有2位小数。")},
+        {"Amount", "1,234.5", 1234.5, 3, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        shown.clear();
+        d->lineGrid()->view()->editCell(0, QString::fromLatin1(c.field));
+        QTest::keyClicks(d->focusWidget(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(qobject_cast<QLineEdit *>(d->focusWidget())->text(), QString::fromLatin1(c.typed));
+        d->lineGrid()->view()->commitEditing();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->lineModel()->line(0).amount, c.amount);
+        EXPECT_EQ(d->lineModel()->line(0).unitPrice, c.price);
+        EXPECT_EQ(shown.value(0), c.message);
+    }
+}
+
+// 5 pieces of 螺母 (12 to the box) are kept as 5 pieces, on stock-in and on stock-out alike.
+TEST_F(StockInScreensTest, FivePiecesOfABoxOfTwelveStayFivePieces)
+{
+    const std::optional<GoodsRow> goods = GoodsLookup(db()).byId(2);
+    ASSERT_TRUE(goods);
+    for (const auto mode : {GoodsLineDialog::Mode::Confirm, GoodsLineDialog::Mode::Issue}) {
+        GoodsLineDialog dialog(mode, goods->toLine(), 100, &*goods, QStringLiteral("个"), ctx.decimals);
+        dialog.setPrompter(recordingPrompter());
+        dialog.unitBox()->setCurrentIndex(1);
+        dialog.amountEdit()->setText(QStringLiteral("5"));
+        dialog.accept();
+        ASSERT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_NEAR(dialog.line().amount * 12, 5, 1e-6);
+        if (mode == GoodsLineDialog::Mode::Issue) {
+            EXPECT_DOUBLE_EQ(dialog.line().extra.value(QStringLiteral("SubAmount")).toDouble(), 5);
+        }
+    }
+    // A rate so large that the count would round to nothing is refused in the dialog.
+    GoodsRow tiny = *goods;
+    tiny.subUnitRate = 1e9;
+    GoodsLineDialog dialog(GoodsLineDialog::Mode::Confirm, tiny.toLine(), 0, &tiny, QStringLiteral("个"), ctx.decimals);
+    dialog.setPrompter(recordingPrompter());
+    dialog.unitBox()->setCurrentIndex(1);
+    dialog.amountEdit()->setText(QStringLiteral("1"));
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(shown.last(), QStringLiteral("数量：必须大于0。"));
 }
 
 TEST_F(StockInScreensTest, SentBillsAreReadOnlyAndUnsavedChangesAreAskedAbout)

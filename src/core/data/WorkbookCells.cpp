@@ -1,8 +1,8 @@
 #include "WorkbookCells.h"
+#include "NumberEntry.h"
 #include "TextHelpers.h"
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 #include <QTime>
 #include <cmath>
 
@@ -52,17 +52,16 @@ double workbookCellNumber(const QVariant &cell, bool *ok)
     case QMetaType::Double:
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Bool:
-        return cell.toDouble();
-    case QMetaType::QString: {
-        QString text = cell.toString().trimmed();
-        text.remove(u',');
-        bool parsed = false;
-        const double v = QLocale::c().toDouble(text, &parsed);
-        if (parsed && std::isfinite(v))
+    case QMetaType::Bool: {
+        const double v = cell.toDouble();
+        if (std::isfinite(v))
             return v;
         break;
     }
+    case QMetaType::QString:
+        if (const std::optional<double> v = parsePlainNumber(cell.toString()))
+            return *v;
+        break;
     default:
         break;
     }

@@ -13,9 +13,9 @@ QString workbookCellPlace(int row, int column);
 // (a phone number 13800138000 stays "13800138000"), dates "yyyy-MM-dd", date-times
 // "yyyy-MM-dd HH:mm:ss", times "HH:mm:ss", booleans "TRUE"/"FALSE", an empty cell "".
 QString workbookCellText(const QVariant &cell);
-// A cell as a number: a number cell, a boolean (1 or 0), or text that reads as a plain decimal number (blanks around
-// it ignored, "1,234.5" with grouping accepted). Empty cells give ok = true and 0; anything else
-// ok = false.
+// A cell as a number: a number cell, a boolean (1 or 0), or text that reads as a plain decimal
+// number (parsePlainNumber: blanks around it ignored, "1,234.5" accepted, no exponent). Empty cells give ok = true and 0; anything else,
+// and any value that is not finite (NaN, infinity), ok = false.
 double workbookCellNumber(const QVariant &cell, bool *ok);
 // True for an invalid/null cell and for text of blanks only.
 bool workbookCellIsEmpty(const QVariant &cell);

@@ -16,16 +16,24 @@ QString WorkbookImportRow::text(const QString &field, int maxLength, bool requir
     return value;
 }
 
-double WorkbookImportRow::number(const QString &field) const
+double WorkbookImportRow::number(const QString &field, const NumberRule &rule) const
+{
+    return optionalNumber(field, rule).toDouble();
+}
+
+QVariant WorkbookImportRow::optionalNumber(const QString &field, const NumberRule &rule) const
 {
     const int column = m_mapping.columnFor(field);
-    if (column < 0)
-        return 0;
+    const QVariant cell = column < 0 ? QVariant() : m_reader.value(column);
+    if (workbookCellIsEmpty(cell))
+        return QVariant(QMetaType(QMetaType::Double));
     bool ok = false;
-    const QVariant cell = m_reader.value(column);
     const double value = workbookCellNumber(cell, &ok);
     if (!ok)
         fail(column, QStringLiteral("“%1”不是数字。").arg(workbookCellText(cell)));
+    const QString problem = numberProblem(value, rule);
+    if (!problem.isEmpty())
+        fail(column, QStringLiteral("“%1”%2").arg(workbookCellText(cell), problem));
     return value;
 }
 

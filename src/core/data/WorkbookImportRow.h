@@ -1,5 +1,6 @@
 #pragma once
 #include "DbError.h"
+#include "NumberEntry.h"
 #include "WorkbookMapping.h"
 #include "WorkbookReader.h"
 #include <QDate>
@@ -17,8 +18,11 @@ public:
     // "" when the field is not mapped. required: an empty cell throws; maxLength > 0: a longer
     // text (in characters) throws.
     QString text(const QString &field, int maxLength = 0, bool required = false) const;
-    // The cell as a number (numeric text accepted); an empty cell gives 0; anything else throws.
-    double number(const QString &field) const;
+    // The cell as a number (numeric text accepted); an empty cell gives 0; anything else, and a
+    // number that does not pass rule (not finite, beyond its bound, sign), throws.
+    double number(const QString &field, const NumberRule &rule) const;
+    // The same, with an empty cell (or a field not mapped) giving a NULL number.
+    QVariant optionalNumber(const QString &field, const NumberRule &rule) const;
     // The cell as a date: a date cell, or text "yyyy-MM-dd" (a time after it is dropped); an empty
     // or unmapped cell gives an invalid date; anything else throws.
     QDate date(const QString &field) const;

@@ -1,6 +1,7 @@
 #include "WorkbookReader.h"
 #include "WorkbookCells.h"
 #include "WorkbookSource.h"
+#include "TextHelpers.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -26,6 +27,18 @@ QString tooLarge(const QString &path, qint64 maxUnpackedBytes)
 {
     return QStringLiteral("工作簿“%1”解开后超过 %2，不能导入。请把数据分成几个较小的文件。")
         .arg(name(path), QLocale::c().formattedDataSize(maxUnpackedBytes, 0, QLocale::DataSizeTraditionalFormat));
+}
+
+QString tooManyStrings(const QString &path, qint64 maxStrings)
+{
+    return QStringLiteral("工作簿“%1”的文本条目超过 %2 条，不能导入。请把数据分成几个较小的文件。")
+        .arg(name(path), formatNumber(double(maxStrings), 0));
+}
+
+QString tooManyCells(const QString &path, qint64 maxCells)
+{
+    return QStringLiteral("工作簿“%1”的单元格超过 %2 个，不能导入。请把数据分成几个较小的文件。")
+        .arg(name(path), formatNumber(double(maxCells), 0));
 }
 
 QString cannotOpen(const QString &path, const QString &reason)
@@ -90,17 +103,17 @@ bool rowIsEmpty(const QVariantList &cells)
 
 } // namespace
 
-WorkbookReader::WorkbookReader(const QString &path, qint64 maxUnpackedBytes) : m_path(path)
+WorkbookReader::WorkbookReader(const QString &path, const WorkbookLimits &limits) : m_path(path), m_limits(limits)
 {
     switch (detectFormat(path)) {
     case Format::Xlsx:
-        m_source = openXlsxSource(path, maxUnpackedBytes);
+        m_source = openXlsxSource(path, limits);
         break;
     case Format::Xls:
-        m_source = openXlsSource(path, maxUnpackedBytes);
+        m_source = openXlsSource(path, limits.unpackedBytes);
         break;
     case Format::Csv:
-        m_source = openCsvSource(path, maxUnpackedBytes);
+        m_source = openCsvSource(path, limits.unpackedBytes);
         break;
     }
     QVariantList first;
@@ -130,6 +143,9 @@ bool WorkbookReader::next()
     while (m_source->readRow(m_rowNumber, m_row, columns)) {
         if (m_row.size() > columns)
             m_row.resize(columns);
+        m_cells += columns;
+        if (m_cells > m_limits.cells)
+            throw WorkbookError(WorkbookMessages::tooManyCells(m_path, m_limits.cells));
         if (rowIsEmpty(m_row))
             continue;
         while (m_row.size() < columns)

@@ -32,7 +32,7 @@
 // WorkbookCells.h turns them into text or numbers the way imports need them.
 //
 // Files that are not workbooks, damaged or truncated files, an empty first sheet, a sheet without
-// captions and workbooks that unpack to more than maxUnpackedBytes are refused with a
+// captions and workbooks beyond the WorkbookLimits are refused with a
 // WorkbookError whose message names the file and says what is wrong; no file makes it crash or
 // hang. A WorkbookError may also come from next() when damage shows up further in.
 class WorkbookError : public DbError
@@ -43,13 +43,29 @@ public:
 
 class WorkbookSource;
 
+// What a workbook may hold before it is refused: its unpacked size, its shared texts (each costs
+// memory even when empty, so a small file of millions of empty ones is refused early) and its
+// cells (empty ones cost time).
+inline constexpr qint64 kWorkbookMaxUnpackedBytes = 200LL * 1024 * 1024;
+
+struct WorkbookLimits
+{
+    qint64 unpackedBytes = kWorkbookMaxUnpackedBytes;
+    qint64 sharedStrings = 2'000'000;
+    qint64 cells = 20'000'000;
+
+    WorkbookLimits() = default;
+    // Limits with another unpacked size.
+    WorkbookLimits(qint64 maxUnpackedBytes) : unpackedBytes(maxUnpackedBytes) {}
+};
+
 class WorkbookReader
 {
 public:
-    static constexpr qint64 kDefaultMaxUnpackedBytes = 200LL * 1024 * 1024;
+    static constexpr qint64 kDefaultMaxUnpackedBytes = kWorkbookMaxUnpackedBytes;
 
     // Opens the file and reads its captions. Throws WorkbookError.
-    explicit WorkbookReader(const QString &path, qint64 maxUnpackedBytes = kDefaultMaxUnpackedBytes);
+    explicit WorkbookReader(const QString &path, const WorkbookLimits &limits = {});
     ~WorkbookReader();
     WorkbookReader(const WorkbookReader &) = delete;
     WorkbookReader &operator=(const WorkbookReader &) = delete;
@@ -78,6 +94,8 @@ public:
 
 private:
     QString m_path;
+    WorkbookLimits m_limits;
+    qint64 m_cells = 0;
     std::unique_ptr<WorkbookSource> m_source;
     QStringList m_captions;
     QVariantList m_row;

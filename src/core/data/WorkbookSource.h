@@ -19,7 +19,7 @@ public:
     virtual QList<QByteArray> pictures() { return {}; }
 };
 
-std::unique_ptr<WorkbookSource> openXlsxSource(const QString &path, qint64 maxUnpackedBytes);
+std::unique_ptr<WorkbookSource> openXlsxSource(const QString &path, const WorkbookLimits &limits);
 std::unique_ptr<WorkbookSource> openXlsSource(const QString &path, qint64 maxUnpackedBytes);
 std::unique_ptr<WorkbookSource> openCsvSource(const QString &path, qint64 maxUnpackedBytes);
 
@@ -28,6 +28,8 @@ namespace WorkbookMessages {
 QString notWorkbook(const QString &path);
 QString damaged(const QString &path);
 QString tooLarge(const QString &path, qint64 maxUnpackedBytes);
+QString tooManyStrings(const QString &path, qint64 maxStrings);
+QString tooManyCells(const QString &path, qint64 maxCells);
 QString cannotOpen(const QString &path, const QString &reason);
 QString emptySheet(const QString &path);
 QString noCaptions(const QString &path);

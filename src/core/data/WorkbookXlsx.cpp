@@ -64,8 +64,8 @@ int columnOf(QStringView ref)
 class XlsxSource : public WorkbookSource
 {
 public:
-    XlsxSource(const QString &path, qint64 maxUnpackedBytes)
-        : m_path(path), m_maxUnpackedBytes(maxUnpackedBytes), m_zip(path, maxUnpackedBytes)
+    XlsxSource(const QString &path, const WorkbookLimits &limits)
+        : m_path(path), m_limits(limits), m_maxUnpackedBytes(limits.unpackedBytes), m_zip(path, limits.unpackedBytes)
     {
         QString workbookPart = QStringLiteral("xl/workbook.xml");
         for (const Relationship &rel : relationships(m_zip, QStringLiteral("_rels/.rels"), QString())) {
@@ -147,6 +147,9 @@ public:
                     column = -1;
                     cells.clear();
                 } else if (is(m_xml, QLatin1StringView("c"))) {
+                    // Empty cells cost time too: a small file may hold millions of them.
+                    if (++m_cells > m_limits.cells)
+                        throw WorkbookError(WorkbookMessages::tooManyCells(m_path, m_limits.cells));
                     const int c = columnOf(attribute(m_xml, QLatin1StringView("r")));
                     column = c >= 0 ? c : column + 1;
                     type = attribute(m_xml, QLatin1StringView("t"));
@@ -271,8 +274,12 @@ private:
                     inText = false;
                 else if (is(xml, QLatin1StringView("rPh")))
                     --phonetic;
-                else if (is(xml, QLatin1StringView("si")))
+                else if (is(xml, QLatin1StringView("si"))) {
+                    // Each entry costs memory even when empty; the unpacked size alone does not bound them.
+                    if (m_shared.size() >= m_limits.sharedStrings)
+                        throw WorkbookError(WorkbookMessages::tooManyStrings(m_path, m_limits.sharedStrings));
                     m_shared.append(current);
+                }
             }
         });
     }
@@ -290,7 +297,7 @@ private:
                                  attribute(xml, QLatin1StringView("formatCode")));
                 else if (is(xml, QLatin1StringView("cellXfs")))
                     inCellXfs = true;
-                else if (inCellXfs && is(xml, QLatin1StringView("xf")))
+                else if (inCellXfs && is(xml, QLatin1StringView("xf")) && styleFormats.size() < m_limits.sharedStrings)
                     styleFormats.append(attribute(xml, QLatin1StringView("numFmtId")).toInt());
             } else if (xml.isEndElement() && is(xml, QLatin1StringView("cellXfs"))) {
                 inCellXfs = false;
@@ -359,6 +366,7 @@ private:
     }
 
     QString m_path;
+    WorkbookLimits m_limits;
     qint64 m_maxUnpackedBytes;
     WorkbookZip m_zip;
     QString m_sheetPart;
@@ -369,11 +377,12 @@ private:
     QXmlStreamReader m_xml;
     bool m_allFed = false;
     int m_lastRow = 0;
+    qint64 m_cells = 0;
 };
 
 } // namespace
 
-std::unique_ptr<WorkbookSource> openXlsxSource(const QString &path, qint64 maxUnpackedBytes)
+std::unique_ptr<WorkbookSource> openXlsxSource(const QString &path, const WorkbookLimits &limits)
 {
-    return std::make_unique<XlsxSource>(path, maxUnpackedBytes);
+    return std::make_unique<XlsxSource>(path, limits);
 }

@@ -147,9 +147,10 @@ QList<BillImportDraft> readImportBills(Database &db, const Session &session, Wor
         if (!allowed.contains(line.storageId))
             row.refuse(QStringLiteral("StorageName"), QStringLiteral("您没有使用库房“%1”的权限，不能导入。").arg(storage));
         line.goods = goods.find(row);
-        line.amount = row.number(QStringLiteral("Amount"));
+        // Signs and decimals are the save service's to judge; figures beyond the bounds are named here.
+        line.amount = row.number(QStringLiteral("Amount"), NumberRule::quantity(-1, NumberRule::AnySign));
         if (!row.text(QStringLiteral("Price")).isEmpty())
-            line.price = row.number(QStringLiteral("Price"));
+            line.price = row.number(QStringLiteral("Price"), {NumberLimits::kPrice, NumberRule::AnySign, -1});
         line.remark = row.text(QStringLiteral("Remark"), remarkWidth);
         bill.lines.append(line);
     }

@@ -15,6 +15,7 @@ BillLine GoodsRow::toLine() const
     line.barCode = barCode;
     line.amount = 1;
     line.unitPrice = purchasePrice();
+    line.subUnitRate = hasSubUnit && subUnitRate > 0 ? subUnitRate : 0;
     return line;
 }
 

@@ -26,6 +26,9 @@ struct BillLine
     QString batchNo;
     QString remark;
     QVariantHash extra;
+    // Second units in one base unit when the goods has a second unit, else 0. A quantity typed in
+    // that unit is kept to the engine's 8 decimals, so it may have more than the quantity decimals.
+    double subUnitRate = 0;
 
     // Amount × price when both are non-zero; 0 otherwise (shown empty).
     double totalPrice() const { return amount != 0 && unitPrice != 0 ? amount * unitPrice : 0.0; }

@@ -76,7 +76,9 @@ QList<BillLine> BillStore::loadLines(int billId, const std::function<void(BillLi
     for (const QString &column : m_tables.lineColumns.split(QLatin1Char(',')))
         lineColumns << QStringLiteral("A.") + column.trimmed();
     QSqlQuery q = m_db.exec(QStringLiteral("SELECT A.DetailID, %1, B.GoodsName, B.GoodCode, B.Spec, B.Model, U.GoodsUnitName, "
-                                           "B.Color, B.ProducingArea, B.BarCode FROM (%2 A LEFT JOIN GoodsInfo B ON "
+                                           "B.Color, B.ProducingArea, B.BarCode, "
+                                           "CASE WHEN B.HasSubUnit = 1 THEN B.SubUnitRate END AS GoodsSubUnitRate "
+                                           "FROM (%2 A LEFT JOIN GoodsInfo B ON "
                                            "A.GoodsID = B.GoodsID) LEFT JOIN GoodsUnit U ON B.GoodsUnitID = U.GoodsUnitID "
                                            "WHERE A.%3 = ? ORDER BY A.DetailID")
                                 .arg(lineColumns.join(QStringLiteral(", ")), m_tables.lines, m_tables.key),
@@ -100,6 +102,7 @@ QList<BillLine> BillStore::loadLines(int billId, const std::function<void(BillLi
         line.color = textValue(r.value(QStringLiteral("Color")));
         line.producingArea = textValue(r.value(QStringLiteral("ProducingArea")));
         line.barCode = textValue(r.value(QStringLiteral("BarCode")));
+        line.subUnitRate = qMax(0.0, doubleValue(r.value(QStringLiteral("GoodsSubUnitRate"))));
         if (extra)
             extra(line, r);
         lines.append(line);

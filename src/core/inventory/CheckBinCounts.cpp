@@ -1,4 +1,5 @@
 #include "CheckBinCounts.h"
+#include "data/NumberEntry.h"
 #include "data/Database.h"
 #include <QHash>
 #include <cmath>
@@ -54,8 +55,10 @@ QString CheckBinCounts::save(const QString &guid, const QList<BinCount> &rows)
 {
     QStringList names;
     for (const BinCount &row : rows) {
-        if (row.ticked)
-            names << row.binName;
+        if (!row.ticked)
+            continue;
+        names << row.binName;
+        requireNumber(row.binName + QStringLiteral("的盘点数量"), row.counted, NumberRule::quantity(-1, NumberRule::NotNegative));
     }
     if (names.isEmpty())
         throw RuleError(QStringLiteral("您没有选择任何记录"));

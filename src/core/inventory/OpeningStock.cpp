@@ -5,6 +5,7 @@
 #include "app/AppContext.h"
 #include "data/Database.h"
 #include "data/StorageAccess.h"
+#include "data/NumberEntry.h"
 #include "documents/BillProblem.h"
 #include "engine/EngineWork.h"
 #include "engine/StockDocuments.h"
@@ -66,6 +67,9 @@ int OpeningStock::save(const OpeningStockRow &row)
         throw RuleError(QStringLiteral("请选择商品!"));
     if (row.storageId <= 0 || !StorageAccess(m_db).allowedStorageIds(m_session).contains(row.storageId))
         throw RuleError(QStringLiteral("请选择库房!"));
+    requireNumber(QStringLiteral("数量"), row.amount, NumberRule::quantity(-1, NumberRule::AnySign));
+    requireNumber(QStringLiteral("单价"), row.price, {NumberLimits::kPrice, NumberRule::AnySign, -1});
+    requireNumber(QStringLiteral("金额"), row.amount * row.price, NumberRule::money(-1, NumberRule::AnySign));
     const QDateTime date = row.initDate.isValid() ? row.initDate : QDateTime::currentDateTime();
     return runEngineWrite(m_db, m_notifier, [&] {
         if (!m_db.scalar(QStringLiteral("SELECT GoodsID FROM GoodsInfo WHERE GoodsID = ?"), {row.goodsId}).isValid())

@@ -16,21 +16,20 @@
 
 namespace {
 constexpr int kProgressEvery = 100;
+// Stock limits: an empty cell leaves the limit unset (the stock warning compares with every limit
+// that is set, 0 included); a text that is no number gives 0; a number beyond the bounds, or one
+// that is not finite, refuses the import.
+QVariant limitValue(const WorkbookImportRow &row, const WorkbookReader &reader, int column, const QString &field)
+{
+    const QVariant cell = column < 0 ? QVariant() : reader.value(column);
+    if (cell.typeId() == QMetaType::QString && !workbookCellIsEmpty(cell) && !parsePlainNumber(cell.toString()))
+        return 0.0;
+    return row.optionalNumber(field, NumberRule::quantity(-1, NumberRule::NotNegative));
+}
 
 QString goodsText(const WorkbookImportRow &row, const QString &field)
 {
     return row.text(field, textColumnWidth(QStringLiteral("GoodsInfo"), field));
-}
-
-// Stock limits: a text that is no number gives 0; an empty cell leaves the limit unset, since
-// the stock warning compares with every limit that is set, 0 included.
-QVariant limitValue(const WorkbookReader &reader, int column)
-{
-    if (column < 0 || workbookCellIsEmpty(reader.value(column)))
-        return QVariant(QMetaType(QMetaType::Double));
-    bool ok = false;
-    const double value = workbookCellNumber(reader.value(column), &ok);
-    return ok ? value : 0.0;
 }
 
 // Finds goods by the duplicate rule, creating them when missing; remembers what it found.
@@ -142,8 +141,10 @@ OpeningStockImportResult OpeningStockImport::run(WorkbookReader &reader, const F
                 continue;
             const QStringList key{name, goodsText(row, QStringLiteral("GoodCode")), goodsText(row, QStringLiteral("Spec")),
                                   goodsText(row, QStringLiteral("Model"))};
-            const double amount = row.number(QStringLiteral("Amount"));
-            const double price = row.number(QStringLiteral("Price"));
+            const double amount = row.number(QStringLiteral("Amount"), NumberRule::quantity(-1, NumberRule::AnySign));
+            const double price = row.number(QStringLiteral("Price"), {NumberLimits::kPrice, NumberRule::AnySign, -1});
+            if (const QString problem = numberProblem(amount * price, NumberRule::money(-1, NumberRule::AnySign)); !problem.isEmpty())
+                throw RuleError(QStringLiteral("第 %1 行（金额）%2").arg(reader.rowNumber()).arg(problem));
             const QString remark = row.text(QStringLiteral("Remark"), textColumnWidth(QStringLiteral("StockInit"), QStringLiteral("Remark")));
 
             QString storageName = row.text(QStringLiteral("StorageName"), storageWidth);
@@ -181,8 +182,9 @@ OpeningStockImportResult OpeningStockImport::run(WorkbookReader &reader, const F
                     {name, key.at(1), key.at(2), key.at(3), goodsText(row, QStringLiteral("Brand")),
                      goodsText(row, QStringLiteral("ProducingArea")), goodsText(row, QStringLiteral("BarCode")),
                      goodsText(row, QStringLiteral("Remark")), unitId, typeId,
-                     limitValue(reader, mapping.columnFor(QStringLiteral("LowerStorage"))),
-                     limitValue(reader, mapping.columnFor(QStringLiteral("TopStorage"))), PinyinInitials(name).left(20), now}));
+                     limitValue(row, reader, mapping.columnFor(QStringLiteral("LowerStorage")), QStringLiteral("LowerStorage")),
+                     limitValue(row, reader, mapping.columnFor(QStringLiteral("TopStorage")), QStringLiteral("TopStorage")),
+                     PinyinInitials(name).left(20), now}));
                 finder.remember(goodsId);
                 ++result.goodsAdded;
             }

@@ -5,7 +5,9 @@
 #include "app/AppContext.h"
 #include "data/Database.h"
 #include "data/StorageAccess.h"
+#include "data/NumberEntry.h"
 #include "documents/BillNumbering.h"
+#include "documents/LineChecks.h"
 #include "documents/NumberedSave.h"
 #include "documents/StoredVersion.h"
 #include "engine/StockDocuments.h"
@@ -175,6 +177,9 @@ BillProblems StockCheckService::validate(const StockCheckBill &bill) const
             add("CheckAmount", QStringLiteral("请输入盘点数量"), i);    // a cleared cell is no count of 0
         else if (*line.checkAmount < 0)
             add("CheckAmount", QStringLiteral("第%1行的盘点数量不能小于0!").arg(i + 1), i);
+        else
+            checkLineNumber(problems, i, QStringLiteral("CheckAmount"), QStringLiteral("盘点数量"), *line.checkAmount,
+                            NumberRule::quantity(-1, NumberRule::NotNegative));
     }
     return problems;
 }

@@ -5,7 +5,9 @@
 #include "app/AppContext.h"
 #include "data/Database.h"
 #include "data/StorageAccess.h"
+#include "data/NumberEntry.h"
 #include "documents/BillNumbering.h"
+#include "documents/LineChecks.h"
 #include "documents/NumberedSave.h"
 #include "documents/StoredVersion.h"
 #include "engine/StockDocuments.h"
@@ -157,6 +159,9 @@ BillProblems TransferService::validate(const TransferBill &bill) const
             add("GoodsName", QStringLiteral("第%1行没有选择商品,请选择!").arg(i + 1), i);
         else if (!(bill.lines.at(i).moveAmount > 0))
             add("MoveAmount", QStringLiteral("第%1行的调拨数量必须大于0!").arg(i + 1), i);
+        else
+            checkLineNumber(problems, i, QStringLiteral("MoveAmount"), QStringLiteral("调拨数量"), bill.lines.at(i).moveAmount,
+                            NumberRule::quantity(-1));
     }
     return problems;
 }

@@ -14,7 +14,6 @@
 #include "data/WorkbookReader.h"
 #include <QHash>
 #include <QSqlError>
-#include <QRegularExpression>
 
 namespace {
 constexpr int kProgressEvery = 200;
@@ -67,17 +66,11 @@ const QList<ImportField> &GoodsImport::fields()
     return table;
 }
 
-double GoodsImport::unitPrice(const QVariant &cell)
+NumberRule GoodsImport::numberRule(const QString &field)
 {
-    if (workbookCellIsEmpty(cell))
-        return 0;
-    if (cell.typeId() == QMetaType::Double || cell.typeId() == QMetaType::Int || cell.typeId() == QMetaType::LongLong) {
-        const double value = cell.toDouble();
-        return value >= 0 && std::isfinite(value) ? value : 0;
-    }
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-    const QString text = workbookCellText(cell).trimmed();
-    return decimal.match(text).hasMatch() ? text.toDouble() : 0;
+    if (field == QLatin1String("LowerStorage") || field == QLatin1String("TopStorage"))
+        return NumberRule::quantity(-1, NumberRule::NotNegative);
+    return NumberRule::price(-1);
 }
 
 GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &mapping, int goodsTypeId,
@@ -87,7 +80,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
                                         QStringLiteral("Model"), QStringLiteral("ProducingArea"),
                                         QStringLiteral("Manufacturer"), QStringLiteral("Brand"), QStringLiteral("Color"),
                                         QStringLiteral("BarCode"), QStringLiteral("Remark")};
-    static const QStringList numberFields{QStringLiteral("StockPrice"), QStringLiteral("SalePrice"),
+    static const QStringList numberFields{QStringLiteral("UnitPrice"), QStringLiteral("StockPrice"), QStringLiteral("SalePrice"),
                                           QStringLiteral("LowerStorage"), QStringLiteral("TopStorage")};
     QStringList columns{QStringLiteral("GoodsTypeID"), QStringLiteral("IsValid"), QStringLiteral("HasSubUnit"),
                         QStringLiteral("AddDate"), QStringLiteral("PY")};
@@ -102,13 +95,10 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
     }
     columns << mappedText << mappedNumbers;
     const int unitColumn = mapping.columnFor(kUnitField);
-    const int priceColumn = mapping.columnFor(QStringLiteral("UnitPrice"));
     const int typeColumn = mapping.columnFor(kTypeField);
     const bool withPictures = mapping.columnFor(kPictureField) >= 0;
     if (unitColumn >= 0)
         columns << QStringLiteral("GoodsUnitID");
-    if (priceColumn >= 0)
-        columns << QStringLiteral("UnitPrice");
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -116,6 +106,8 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
                                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 
     AccessGuard::requireRight(m_session, RightId::Goods);
+    if (mapping.columnFor(QStringLiteral("GoodsName")) < 0)
+        throw RuleError(importFailedMessage(QStringLiteral("没有为“商品名称”选择对应的列。")));
     GoodsImportResult result;
     try {
         Transaction tx(m_db);
@@ -140,18 +132,19 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
                 if (!typeName.isEmpty())
                     typeId = types.idOf(typeName, result.typesAdded);
             }
-            const QString name = row.text(QStringLiteral("GoodsName"), textColumnWidth(QStringLiteral("GoodsInfo"), QStringLiteral("GoodsName")));
+            const QString name = row.text(QStringLiteral("GoodsName"), textColumnWidth(QStringLiteral("GoodsInfo"), QStringLiteral("GoodsName")), true);
             QVariantList values{typeId, 1, 0, now, PinyinInitials(name).left(20)};
             for (const QString &f : std::as_const(mappedText))
                 values << row.text(f, textColumnWidth(QStringLiteral("GoodsInfo"), f));
-            for (const QString &f : std::as_const(mappedNumbers))
-                values << row.number(f);
+            // An empty price stays 0 as the editor shows it; an empty stock limit stays unset.
+            for (const QString &f : std::as_const(mappedNumbers)) {
+                const QVariant value = row.optionalNumber(f, numberRule(f));
+                values << (value.isNull() && !f.endsWith(QLatin1String("Storage")) ? QVariant(0.0) : value);
+            }
             if (unitColumn >= 0) {
                 const QString unit = row.text(QStringLiteral("UnitName"), textColumnWidth(QStringLiteral("GoodsUnit"), QStringLiteral("GoodsUnitName")));
                 values << (unit.isEmpty() ? QVariant() : QVariant(units.idOf(unit, result.unitsAdded)));
             }
-            if (priceColumn >= 0)
-                values << unitPrice(reader.value(priceColumn));
             const int goodsId = insert.run(values);
             ++result.goodsAdded;
             if (!pictures.isEmpty()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/NumberEntry.h"
 #include "data/WorkbookMapping.h"
 
 class Database;
@@ -36,8 +37,9 @@ public:
     GoodsImportResult run(WorkbookReader &reader, const FieldMapping &mapping, int goodsTypeId,
                           const ImportProgress &progress = {});
 
-    // The 单价 rule: a number cell >= 0 or text of digits with at most one inner point; else 0.
-    static double unitPrice(const QVariant &cell);
+    // What a number column accepts: prices and stock limits not below 0, within the program's
+    // bounds. A cell that does not pass refuses the import naming its row and column.
+    static NumberRule numberRule(const QString &field);
 
 private:
     Database &m_db;

@@ -1,4 +1,5 @@
 #include "GoodsItems.h"
+#include "data/NumberEntry.h"
 #include "GoodsSettings.h"
 #include "access/AccessGuard.h"
 #include "access/Rights.h"
@@ -169,6 +170,22 @@ QList<GoodsProblem> GoodsItems::validate(const GoodsRecord &record, const GoodsS
             problems.append({QStringLiteral("SubUnitID"), QStringLiteral("请选择子单位!")});
         if (doubleValue(record.value(QStringLiteral("SubUnitRate"))) <= 0)
             problems.append({QStringLiteral("SubUnitRate"), QStringLiteral("换算比例必须大于0!")});
+    }
+    // Figures: unset is allowed; a set one stays within the program's bounds and not below 0.
+    const std::pair<const char *, NumberRule> figures[] = {
+        {"UnitPrice", NumberRule::price(-1)},    {"StockPrice", NumberRule::price(-1)},
+        {"SalePrice", NumberRule::price(-1)},    {"LowerStorage", NumberRule::quantity(-1, NumberRule::NotNegative)},
+        {"TopStorage", NumberRule::quantity(-1, NumberRule::NotNegative)},
+        {"SubUnitRate", NumberRule::quantity(-1, NumberRule::NotNegative)},
+    };
+    for (const auto &[name, rule] : figures) {
+        const QString field = QString::fromLatin1(name);
+        const QVariant value = record.value(field);
+        if (value.isNull())
+            continue;
+        const QString problem = numberProblem(doubleValue(value), rule);
+        if (!problem.isEmpty())
+            problems.append({field, caption(field) + problem});
     }
     for (const ColumnDef &c : goodsTable().columns) {
         if (c.type != SqlDialect::ColumnType::Text || c.width <= 0 || !record.values.contains(c.name))

@@ -3,8 +3,19 @@
 #include "data/DbError.h"
 #include "data/TextHelpers.h"
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
+
+// A text a spreadsheet would run as a formula (= + - @, or a leading tab or carriage return)
+// gets a leading quote; plain numbers such as -5 stay numbers.
+QString inertText(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?\\d+(\\.\\d+)?$"));
+    if (text.isEmpty() || !QStringView(u"=+-@\t\r").contains(text.front()) || number.match(text).hasMatch())
+        return text;
+    return QLatin1Char('\'') + text;
+}
 
 QString csvField(const QString &text)
 {
@@ -30,7 +41,7 @@ public:
     {
         QStringList cells;
         for (const QString &field : fields)
-            cells << csvField(field);
+            cells << csvField(inertText(field));
         writeBytes((cells.join(QLatin1Char(',')) + QStringLiteral("\r\n")).toUtf8());
     }
     void close()

@@ -1,4 +1,5 @@
 #include "StockInValidator.h"
+#include "data/NumberEntry.h"
 #include "documents/LineChecks.h"
 
 BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &rules)
@@ -27,6 +28,8 @@ BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &ru
     }
     if (bill.lines.isEmpty())
         add("Lines", QStringLiteral("请输入入库商品"));
+    if (const QString problem = numberProblem(bill.realPay, NumberRule::money(-1)); !problem.isEmpty())
+        add("RealPay", QStringLiteral("实付") + problem);
     checkLineFigures(problems, bill.lines, rules.amountDecimals, rules.priceDecimals);
     return problems;
 }

@@ -1,4 +1,5 @@
 #include "ShipmentValidator.h"
+#include "data/NumberEntry.h"
 #include "documents/LineChecks.h"
 
 BillProblems validateShipmentBill(const ShipmentBill &bill, const ShipmentRules &rules)
@@ -21,6 +22,8 @@ BillProblems validateShipmentBill(const ShipmentBill &bill, const ShipmentRules 
             break;
         }
     }
+    if (const QString problem = numberProblem(bill.realReceive, NumberRule::money(-1)); !problem.isEmpty())
+        problems.append({QStringLiteral("RealReceive"), QStringLiteral("实收") + problem});
     checkLineFigures(problems, bill.lines, rules.amountDecimals, rules.priceDecimals);
     return problems;
 }

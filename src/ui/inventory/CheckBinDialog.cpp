@@ -1,6 +1,7 @@
 #include "CheckBinDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
+#include "widgets/NumberEdit.h"
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -64,18 +65,33 @@ QList<BinCount> CheckBinDialog::rows() const
     QList<BinCount> out = m_rows;
     for (int row = 0; row < out.size(); ++row) {
         out[row].ticked = m_table->item(row, Tick)->checkState() == Qt::Checked;
-        out[row].counted = m_table->item(row, Counted)->text().trimmed().toDouble();
+        out[row].counted = readNumberEntry(m_table->item(row, Counted)->text(), countRule()).value.value_or(0);
         out[row].remark = m_table->item(row, Remark)->text();
     }
     return out;
+}
+
+NumberRule CheckBinDialog::countRule() const
+{
+    return NumberRule::quantity(m_ctx.decimals.amount, NumberRule::NotNegative);
 }
 
 void CheckBinDialog::accept()
 {
     const QList<BinCount> counts = rows();
     bool anyTicked = false;
-    for (const BinCount &b : counts)
-        anyTicked = anyTicked || b.ticked;
+    for (int row = 0; row < counts.size(); ++row) {
+        if (!counts.at(row).ticked)
+            continue;
+        anyTicked = true;
+        QTableWidgetItem *cell = m_table->item(row, Counted);
+        const NumberEntry entry = readNumberEntry(cell->text(), countRule());
+        if (!entry.ok()) {
+            m_prompter.information(this, QStringLiteral("第%1行").arg(row + 1) + numberEntryMessage(QStringLiteral("盘点数量"), entry));
+            m_table->setCurrentItem(cell);
+            return;
+        }
+    }
     if (!anyTicked) {
         m_prompter.information(this, QStringLiteral("您没有选择任何记录"));
         return;

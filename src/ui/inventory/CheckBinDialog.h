@@ -1,4 +1,5 @@
 #pragma once
+#include "data/NumberEntry.h"
 #include "inventory/CheckBinCounts.h"
 #include "widgets/Prompter.h"
 #include <QDialog>
@@ -7,7 +8,7 @@ class AppContext;
 class QTableWidget;
 
 // 盘点库存详细 (TFm_StockCheckGoodsSectionDetail): the counts of one check line per bin of the
-// storage. 确定 checks first (a bin ticked; a total that differs from the line's is confirmed),
+// storage. 确定 checks first (a bin ticked, the count of every ticked bin a number not below 0; a total that differs from the line's is confirmed),
 // then writes the counts in one transaction; 取消 writes nothing.
 class CheckBinDialog : public QDialog
 {
@@ -24,6 +25,7 @@ public slots:
     void accept() override;
 
 private:
+    NumberRule countRule() const;
     AppContext &m_ctx;
     QString m_link;
     double m_lineTotal;

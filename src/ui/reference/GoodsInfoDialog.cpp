@@ -5,10 +5,10 @@
 #include "reference/GoodsPictures.h"
 #include "reference/GoodsSettings.h"
 #include "widgets/EnterMovesFocus.h"
+#include "widgets/NumberEdit.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,8 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr double kMaxNumber = 999999999.0;
-
 QString widgetName(const QString &field)
 {
     return QStringLiteral("Edt_") + field;
@@ -101,17 +99,19 @@ QWidget *GoodsInfoDialog::buildBasicPage()
         place(captionOf(field, caption), edit);
         return edit;
     };
-    const auto number = [&](const QString &field, const QString &caption, int decimals) {
-        auto *spin = new QDoubleSpinBox;
-        spin->setObjectName(widgetName(field));
-        spin->setRange(0, kMaxNumber);
-        spin->setDecimals(decimals);
-        spin->setGroupSeparatorShown(true);
-        spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        m_widgets.insert(field, spin);
-        place(caption, spin);
-        return spin;
+    // Figures may be left empty (a stock limit then stays unset).
+    const auto numberEdit = [&](const QString &field, const NumberRule &rule) {
+        auto *edit = new NumberEdit(rule);
+        edit->setObjectName(widgetName(field));
+        edit->setOptional(true);
+        m_widgets.insert(field, edit);
+        return edit;
     };
+    const auto number = [&](const QString &field, const QString &caption, const NumberRule &rule) {
+        place(caption, numberEdit(field, rule));
+    };
+    const NumberRule price = NumberRule::price(m_ctx.decimals.price);
+    const NumberRule limit = NumberRule::quantity(m_ctx.decimals.amount, NumberRule::NotNegative);
 
     auto *name = text(QStringLiteral("GoodsName"), captions.at(0), 120);
     name->setPlaceholderText(QStringLiteral("必填"));
@@ -146,8 +146,8 @@ QWidget *GoodsInfoDialog::buildBasicPage()
     m_widgets.insert(QStringLiteral("GoodsUnitID"), m_unit);
     place(QStringLiteral("基本单位"), unitBox);
 
-    number(QStringLiteral("SalePrice"), QStringLiteral("预设售价 (元)"), m_ctx.decimals.price);
-    number(QStringLiteral("StockPrice"), QStringLiteral("参考进价 (元)"), m_ctx.decimals.price);
+    number(QStringLiteral("SalePrice"), QStringLiteral("预设售价 (元)"), price);
+    number(QStringLiteral("StockPrice"), QStringLiteral("参考进价 (元)"), price);
     auto *color = new QComboBox;
     color->setObjectName(QStringLiteral("CB_Color"));
     color->setEditable(true);
@@ -156,10 +156,10 @@ QWidget *GoodsInfoDialog::buildBasicPage()
     color->lineEdit()->setMaxLength(50);
     m_widgets.insert(QStringLiteral("Color"), color);
     place(QStringLiteral("颜色"), color);
-    number(QStringLiteral("UnitPrice"), QStringLiteral("单价 (元)"), m_ctx.decimals.price);
+    number(QStringLiteral("UnitPrice"), QStringLiteral("单价 (元)"), price);
     text(QStringLiteral("BarCode"), QStringLiteral("条形码"), 50);
-    number(QStringLiteral("LowerStorage"), QStringLiteral("最低库存"), m_ctx.decimals.amount);
-    number(QStringLiteral("TopStorage"), QStringLiteral("最高库存"), m_ctx.decimals.amount);
+    number(QStringLiteral("LowerStorage"), QStringLiteral("最低库存"), limit);
+    number(QStringLiteral("TopStorage"), QStringLiteral("最高库存"), limit);
 
     auto *subBox = new QWidget;
     auto *subLayout = new QHBoxLayout(subBox);
@@ -168,18 +168,13 @@ QWidget *GoodsInfoDialog::buildBasicPage()
     m_hasSubUnit->setObjectName(QStringLiteral("CK_HasSubUnit"));
     m_subUnit = new QComboBox;
     m_subUnit->setObjectName(QStringLiteral("CB_SubUnit"));
-    auto *rate = new QDoubleSpinBox;
-    rate->setObjectName(widgetName(QStringLiteral("SubUnitRate")));
-    rate->setRange(0, kMaxNumber);
-    rate->setDecimals(4);
-    rate->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    auto *rate = numberEdit(QStringLiteral("SubUnitRate"), NumberRule::quantity(4, NumberRule::NotNegative));
     subLayout->addWidget(m_hasSubUnit);
     subLayout->addWidget(m_subUnit, 1);
     subLayout->addWidget(new QLabel(QStringLiteral("换算比例")));
     subLayout->addWidget(rate, 1);
     m_widgets.insert(QStringLiteral("HasSubUnit"), m_hasSubUnit);
     m_widgets.insert(QStringLiteral("SubUnitID"), m_subUnit);
-    m_widgets.insert(QStringLiteral("SubUnitRate"), rate);
     place(QStringLiteral("子单位"), subBox, 2);
     connect(m_hasSubUnit, &QCheckBox::toggled, this, &GoodsInfoDialog::updateSubUnit);
 
@@ -244,10 +239,10 @@ void GoodsInfoDialog::showRecord()
 {
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         const QVariant value = m_record.value(it.key());
-        if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
+        if (auto *number = qobject_cast<NumberEdit *>(it.value()))
+            number->setValue(value.isNull() ? std::nullopt : std::optional<double>(doubleValue(value)));
+        else if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
             edit->setText(textValue(value));
-        else if (auto *spin = qobject_cast<QDoubleSpinBox *>(it.value()))
-            spin->setValue(doubleValue(value));
         else if (auto *check = qobject_cast<QCheckBox *>(it.value()))
             check->setChecked(intValue(value) == 1);
         else if (auto *combo = qobject_cast<QComboBox *>(it.value())) {
@@ -269,10 +264,12 @@ QHash<QString, QVariant> GoodsInfoDialog::shownValues() const
     QHash<QString, QVariant> values;
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         QVariant value;
-        if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
+        if (auto *number = qobject_cast<NumberEdit *>(it.value())) {
+            // Empty is unset; text that is no number stays text until save refuses it.
+            const NumberEntry entry = number->entry();
+            value = entry.empty ? QVariant() : entry.value ? QVariant(*entry.value) : QVariant(number->text());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
             value = edit->text().trimmed();
-        else if (auto *spin = qobject_cast<QDoubleSpinBox *>(it.value()))
-            value = spin->value();
         else if (auto *check = qobject_cast<QCheckBox *>(it.value()))
             value = check->isChecked() ? 1 : 0;
         else if (auto *combo = qobject_cast<QComboBox *>(it.value()))
@@ -316,6 +313,16 @@ void GoodsInfoDialog::updatePicturePage()
 
 bool GoodsInfoDialog::save()
 {
+    // A figure that is no number is named before anything else is checked.
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
+        auto *number = qobject_cast<NumberEdit *>(it.value());
+        std::optional<double> value;
+        if (number && number->isEnabled() && !number->entry().ok() && !number->entry().empty) {
+            m_pages->setCurrentIndex(0);
+            number->read(GoodsItems::caption(it.key()), m_prompter, value);
+            return false;
+        }
+    }
     readRecord();
     GoodsItems items(m_ctx.database());
     const GoodsSettings rules = GoodsSettings::read(m_ctx.ini());

@@ -1,9 +1,9 @@
 #include "StockInBillDialog.h"
 #include "reports/BillPrintPreview.h"
 #include "app/AppContext.h"
+#include "data/NumberEntry.h"
 #include "data/TextHelpers.h"
 #include "widgets/CounterpartField.h"
-#include "widgets/GoodsListColumns.h"
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -61,7 +61,6 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     m_shouldPay = makeLineEdit("Edt_ShouldPay", 0);
     m_shouldPay->setReadOnly(true);
     m_realPay = makeLineEdit("Edt_RealPay", 0);
-    m_realPay->setValidator(decimalValidator(ctx.decimals.money, m_realPay));
     m_manager = makeLineEdit("Edt_Manager", 50);
     m_makeBillMan = makeLineEdit("Edt_MakeBillMan", 50);
     m_examMan = makeLineEdit("Edt_ExamMan", 50);
@@ -172,7 +171,7 @@ StockInBill StockInBillDialog::collect() const
     bill.providerName = m_provider->name();
     bill.deliverBillNo = m_deliverBillNo->text();
     bill.storageId = m_storage->currentIndex() >= 0 ? m_storage->currentData().toInt() : 0;
-    bill.realPay = m_realPay->text().toDouble();
+    bill.realPay = typedNumber(m_realPay->text());
     bill.manager = m_manager->text();
     bill.makeBillMan = m_makeBillMan->text();
     bill.examMan = m_examMan->text();
@@ -244,6 +243,8 @@ QWidget *StockInBillDialog::widgetForField(const QString &field)
         return m_storage;    // line storages come with a line index; the frame focuses the cell
     if (field == QLatin1String("StockDate"))
         return m_date;
+    if (field == QLatin1String("RealPay"))
+        return m_realPay;
     if (field == QLatin1String("Lines"))
         return lineGrid()->view();
     return nullptr;

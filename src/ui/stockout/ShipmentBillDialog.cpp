@@ -4,6 +4,7 @@
 #include "GoodsUnitPicker.h"
 #include "ShipmentGoodsPicker.h"
 #include "app/AppContext.h"
+#include "data/NumberEntry.h"
 #include "data/TextHelpers.h"
 #include "documents/GoodsLookup.h"
 #include "stockout/ShipmentFormulas.h"
@@ -11,7 +12,6 @@
 #include "widgets/BarCodeConfirmDialog.h"
 #include "widgets/CounterpartField.h"
 #include "widgets/DataGrid.h"
-#include "widgets/GoodsListColumns.h"
 #include "widgets/GoodsPopupDialog.h"
 #include "widgets/ShortStockDelegate.h"
 #include "widgets/GuardedSlot.h"
@@ -73,7 +73,6 @@ ShipmentBillDialog::ShipmentBillDialog(AppContext &ctx, ShipmentHooks hooks, QWi
     m_shouldReceive = makeLineEdit("Edt_ShouldReceive", 0);
     m_shouldReceive->setReadOnly(true);
     m_realReceive = makeLineEdit("Edt_RealReceive", 0);
-    m_realReceive->setValidator(decimalValidator(ctx.decimals.money, m_realReceive));
     m_manager = makeLineEdit("Edt_Manager", 20);
     m_makeBillMan = makeLineEdit("Edt_MakeBillMan", 20);
     m_makeBillMan->setReadOnly(true);
@@ -208,7 +207,7 @@ ShipmentBill ShipmentBillDialog::collect() const
     bill.deliverAddress = m_address->text();
     bill.deliverCorp = m_deliverCorp->text();
     bill.invoiceNo = m_invoiceNo->text();
-    bill.realReceive = m_realReceive->text().toDouble();
+    bill.realReceive = typedNumber(m_realReceive->text());
     bill.manager = m_manager->text();
     bill.examMan = m_examMan->text();
     bill.remark = m_remark->text();
@@ -385,6 +384,8 @@ QWidget *ShipmentBillDialog::widgetForField(const QString &field)
         return m_customer->edit();
     if (field == QLatin1String("ShipmentDate"))
         return m_date;
+    if (field == QLatin1String("RealReceive"))
+        return m_realReceive;
     if (field == QLatin1String("Lines"))
         return lineGrid()->view();
     return nullptr;

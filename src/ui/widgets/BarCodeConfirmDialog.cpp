@@ -1,5 +1,5 @@
 #include "BarCodeConfirmDialog.h"
-#include "GoodsListColumns.h"
+#include "NumberEdit.h"
 #include "data/TextHelpers.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -39,14 +39,14 @@ BarCodeConfirmDialog::BarCodeConfirmDialog(const GoodsRow &goods, int storageId,
         m_storage->addItem(name, id);
     m_storage->setCurrentIndex(qMax(0, m_storage->findData(storageId)));
     form->addRow(QStringLiteral("收入仓库"), m_storage);
-    auto number = [this](double value, int places) {
-        auto *edit = new QLineEdit(plainText(value, places), this);
-        edit->setValidator(decimalValidator(places, edit));
+    auto number = [this](double value, const NumberRule &rule) {
+        auto *edit = new NumberEdit(rule, this);
+        edit->setValue(value);
         return edit;
     };
-    m_price = number(m_line.unitPrice, decimals.price);
+    m_price = number(m_line.unitPrice, NumberRule::price(decimals.price));
     m_price->setObjectName(QStringLiteral("Edt_Price"));
-    m_amount = number(1, decimals.amount);
+    m_amount = number(1, NumberRule::quantity(decimals.amount));
     m_amount->setObjectName(QStringLiteral("Edt_Amount"));
     m_remark = new QLineEdit(this);
     m_remark->setMaxLength(250);
@@ -88,18 +88,21 @@ void BarCodeConfirmDialog::makeIssue(const QHash<int, double> &stocks, double sa
 
 void BarCodeConfirmDialog::accept()
 {
-    const double amount = m_amount->text().toDouble();
-    if (!(amount > 0)) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("数量必须大于0!"));
-        m_amount->setFocus();
+    const Prompter prompter = Prompter::messageBoxes();
+    std::optional<double> amount;
+    std::optional<double> price;
+    if (!m_amount->read(QStringLiteral("数量"), prompter, amount) || !m_price->read(QStringLiteral("单价"), prompter, price))
+        return;
+    if (const QString problem = numberProblem(*amount * *price, NumberRule::money(-1)); !problem.isEmpty()) {
+        prompter.information(this, QStringLiteral("金额：") + problem);
         return;
     }
     if (m_storage->currentIndex() < 0) {
         QMessageBox::information(this, windowTitle(), m_stock ? QStringLiteral("请选择出货仓库") : QStringLiteral("请选择收入仓库"));
         return;
     }
-    m_line.amount = amount;
-    m_line.unitPrice = m_price->text().toDouble();
+    m_line.amount = *amount;
+    m_line.unitPrice = *price;
     m_line.storageId = m_storage->currentData().toInt();
     m_line.remark = m_remark->text();
     QDialog::accept();

@@ -1,4 +1,5 @@
 #pragma once
+#include "NumberEdit.h"
 #include "app/AppContext.h"
 #include "documents/BillLine.h"
 #include <QDialog>
@@ -32,7 +33,7 @@ private:
     QFormLayout *m_form;
     QLineEdit *m_stock = nullptr;
     QComboBox *m_storage;
-    QLineEdit *m_price;
-    QLineEdit *m_amount;
+    NumberEdit *m_price;
+    NumberEdit *m_amount;
     QLineEdit *m_remark;
 };

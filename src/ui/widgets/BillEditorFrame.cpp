@@ -111,6 +111,12 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
             Qt::QueuedConnection);
 }
 
+void BillEditorFrame::setPrompter(Prompter prompter)
+{
+    m_prompter = std::move(prompter);
+    m_grid->view()->delegate()->setPrompter(m_prompter);
+}
+
 void BillEditorFrame::setPrintHandler(std::function<int()> storedId, std::function<void(int)> print)
 {
     m_storedId = std::move(storedId);

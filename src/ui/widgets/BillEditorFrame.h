@@ -33,7 +33,8 @@ public:
 
     BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWidget *parent = nullptr);
 
-    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
+    // Also says why a number typed into the line grid was refused.
+    void setPrompter(Prompter prompter);
     const Prompter &prompter() const { return m_prompter; }
     // Quick creation of goods offered by the goods picker (hidden when not set).
     void setQuickAddGoods(QuickAddGoods quickAdd) { m_quickAdd = std::move(quickAdd); }

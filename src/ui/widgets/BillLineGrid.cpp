@@ -1,5 +1,5 @@
 #include "BillLineGrid.h"
-#include "GoodsListColumns.h"
+#include "NumberEdit.h"
 #include "data/TextHelpers.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,14 +35,10 @@ QWidget *BillLineDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
         date->setCalendarPopup(true);
         return date;
     }
-    auto *edit = new QLineEdit(parent);
-    const int decimals = model ? model->decimalsOf(field) : -1;
-    if (decimals >= 0) {
-        edit->setValidator(decimalValidator(decimals, edit));
-        edit->setAlignment(Qt::AlignRight);
-    }
     Q_UNUSED(option);
-    return edit;
+    if (model && model->decimalsOf(field) >= 0)
+        return new NumberEdit(model->ruleOf(field), parent);
+    return new QLineEdit(parent);
 }
 
 void BillLineDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -65,6 +61,15 @@ void BillLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
         model->setData(index, combo->currentData());
     } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
         model->setData(index, date->date());
+    } else if (auto *number = qobject_cast<NumberEdit *>(editor)) {
+        // An unchanged cell keeps its stored value (which may carry more decimals than shown).
+        if (number->text() == index.data(Qt::EditRole).toString())
+            return;
+        const NumberEntry entry = number->entry();
+        if (!entry.empty && !entry.ok())
+            refuse(index, entry);
+        else if (!model->setData(index, number->text()) && entry.empty)
+            refuse(index, entry);
     } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
         const QString text = edit->text();
         if (BillLineModel::isGoodsField(field) && m_goodsHandler) {
@@ -78,8 +83,16 @@ void BillLineDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, 
             }
             return;
         }
-        model->setData(index, text);    // a refused number leaves the cell as it was
+        model->setData(index, text);
     }
+}
+
+void BillLineDelegate::refuse(const QModelIndex &index, const NumberEntry &entry) const
+{
+    // Shown once the editor has closed: a message box while it commits would commit it again.
+    const QString caption = index.model()->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString message = QStringLiteral("第%1行%2").arg(index.row() + 1).arg(numberEntryMessage(caption, entry));
+    QTimer::singleShot(0, this, [this, message] { m_prompter.information(qobject_cast<QWidget *>(parent()), message); });
 }
 
 bool BillLineDelegate::eventFilter(QObject *editor, QEvent *event)

@@ -1,13 +1,14 @@
 #pragma once
 #include "BillLineModel.h"
+#include "Prompter.h"
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
 class QLabel;
 
-// Editors of the line cells: numbers with the configured decimals (other characters cannot be
-// typed), dates, the storage list, and goods cells whose typed text opens the goods pop-up.
+// Editors of the line cells: numbers (a refused entry leaves the cell as it was and says why),
+// dates, the storage list, and goods cells whose typed text opens the goods pop-up.
 class BillLineDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -20,6 +21,8 @@ public:
     void setGoodsHandler(std::function<void(int row, const QString &text)> handler) { m_goodsHandler = std::move(handler); }
     // A goods cell's text was committed and its pop-up is about to open.
     bool goodsPickPending() const { return m_pickPending; }
+    // Who says why a number was refused.
+    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
@@ -29,7 +32,9 @@ protected:
     bool eventFilter(QObject *editor, QEvent *event) override;
 
 private:
+    void refuse(const QModelIndex &index, const NumberEntry &entry) const;
     QList<std::pair<int, QString>> m_storages;
+    Prompter m_prompter = Prompter::messageBoxes();
     std::function<void(int, const QString &)> m_goodsHandler;
     mutable bool m_pickPending = false;
 };

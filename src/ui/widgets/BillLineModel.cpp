@@ -1,23 +1,6 @@
 #include "BillLineModel.h"
 #include "GuardedSlot.h"
 #include "data/TextHelpers.h"
-#include <QRegularExpression>
-
-std::optional<double> parseCellNumber(const QVariant &value, int decimals)
-{
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int) {
-        const double number = value.toDouble();
-        return fitsDecimals(number, decimals) ? std::optional<double>(number) : std::nullopt;
-    }
-    const QString text = value.toString().trimmed().remove(QLatin1Char(','));
-    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d*)?$|^-?\\.\\d+$"));
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
-    const int point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0 && text.size() - point - 1 > decimals)
-        return std::nullopt;
-    return text.toDouble();
-}
 
 BillLineModel::BillLineModel(QList<BillColumn> columns, const DecimalSettings &decimals, QObject *parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)), m_decimals(decimals)
@@ -110,6 +93,29 @@ int BillLineModel::decimalsOf(const QString &field) const
 {
     const FieldFormat format = GridFieldFormat(field.toLower());
     return format == FieldFormat::None ? -1 : decimalsFor(format, m_decimals);
+}
+
+NumberRule BillLineModel::ruleOf(const QString &field) const
+{
+    switch (GridFieldFormat(field.toLower())) {
+    case FieldFormat::Money:
+        return NumberRule::money(m_decimals.money);
+    case FieldFormat::Price:
+        return NumberRule::price(m_decimals.price);
+    case FieldFormat::Amount:
+        return NumberRule::quantity(m_decimals.amount, field == QLatin1String("Amount") ? NumberRule::Positive : NumberRule::NotNegative);
+    case FieldFormat::None:
+        break;
+    }
+    return {};
+}
+
+std::optional<double> BillLineModel::readNumber(const QString &field, const QVariant &value) const
+{
+    const NumberRule rule = ruleOf(field);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int)
+        return numberProblem(value.toDouble(), rule).isEmpty() ? std::optional<double>(value.toDouble()) : std::nullopt;
+    return readNumberEntry(value.toString(), rule).value;
 }
 
 int BillLineModel::rowCount(const QModelIndex &parent) const
@@ -222,8 +228,8 @@ Qt::ItemFlags BillLineModel::flags(const QModelIndex &index) const
 bool BillLineModel::setValue(BillLine &line, const QString &field, const QVariant &value)
 {
     if (field == QLatin1String("Amount") || field == QLatin1String("UnitPrice")) {
-        const std::optional<double> number = parseCellNumber(value, decimalsOf(field));
-        if (!number || (field == QLatin1String("Amount") ? !(*number > 0) : *number < 0))
+        const std::optional<double> number = readNumber(field, value);
+        if (!number)
             return false;
         (field == QLatin1String("Amount") ? line.amount : line.unitPrice) = *number;
         return true;
@@ -259,8 +265,8 @@ bool BillLineModel::setValue(BillLine &line, const QString &field, const QVarian
             line.extra.remove(field);
             return true;
         }
-        const std::optional<double> number = parseCellNumber(value, decimalsOf(field));
-        if (!number || *number < 0)
+        const std::optional<double> number = readNumber(field, value);
+        if (!number)
             return false;
         line.extra.insert(field, *number);
         return true;

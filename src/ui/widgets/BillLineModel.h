@@ -1,5 +1,6 @@
 #pragma once
 #include "app/AppContext.h"
+#include "data/NumberEntry.h"
 #include "documents/BillLine.h"
 #include <QAbstractTableModel>
 #include <QHash>
@@ -14,7 +15,8 @@ struct BillColumn
 };
 
 // The lines of an open bill, held in memory until the bill is saved. Quantities must be > 0 and
-// prices >= 0 with at most the configured decimals: other input is refused in the cell.
+// prices >= 0 with at most the configured decimals, within the program's number bounds: other
+// input is refused in the cell.
 // A production date fills the expiry date from the goods's shelf life.
 class BillLineModel : public QAbstractTableModel
 {
@@ -53,6 +55,9 @@ public:
     double sum(const QString &field) const;
     // Decimals a numeric field is typed with; -1 for other fields.
     int decimalsOf(const QString &field) const;
+    // What a numeric field accepts: its decimals, the bounds of its kind (quantity, price, money),
+    // 数量 above 0 and the others not below 0.
+    NumberRule ruleOf(const QString &field) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -73,6 +78,8 @@ signals:
 private:
     QVariant rawValue(const BillLine &line, const QString &field) const;
     bool setValue(BillLine &line, const QString &field, const QVariant &value);
+    // A number for field (a double, or text read as a plain number) that passes its rule.
+    std::optional<double> readNumber(const QString &field, const QVariant &value) const;
     void changed(int row);
 
     QList<BillColumn> m_columns;
@@ -86,5 +93,3 @@ private:
     mutable QHash<int, QVariant> m_stockCache;    // empty for a goods whose stock could not be read
 };
 
-// A number typed into a cell: plain decimal text with at most decimals places; nullopt otherwise.
-std::optional<double> parseCellNumber(const QVariant &value, int decimals);

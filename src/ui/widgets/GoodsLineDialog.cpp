@@ -1,6 +1,6 @@
 #include "GoodsLineDialog.h"
 #include "BillLineModel.h"
-#include "GoodsListColumns.h"
+#include "NumberEdit.h"
 #include "data/TextHelpers.h"
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,15 +10,35 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace {
-QLineEdit *numberEdit(double value, int decimals, QWidget *parent)
+// Figures typed in a second unit may carry more decimals than the base unit's.
+constexpr int kSubUnitDecimals = 6;
+
+NumberEdit *numberEdit(double value, const NumberRule &rule, QWidget *parent)
 {
-    auto *edit = new QLineEdit(plainText(value, decimals), parent);
-    edit->setValidator(decimalValidator(qMax(decimals, 6), edit));
+    auto *edit = new NumberEdit(rule, parent);
+    edit->setValue(value);
     return edit;
+}
+
+double roundTo(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals).toDouble();
+}
+
+// A converted price as the entry reads it back: no exponent, no trailing zeros.
+QString priceText(double value, int decimals)
+{
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
 }
 }
 
@@ -51,9 +71,9 @@ GoodsLineDialog::GoodsLineDialog(Mode mode, const BillLine &line, double stockTo
     }
     m_unit->setEnabled(m_unit->count() > 1);
     form->addRow(QStringLiteral("单位:"), m_unit);
-    m_price = numberEdit(line.unitPrice, decimals.price, this);
+    m_price = numberEdit(line.unitPrice, NumberRule::price(decimals.price), this);
     m_price->setObjectName(QStringLiteral("Edt_Price"));
-    m_amount = numberEdit(line.amount, decimals.amount, this);
+    m_amount = numberEdit(line.amount, NumberRule::quantity(decimals.amount), this);
     m_amount->setObjectName(QStringLiteral("Edt_Amount"));
     m_remark = new QLineEdit(line.remark, this);
     m_remark->setObjectName(QStringLiteral("Edt_Remark"));
@@ -93,7 +113,7 @@ void GoodsLineDialog::setPriceChoices(std::function<double()> salePrice, std::fu
     // The menu's prices are per base unit; shown in the unit chosen.
     auto setPrice = [this](const std::function<double()> &price) {
         const double base = price();
-        m_price->setText(plainText(m_unitIndex == 1 && m_rate > 0 ? base / m_rate : base, m_decimals.price));
+        m_price->setText(priceText(m_unitIndex == 1 && m_rate > 0 ? base / m_rate : base, m_price->rule().decimals));
     };
     connect(menu->addAction(QStringLiteral("预设售价")), &QAction::triggered, this, [=] { setPrice(salePrice); });
     connect(menu->addAction(QStringLiteral("平均进价")), &QAction::triggered, this, [=] { setPrice(averagePrice); });
@@ -106,50 +126,53 @@ void GoodsLineDialog::unitChanged(int index)
     if (m_rate <= 0 || index == m_unitIndex)
         return;
     // The price follows the unit: per second unit it is the base price divided by the rate.
-    const double price = m_price->text().toDouble();
-    m_price->setText(plainText(index == 1 ? price / m_rate : price * m_rate));
+    const std::optional<double> price = m_price->entry().value;
     m_unitIndex = index;
+    const bool subUnit = index == 1;
+    m_price->setRule(NumberRule::price(subUnit ? kSubUnitDecimals : m_decimals.price));
+    m_amount->setRule(NumberRule::quantity(subUnit ? kSubUnitDecimals : m_decimals.amount));
+    if (price)
+        m_price->setText(priceText(subUnit ? *price / m_rate : *price * m_rate, m_price->rule().decimals));
 }
 
 void GoodsLineDialog::accept()
 {
-    if (m_mode == Mode::Issue) {
-        if (m_amount->text().trimmed().isEmpty()) {
-            m_prompter.information(this, QStringLiteral("请输入数量！"));
-            m_amount->setFocus();
-            return;
-        }
-        // The stock is in base units; a quantity in the second unit is converted first.
-        const double typed = m_amount->text().toDouble();
-        const double base = m_unitIndex == 1 && m_rate > 0 ? typed / m_rate : typed;
-        if (m_stockLimit && m_stock < base && !m_prompter.question(this, QStringLiteral("出库数量大于了库存数量，是否继续?")))
-            return;
-        m_line.extra.insert(QStringLiteral("SubUnitName"), m_unit->currentText());
-        m_line.extra.insert(QStringLiteral("SubAmount"), m_amount->text().toDouble());
-        m_line.extra.insert(QStringLiteral("SubUnitPrice"), m_price->text().toDouble());
-    }
-    const bool subUnit = m_unitIndex == 1 && m_rate > 0;
-    double amount = m_amount->text().toDouble();
-    double price = m_price->text().toDouble();
-    if (subUnit) {
-        amount /= m_rate;
-        price *= m_rate;
-    }
-    // Base-unit figures must fit the configured decimals.
-    const double roundedAmount = QString::number(amount, 'f', m_decimals.amount).toDouble();
-    const double roundedPrice = QString::number(price, 'f', m_decimals.price).toDouble();
-    if (!(amount > 0) || !fitsDecimals(m_amount->text().toDouble(), subUnit ? 6 : m_decimals.amount)) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("数量必须大于0,最多%1位小数!").arg(m_decimals.amount));
+    if (m_mode == Mode::Issue && m_amount->text().trimmed().isEmpty()) {
+        m_prompter.information(this, QStringLiteral("请输入数量！"));
         m_amount->setFocus();
         return;
     }
-    if (price < 0 || (!subUnit && !fitsDecimals(price, m_decimals.price))) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("单价不能小于0,最多%1位小数!").arg(m_decimals.price));
-        m_price->setFocus();
+    std::optional<double> typedAmount;
+    std::optional<double> typedPrice;
+    if (!m_amount->read(QStringLiteral("数量"), m_prompter, typedAmount) || !m_price->read(QStringLiteral("单价"), m_prompter, typedPrice))
         return;
+    // A quantity typed in the second unit is converted once and kept to the engine's decimals
+    // (5 pieces at 12 a box stay 5 pieces); the price per base unit takes the price decimals.
+    const bool subUnit = m_unitIndex == 1 && m_rate > 0;
+    const double amount = subUnit ? roundTo(*typedAmount / m_rate, NumberLimits::kEngineDecimals) : *typedAmount;
+    const double price = subUnit ? roundTo(*typedPrice * m_rate, m_decimals.price) : *typedPrice;
+    const auto refused = [this](NumberEdit *edit, const QString &caption, const QString &problem) {
+        if (problem.isEmpty())
+            return false;
+        m_prompter.information(this, QStringLiteral("%1：%2").arg(caption, problem));
+        edit->setFocus();
+        return true;
+    };
+    if (refused(m_amount, QStringLiteral("数量"),
+                numberProblem(amount, NumberRule::quantity(subUnit ? NumberLimits::kEngineDecimals : m_decimals.amount)))
+        || refused(m_price, QStringLiteral("单价"), numberProblem(price, NumberRule::price(m_decimals.price)))
+        || refused(m_amount, QStringLiteral("金额"), numberProblem(amount * price, NumberRule::money(-1))))
+        return;
+    if (m_mode == Mode::Issue) {
+        // The stock is in base units.
+        if (m_stockLimit && m_stock < amount && !m_prompter.question(this, QStringLiteral("出库数量大于了库存数量，是否继续?")))
+            return;
+        m_line.extra.insert(QStringLiteral("SubUnitName"), m_unit->currentText());
+        m_line.extra.insert(QStringLiteral("SubAmount"), *typedAmount);
+        m_line.extra.insert(QStringLiteral("SubUnitPrice"), *typedPrice);
     }
-    m_line.amount = subUnit ? roundedAmount : amount;
-    m_line.unitPrice = subUnit ? roundedPrice : price;
+    m_line.amount = amount;
+    m_line.unitPrice = price;
     m_line.remark = m_remark->text();
     QDialog::accept();
 }

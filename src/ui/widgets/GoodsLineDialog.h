@@ -1,5 +1,6 @@
 #pragma once
 #include "app/AppContext.h"
+#include "NumberEdit.h"
 #include "Prompter.h"
 #include "documents/BillLine.h"
 #include <QDialog>
@@ -7,11 +8,13 @@
 
 class QComboBox;
 class QLineEdit;
+
 class QToolButton;
 
 // One goods line's price, quantity and remark, in two forms:
 // - Confirm (TFm_ConfirmSelGoods, "商品进货--选择商品"): a goods just chosen in the picker; a goods
-//   with a second unit may be counted in it, and 确定 turns quantity and price back into base units;
+//   with a second unit may be counted in it, and 确定 turns quantity and price back into base units
+//   (the quantity kept to the engine's 8 decimals, so the typed count is exact);
 // - Edit (TFm_EditDepostingBillGoods, "进货单编辑"): an existing line, base unit only;
 // - Issue (TFm_ConfirmSaleSelGoods, "商品出库"): a stock-out line (new with its second unit, or
 //   existing in the base unit) with the stock of its storage, a price menu, the stock question,
@@ -53,7 +56,7 @@ private:
     int m_unitIndex = 0;
     DecimalSettings m_decimals;
     QComboBox *m_unit;
-    QLineEdit *m_price;
-    QLineEdit *m_amount;
+    NumberEdit *m_price;
+    NumberEdit *m_amount;
     QLineEdit *m_remark;
 };

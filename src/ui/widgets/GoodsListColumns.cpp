@@ -1,6 +1,5 @@
 #include "GoodsListColumns.h"
 #include "data/QueryModel.h"
-#include <QRegularExpressionValidator>
 
 void setGoodsListColumns(QueryModel &model)
 {
@@ -9,10 +8,4 @@ void setGoodsListColumns(QueryModel &model)
                        {"StockPrice", "参考进价"}, {"Brand", "商品品牌"}, {"SalePrice", "预设售价"}, {"Manufacturer", "厂商"},
                        {"Remark", "备注"}, {"BarCode", "条形码"}, {"ProduceDate", "生产日期"}});
     model.setHiddenFields({"GoodsID", "UnitPrice", "HasSubUnit", "SubUnitID", "SubUnitRate", "KeepQualityTerm", "GoodsTypeID", "StorageID"});
-}
-
-QValidator *decimalValidator(int decimals, QObject *parent)
-{
-    const QString pattern = decimals > 0 ? QStringLiteral("\\d{0,12}(\\.\\d{0,%1})?").arg(decimals) : QStringLiteral("\\d{0,12}");
-    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
 }

@@ -92,6 +92,7 @@ TEST_F(SavedBillTest, ASaveAnswersWhatItCommittedWhateverHappensAfter)
              bill.storageId = 1;
              StockCheckLine l;
              l.goodsId = screw;
+             l.amount = fx->amount(screw, 1);   // the book as the picker shows it
              l.checkAmount = 5;
              bill.lines << l;
              const StockCheckBill saved = s.save(bill, day, 2);

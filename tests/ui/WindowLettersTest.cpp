@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -47,7 +48,7 @@ QString describe(QWidget *window)
 }
 
 // Checks each modal window as it comes up, then closes it; a bill editor first opens its goods
-// picker (选择) so that is checked too.
+// picker (选择), a layout list its designer (添加), so those are checked too.
 class ModalWalk : public QObject
 {
 public:
@@ -72,10 +73,12 @@ private:
             modal->setProperty("walked", true);
             visited << describe(modal);
             expectLettersWork(modal, describe(modal));
-            auto *pick = modal->findChild<QAbstractButton *>(QStringLiteral("SB_Select"));
-            if (pick && pick->isVisible() && pick->isEnabled()) {
-                QTimer::singleShot(0, pick, &QAbstractButton::click);
-                return;
+            for (const char *further : {"SB_Select", "Btn_Add"}) {
+                auto *open = modal->findChild<QAbstractButton *>(QLatin1String(further));
+                if (open && open->isVisible() && open->isEnabled()) {
+                    QTimer::singleShot(0, open, &QAbstractButton::click);
+                    return;
+                }
             }
         }
         const int tries = modal->property("closeTries").toInt() + 1;
@@ -232,11 +235,12 @@ TEST_F(WindowLettersTest, AltLetterNeverTypesIntoATextBox)
     const auto text = [&] {
         return probe->edit->text() + spin->text() + combo->currentText() + plain->toPlainText() + rich->toPlainText();
     };
+    const QString before = text();
     for (QWidget *w : QList<QWidget *>{probe->edit, spin, combo, plain, rich}) {
         SCOPED_TRACE(w->metaObject()->className());
         press(w, Qt::Key_J);
         press(w, Qt::Key_5);
-        EXPECT_EQ(text(), QStringLiteral("0"));
+        EXPECT_EQ(text(), before);
     }
     closeChildren();
 
@@ -253,15 +257,26 @@ TEST_F(WindowLettersTest, AltLetterNeverTypesIntoATextBox)
     EXPECT_TRUE(stock->isHidden());
 }
 
-// Every screen the main menu opens, each bill editor with its goods picker, and each dialog on
-// the way: one command per letter, and every letter on a tool bar works.
+// Every screen the main menu opens, the dialogs and windows its tool-bar commands open, each bill
+// editor with its goods picker, and each dialog on the way: one command per letter, and every
+// letter on a tool bar works.
 TEST_F(WindowLettersTest, EveryScreenHasOneCommandPerLetter)
 {
     AttachScreens(*main, ctx);
     const QStringList skipped = {"N_Login", "N_Logout", "M_Exit", "M_LeftBar", "M_LeftBarMove", "M_Calc", "M_NotePad",
                                  "N_Skin", "N5", "N19", "N20"};
     ModalWalk modals;
-    QStringList children;
+    QStringList windows;
+    // Windows of their own (a print preview) are checked and closed like the modal ones.
+    const auto checkOtherWindows = [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w == main.get() || !w->isVisible() || w->isModal() || qobject_cast<QMenu *>(w))
+                continue;
+            windows << describe(w);
+            expectLettersWork(w, describe(w));
+            w->close();
+        }
+    };
     for (const MainMenuTable::Entry &e : MainMenuTable::menu()) {
         const QString name = QString::fromLatin1(e.name);
         QAction *entry = e.kind == MainMenuTable::Kind::Item ? main->action(name) : nullptr;
@@ -269,20 +284,31 @@ TEST_F(WindowLettersTest, EveryScreenHasOneCommandPerLetter)
             continue;
         SCOPED_TRACE(name.toStdString());
         entry->trigger();
-        for (QMdiSubWindow *sub : main->mdiArea()->subWindowList()) {
-            children << describe(sub);
+        const QList<QMdiSubWindow *> subs = main->mdiArea()->subWindowList();
+        for (const QPointer<QMdiSubWindow> sub : subs) {
+            windows << describe(sub);
             expectLettersWork(sub, describe(sub));
             // A register: a bill of each kind.
             for (QAction *kind : sub->findChildren<QAction *>(QRegularExpression(QStringLiteral("^N_AddKind"))))
                 kind->trigger();
+            for (QToolBar *bar : sub->findChildren<QToolBar *>()) {
+                for (QAction *command : bar->actions()) {
+                    if (!sub || sub->isHidden())
+                        break;
+                    if (command->isVisible() && command->isEnabled() && !command->isSeparator()
+                        && command->objectName() != QLatin1String("TB_Exit"))
+                        command->trigger();
+                    checkOtherWindows();
+                }
+            }
         }
         closeChildren();
     }
-    EXPECT_GE(children.size(), 30) << qPrintable(children.join(u'\n'));
-    const QString modalList = modals.visited.join(u'\n');
-    for (const char *dialog : {"StockInBillDialog", "ShipmentBillDialog", "StockCheckBillDialog", "TransferBillDialog",
-                               "GoodsPickerDialog", "DataCheckDialog"})
-        EXPECT_TRUE(modalList.contains(QLatin1String(dialog))) << dialog << " not reached:\n" << qPrintable(modalList);
+    const QString seen = (windows + modals.visited).join(u'\n');
+    for (const char *window : {"StockInBillDialog", "ShipmentBillDialog", "StockCheckBillDialog", "TransferBillDialog",
+                               "GoodsPickerDialog", "ShipmentGoodsPicker", "DataCheckDialog", "GoodsInfoDialog",
+                               "ReportDesignScreen", "ReportDesigner ", "ReportPreviewWindow", "库存汇总", "商品管理", "库位查询", "销售日报"})
+        EXPECT_TRUE(seen.contains(QString::fromUtf8(window))) << window << " not reached:\n" << qPrintable(seen);
 }
 
 #include "WindowLettersTest.moc"

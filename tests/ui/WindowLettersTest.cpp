@@ -177,8 +177,8 @@ TEST(WindowLettersButtonTest, ToolBarButtonKeepsTheLetterOfItsAction)
 }
 
 // The active child's letter runs its command although the menu bar has the same letter; a
-// disabled command keeps its letter from the menu; letters the child lacks open the menu; a
-// button pushed into the tool bar's overflow still answers; nothing is typed meanwhile.
+// disabled command keeps its letter from the menu; letters the child lacks open the menu, and so
+// does Alt alone; a button pushed into the tool bar's overflow still answers; nothing is typed.
 TEST_F(WindowLettersTest, ChildLettersWinOverTheMainMenuWhileItIsActive)
 {
     auto *probe = main->openChild<LetterProbe>([] { return new LetterProbe; });
@@ -207,14 +207,10 @@ TEST_F(WindowLettersTest, ChildLettersWinOverTheMainMenuWhileItIsActive)
     press(edit, Qt::Key_P);
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(probe->edit->text(), QString());
-}
 
-TEST_F(WindowLettersTest, AltAloneOpensTheMenuBar)
-{
-    auto *probe = main->openChild<LetterProbe>([] { return new LetterProbe; });
-    probe->edit->setFocus();
-    QTest::sendKeyEvent(QTest::Press, probe->edit, Qt::Key_Alt, QString(), Qt::AltModifier);
-    QTest::sendKeyEvent(QTest::Release, probe->edit, Qt::Key_Alt, QString(), Qt::NoModifier);
+    // Alt pressed and released alone still leads into the menu bar.
+    QTest::sendKeyEvent(QTest::Press, edit, Qt::Key_Alt, QString(), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, edit, Qt::Key_Alt, QString(), Qt::NoModifier);
     ASSERT_NE(main->menuBar()->activeAction(), nullptr);
     EXPECT_EQ(main->menuBar()->activeAction()->text(), QStringLiteral("系统(&Y)"));
     QTest::keyClick(main->menuBar(), Qt::Key_Escape);

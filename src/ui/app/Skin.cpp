@@ -1,5 +1,4 @@
 #include "Skin.h"
-#include "AltKeyStyle.h"
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
@@ -48,13 +47,13 @@ void Skin::apply(bool on)
 {
     platformStyleName();
     if (on) {
-        QApplication::setStyle(new AltKeyStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         QApplication::setPalette(skinPalette());
     } else {
         QStyle *style = QStyleFactory::create(platformStyleName());
         if (!style)
             style = QStyleFactory::create(QStringLiteral("Fusion"));
-        QApplication::setStyle(new AltKeyStyle(style));
+        QApplication::setStyle(style);
         QApplication::setPalette(style->standardPalette());
     }
     s_on = on;

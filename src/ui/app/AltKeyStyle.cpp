@@ -1,8 +1,0 @@
-#include "AltKeyStyle.h"
-
-int AltKeyStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returnData) const
-{
-    if (hint == SH_MenuBar_AltKeyNavigation)
-        return 1;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-}

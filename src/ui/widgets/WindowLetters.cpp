@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QToolBar>
+#include <optional>
 
 namespace {
 const char *const kOwnIconText = "windowLettersIconText";

@@ -183,7 +183,7 @@ void StockInRegisterWindow::editBill(int billId)
 
 bool StockInRegisterWindow::deleteBill(int billId)
 {
-    if (!prompter().question(this, QStringLiteral("您确信要删除此入库单吗")))
+    if (!prompter().question(this, aboutCurrentBill(QStringLiteral("您确信要删除此入库单吗"))))
         return false;
     return runDelete([&] { StockInBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId); });
 }

@@ -160,7 +160,7 @@ void ShipmentRegisterWindow::editBill(int billId)
 
 bool ShipmentRegisterWindow::deleteBill(int billId)
 {
-    if (!prompter().question(this, QStringLiteral("您确信要删除此出库单吗")))
+    if (!prompter().question(this, aboutCurrentBill(QStringLiteral("您确信要删除此出库单吗"))))
         return false;
     return runDelete([&] { ShipmentBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId); });
 }

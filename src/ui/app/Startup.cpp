@@ -1,5 +1,6 @@
 #include "Startup.h"
 #include "MainWindow.h"
+#include "QtTranslations.h"
 #include "ScreenWiring.h"
 #include "SplashScreen.h"
 #include "app/AppContext.h"
@@ -15,6 +16,7 @@ int RunProgram(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     QApplication::setApplicationVersion(GetProgramVersion());
+    InstallQtTranslations(app);
     const Prompter prompter = Prompter::messageBoxes();
 
     AppContext ctx;

@@ -239,6 +239,7 @@ TEST_F(DataGridTest, F4SortsByTheCurrentColumnAndTheHeaderSaysWhichWay)
 {
     DataGrid *grid = makeGrid(3000);
     grid->window()->show();
+    QApplication::setActiveWindow(grid->window());    // the grid's keys work in the active window
     QueryModel *model = grid->model();
     model->setQuery(gridProbeSelect());
     const int amount = model->columnOf(QStringLiteral("Amount"));
@@ -261,9 +262,9 @@ TEST_F(DataGridTest, CtrlFFindsRowsBeyondTheFetchedOnesAndGoesRound)
 {
     DataGrid *grid = makeGrid(3000);
     grid->window()->show();
+    QApplication::setActiveWindow(grid->window());    // the grid's keys work in the active window
     QueryModel *model = grid->model();
     model->setQuery(gridProbeSelect());
-    ASSERT_LT(model->fetchedRowCount(), 2900);
     grid->view()->setFocus();
     grid->view()->setCurrentIndex(model->index(0, model->columnOf(QStringLiteral("GoodsName"))));
 
@@ -277,9 +278,10 @@ TEST_F(DataGridTest, CtrlFFindsRowsBeyondTheFetchedOnesAndGoesRound)
     QTest::keyClick(bar->edit(), Qt::Key_G, Qt::ControlModifier);
     EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品290"));
     // Far down, in rows not read yet; then round to the top.
-    grid->view()->setCurrentIndex(model->index(2000, 1));
+    ASSERT_LT(model->fetchedRowCount(), 2900);
+    bar->edit()->setText(QStringLiteral("商品2999"));
     QTest::keyClick(bar->edit(), Qt::Key_Return);
-    EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品2900"));
+    EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品2999"));
     bar->edit()->setText(QStringLiteral("商品30"));
     QTest::keyClick(bar->edit(), Qt::Key_Return);
     EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品3000"));

@@ -91,7 +91,7 @@ QHash<QString, QString> fieldCaptions(const ReportLayout &layout)
         {"movecode", "调拨单号"}, {"movedate", "调拨日期"}, {"adddate", "录入日期"}, {"moveamount", "调拨数量"},
         {"sourcestoragename", "调出仓库"}, {"deststoragename", "调入仓库"}, {"title", "盘点标题"},
         {"shouldpay", "应付金额"}, {"realpay", "实付金额"}, {"shouldreceive", "应收金额"}, {"realreceive", "实收金额"},
-        {"rebate", "折扣"}, {"makebillman", "制单人"}, {"storekeeper", "保管员"}, {"bookkeeper", "记账员"},
+        {"rebate", "折扣"}, {"makebillman", "开单人"}, {"storekeeper", "保管员"}, {"bookkeeper", "记账员"},
         {"financestaff", "财务"}, {"director", "负责人"}, {"examman", "审核人"}, {"bigmoney", "大写金额"},
         {"deliverbillno", "送货单号"}, {"billcodebyyear", "年度单号"}, {"mobilephone", "手机"},
         {"contactphone", "联系电话"}, {"contactman", "联系人"}, {"customeraddress", "客户地址"},

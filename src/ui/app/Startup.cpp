@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "data/DbConfig.h"
 #include "data/Version.h"
+#include "widgets/DialogFit.h"
 #include "widgets/Prompter.h"
 #include <QApplication>
 #include <QCryptographicHash>
@@ -17,6 +18,7 @@ int RunProgram(QApplication &app)
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     QApplication::setApplicationVersion(GetProgramVersion());
     InstallQtTranslations(app);
+    DialogFit::install(app);
     const Prompter prompter = Prompter::messageBoxes();
 
     AppContext ctx;

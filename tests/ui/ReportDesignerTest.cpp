@@ -152,6 +152,19 @@ TEST_F(ReportDesignerTest, PropertyBoxesAreEmptyWithoutASelection)
     EXPECT_EQ(size->minimum(), 4);
 }
 
+// A layout stored with a font this machine lacks still gets new labels in the program's CJK font.
+TEST_F(ReportDesignerTest, NewLabelUsesTheProgramsChineseFont)
+{
+    ReportLayout layout = SalesReports::daily().builtinLayout();
+    layout.fontFamily = "宋体-缺少的字体";
+    ReportDesigner designer(layout, {"GoodsName"}, "销售日报表设计");
+    ASSERT_TRUE(designer.dropAt("label", QPointF(20, designer.editor().bandTop(2) + 1)));
+    const ReportItem &label = designer.layout().bands.at(2).items.at(designer.selectedItem());
+    EXPECT_EQ(label.fontFamily, kReportFont);
+    EXPECT_GE(label.fontSize, 9);
+    EXPECT_EQ(designer.findChild<QFontComboBox *>()->currentFont().family(), kReportFont);
+}
+
 TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)
 {
     ReportDesignScreen screen(db(), {9, 5}, SalesReports::daily().builtinLayout(), {"GoodsName"}, nullptr,

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -39,14 +40,16 @@ QString bandName(BandKind kind)
     return {};
 }
 
-QString shownText(const ReportItem &item)
+// Fields show by their captions, as in the list ("[入库单号]"); a field without one by its name.
+QString shownText(const ReportItem &item, const QHash<QString, QString> &captions)
 {
+    const QString field = captions.value(item.field.toLower(), item.field);
     switch (item.kind) {
     case ItemKind::Label: return item.text;
-    case ItemKind::Field: return (item.aggregate == Aggregate::Sum ? QStringLiteral("Σ[") : QStringLiteral("[")) + item.field + QLatin1Char(']');
+    case ItemKind::Field: return (item.aggregate == Aggregate::Sum ? QStringLiteral("Σ[") : QStringLiteral("[")) + field + QLatin1Char(']');
     case ItemKind::PageNumber: return QStringLiteral("第#页 共#页");
     case ItemKind::PrintTime: return QStringLiteral("打印时间");
-    case ItemKind::MoneyChinese: return QStringLiteral("大写[") + item.field + QLatin1Char(']');
+    case ItemKind::MoneyChinese: return QStringLiteral("大写[") + field + QLatin1Char(']');
     case ItemKind::Picture: return QStringLiteral("图片");
     default: return {};
     }
@@ -144,7 +147,8 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     if (!fields.isEmpty())
         addHeading(QStringLiteral("数据字段"));
     // Fields are listed by their captions; the technical ones (ids, flags) only on request.
-    const QHash<QString, QString> captions = fieldCaptions(layout);
+    m_captions = fieldCaptions(layout);
+    const QHash<QString, QString> &captions = m_captions;
     QList<QListWidgetItem *> technical;
     for (const QString &field : fields) {
         const QString caption = captions.value(field.toLower());
@@ -346,7 +350,7 @@ void ReportDesigner::rebuild()
             const ReportItem &item = band.items.at(i);
             const QRectF r(item.rect.x() * k, top + item.rect.y() * k, qMax(2.0, item.rect.width() * k),
                            qMax(2.0, item.rect.height() * k));
-            DesignLook look{item.kind, shownText(item), QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily),
+            DesignLook look{item.kind, shownText(item, m_captions), QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily),
                             item.alignment, item.borders};
             // Points to pixels of the page: 1 pt = 25.4 / 72 mm.
             look.font.setPixelSize(qMax(6, qRound(item.fontSize * 25.4 / 72 * k)));
@@ -463,6 +467,9 @@ bool ReportDesigner::dropAt(const QString &what, QPointF mm)
     item.rect = QRectF(mm.x(), mm.y() - m_editor.bandTop(band), 30, 6);
     if (what == QLatin1String("label")) {
         item.text = QStringLiteral("标签");
+        // A layout whose font this machine lacks would draw the Chinese text in a fallback.
+        if (!QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(m_editor.layout().fontFamily))
+            item.fontFamily = kReportFont;
     } else if (what == QLatin1String("page")) {
         item.kind = ItemKind::PageNumber;
     } else if (what == QLatin1String("time")) {

@@ -7,7 +7,7 @@
 #include <QSpacerItem>
 
 namespace {
-constexpr int kMinimumCharacters = 20;
+constexpr int kMinimumCharacters = 28;
 const char *const kFitted = "tessaryDialogFitted";
 } // namespace
 
@@ -36,10 +36,7 @@ bool DialogFit::eventFilter(QObject *watched, QEvent *event)
             grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                           grid->columnCount());
     } else if (dialog->width() < wanted && dialog->maximumWidth() >= wanted) {
-        // Placed centred on its parent already: grow to both sides so it stays centred.
-        const int grown = wanted - dialog->width();
         dialog->resize(wanted, dialog->height());
-        dialog->move(dialog->x() - grown / 2, dialog->y());
     }
     return QObject::eventFilter(watched, event);
 }

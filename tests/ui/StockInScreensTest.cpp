@@ -133,6 +133,9 @@ TEST_F(StockInScreensTest, PurchaseReceiptTypedPickedScannedSavedEditedAndDelete
         QTest::keyClick(popup->searchBox(), Qt::Key_Return);
     });
     QCoreApplication::processEvents();
+    // Several storages: the line's storage comes next (Enter keeps the first), then the quantity.
+    EXPECT_EQ(d->lineModel()->fieldOf(view->currentIndex().column()), QStringLiteral("StorageID"));
+    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
     QTest::keyClicks(d->focusWidget(), QStringLiteral("10"));
     QTest::keyClick(d->focusWidget(), Qt::Key_Return);
     ASSERT_EQ(d->lineModel()->rowCount(), 1);
@@ -664,9 +667,9 @@ TEST_F(StockInScreensTest, DatabaseErrorsInTheEditorAreShownAndTheEditorStaysOpe
     BillLine line;
     line.goodsId = 1;
     line.amount = 3;
-    d->lineModel()->appendLine(line);
     db().close();
     shown.clear();
+    d->lineModel()->appendLine(line);
     QTest::mouseClick(d->findChild<QPushButton *>("SB_Select"), Qt::LeftButton);    // the picker reads the goods types
     const QModelIndex stock = d->lineModel()->index(0, d->lineModel()->columnOf("StockAmount"));
     EXPECT_FALSE(d->lineModel()->data(stock).isValid());

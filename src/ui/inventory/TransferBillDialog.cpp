@@ -169,8 +169,10 @@ void TransferBillDialog::pickGoods()
     options.title = QStringLiteral("选择要调拨的记录");
     options.filterCaption = QStringLiteral("商品名称或编码");
     options.statement = [source](const QString &text) { return TransferService::pickerSql(source, text); };
+    QList<BillLine> lines;
     for (const StockPick &p : pickStock(ctx(), options, this, m_pickerHook))
-        lineModel()->appendLine(billLineFromPick(p, source, kBookAmount));
+        lines << billLineFromPick(p, source, kBookAmount);
+    appendPickedLines(lines);
     setDirty(true);
 }
 

@@ -15,10 +15,11 @@ namespace {
 
 QList<BillColumn> lineColumns()
 {
+    // What is typed on every line (storage, quantity, price) sits next to the goods.
     return {{"RecID", "序号", false}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
-            {"Model", "商品型号"}, {"GoodsUnitName", "单位", false}, {"ProduceDate", "生产日期"},
-            {"PeriodOfValidity", "有效期止"}, {"StorageID", "收入仓库"}, {"Amount", "数量"}, {"UnitPrice", "单价"},
-            {"TotalPrice", "总价", false}, {"Color", "颜色", false}, {"StockAmount", "已有库存", false},
+            {"Model", "商品型号"}, {"GoodsUnitName", "单位", false}, {"StorageID", "收入仓库"}, {"Amount", "数量"},
+            {"UnitPrice", "单价"}, {"TotalPrice", "总价", false}, {"ProduceDate", "生产日期"},
+            {"PeriodOfValidity", "有效期止"}, {"Color", "颜色", false}, {"StockAmount", "已有库存", false},
             {"ProducingArea", "产地"}, {"BarCode", "条形码"}, {"Remark", "备注"}};
 }
 }

@@ -259,10 +259,8 @@ void ShipmentBillDialog::pickGoodsInStock(bool inStock)
     ShipmentGoodsPicker picker(ctx(), scope(inStock), m_hooks.quickAddGoods, names, rules().stockLimit, prompter(), this);
     if (m_dialogHook)
         picker.setConfirmHook(m_dialogHook);
-    if (runDialog(picker) != QDialog::Accepted)
-        return;
-    for (const BillLine &line : picker.chosenLines())
-        lineModel()->appendLine(line);
+    if (runDialog(picker) == QDialog::Accepted)
+        appendPickedLines(picker.chosenLines());
 }
 
 void ShipmentBillDialog::pickFromFormula()
@@ -278,8 +276,7 @@ void ShipmentBillDialog::pickFromFormula()
     picker.setPrompter(prompter());
     if (runDialog(picker) != QDialog::Accepted)
         return;
-    for (const BillLine &line : picker.lines())
-        lineModel()->appendLine(line);
+    appendPickedLines(picker.lines());
     if (!picker.leftOutMessage().isEmpty())
         prompter().information(this, picker.leftOutMessage());
 }
@@ -352,7 +349,7 @@ void ShipmentBillDialog::pickGoodsForLine(int row, const QString &text)
     if (runDialog(popup) != QDialog::Accepted || !popup.chosen())
         return;
     setLineGoods(row, ShipmentGoods(db).lineFor(*popup.chosen(), popup.chosenStorage()));
-    lineGrid()->view()->editCell(row, QStringLiteral("Amount"));
+    lineGrid()->view()->advanceFrom(row, QStringLiteral("GoodsName"));
 }
 
 BillProblems ShipmentBillDialog::validateBill()

@@ -10,6 +10,7 @@
 #include "reference/CommonPhraseService.h"
 #include "reference/CommonPhraseWindow.h"
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -21,6 +22,9 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QPushButton>
+#include <QShortcut>
+#include <QApplication>
+#include <QPointer>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -58,11 +62,12 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     lineBar->addWidget(remove);
     lineBar->addWidget(edit);
     lineBar->addSpacing(20);
-    auto *barCodeLabel = new QLabel(QStringLiteral("条形码"), this);
+    auto *barCodeLabel = new QLabel(QStringLiteral("条形码(F2)"), this);
     lineBar->addWidget(barCodeLabel);
     m_barCode = new QLineEdit(this);
     m_barCode->setObjectName(QStringLiteral("Edt_BarCode"));
     m_barCode->setMaximumWidth(220);
+    barCodeLabel->setBuddy(m_barCode);
     lineBar->addWidget(m_barCode);
     m_barCodeHint = new QLabel(QStringLiteral("(输入条形码可快速入库)"), this);
     m_barCodeHint->setStyleSheet(QStringLiteral("color: blue;"));
@@ -107,6 +112,29 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
     connect(m_print, &QPushButton::clicked, this, GuardedSlot(this, &BillEditorFrame::print));
     connect(close, &QPushButton::clicked, this, GuardedSlot(this, &BillEditorFrame::reject));
     connect(m_model, &BillLineModel::linesEdited, this, [this] { m_dirty = true; });
+    connect(m_grid->view(), &BillLineView::deleteRequested, this, GuardedSlot(this, &BillEditorFrame::deleteLine));
+    // The line buttons are reached by their letters; Tab stays among the fields.
+    for (QWidget *w : std::as_const(m_lineButtons))
+        w->setFocusPolicy(Qt::NoFocus);
+    const auto shortcut = [this](const QKeySequence &keys, auto slot) {
+        auto *s = new QShortcut(keys, this);
+        connect(s, &QShortcut::activated, this, GuardedSlot(this, slot));
+    };
+    shortcut(QKeySequence(Qt::Key_F2), [this] {
+        if (m_barCode->isVisible() && m_barCode->isEnabled()) {
+            m_grid->view()->commitEditing();
+            m_barCode->setFocus(Qt::ShortcutFocusReason);
+            m_barCode->selectAll();
+        }
+    });
+    shortcut(QKeySequence(Qt::Key_F3), [this] {
+        m_grid->view()->commitEditing();
+        m_grid->view()->enterGrid();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        if (m_save->isVisible() && m_save->isEnabled())
+            save();
+    });
     connect(m_model, &BillLineModel::readFailed, this, [this](const QString &message) { m_prompter.error(this, message); },
             Qt::QueuedConnection);
 }
@@ -317,7 +345,12 @@ bool BillEditorFrame::settleCounterpart()
 
 bool BillEditorFrame::save()
 {
-    // Moving the focus commits the cell being edited.
+    // Moving the focus commits the cell being edited; the user goes on where they were.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const auto restoreFocus = [focus] {
+        if (focus && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
+    };
     m_grid->view()->commitEditing();
     m_save->setFocus();
     if (!m_readOnly) {
@@ -355,11 +388,13 @@ bool BillEditorFrame::save()
     } catch (const DbError &e) {
         QGuiApplication::restoreOverrideCursor();
         m_prompter.error(this, e.message());
+        restoreFocus();
         return false;
     }
     m_dirty = false;
     emit saved(id);
     m_prompter.information(this, QStringLiteral("保存成功"));
+    restoreFocus();
     return true;
 }
 
@@ -369,10 +404,21 @@ void BillEditorFrame::pickGoods()
         return;
     GoodsPickerDialog picker(m_ctx, m_quickAdd, this);
     picker.setPrompter(m_prompter);
-    if (picker.exec() != QDialog::Accepted)
+    if (picker.exec() == QDialog::Accepted)
+        appendPickedLines(picker.chosenLines());
+}
+
+void BillEditorFrame::appendPickedLines(const QList<BillLine> &lines)
+{
+    if (lines.isEmpty())
         return;
-    for (const BillLine &line : picker.chosenLines())
+    // A blank line being started gives way to the picked ones.
+    dropBlankLines();
+    const int first = m_model->rowCount();
+    for (const BillLine &line : lines)
         m_model->appendLine(line);
+    m_grid->view()->setCurrentIndex(m_model->index(first, qMax(0, m_model->columnOf(QStringLiteral("GoodsName")))));
+    m_grid->view()->setFocus(Qt::OtherFocusReason);
 }
 
 void BillEditorFrame::deleteLine()
@@ -409,7 +455,7 @@ void BillEditorFrame::pickGoodsForLine(int row, const QString &text)
     if (!goods)
         return;
     setLineGoods(row, goods->toLine());
-    m_grid->view()->editCell(row, QStringLiteral("Amount"));
+    m_grid->view()->advanceFrom(row, QStringLiteral("GoodsName"));
 }
 
 void BillEditorFrame::setLineGoods(int row, const BillLine &picked)
@@ -463,6 +509,7 @@ void BillEditorFrame::scanBarCode()
 
 int BillEditorFrame::addScannedLine(const BillLine &line)
 {
+    dropBlankLines();
     const int row = m_model->mergeLine(line);
     m_grid->view()->setCurrentIndex(m_model->index(row, 0));
     return row;
@@ -492,4 +539,103 @@ void BillEditorFrame::closeEvent(QCloseEvent *event)
     m_closing = true;
     QDialog::closeEvent(event);
     m_closing = false;
+}
+
+// ---- keyboard
+
+QList<QWidget *> BillEditorFrame::headerChain() const
+{
+    QList<QWidget *> chain;
+    for (int row = 0; row < m_header->rowCount(); ++row) {
+        for (int column = 0; column < m_header->columnCount(); ++column) {
+            QLayoutItem *item = m_header->itemAtPosition(row, column);
+            QWidget *w = item ? item->widget() : nullptr;
+            if (w && w->focusProxy())
+                w = w->focusProxy();
+            if (w && m_editables.contains(w) && !chain.contains(w))
+                chain << w;
+        }
+    }
+    return chain;
+}
+
+void BillEditorFrame::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_arranged) {
+        m_arranged = true;
+        arrangeKeyboard();
+        focusFirstField();
+    }
+}
+
+void BillEditorFrame::arrangeKeyboard()
+{
+    m_chain = headerChain();
+    for (QWidget *w : std::as_const(m_chain)) {
+        w->installEventFilter(this);
+        // Accepting a name from a drop-down's list ends in returnPressed, past the filter.
+        if (auto *edit = qobject_cast<QLineEdit *>(w))
+            connect(edit, &QLineEdit::returnPressed, this, [this, edit] { nextHeaderField(edit); });
+    }
+    QList<QWidget *> order = m_chain;
+    order << m_grid->view() << m_barCode;
+    for (QWidget *w : std::as_const(m_editables)) {
+        if (!order.contains(w) && m_footer->indexOf(w) >= 0)
+            order << w;
+    }
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (m_footer->indexOf(w) >= 0 && !order.contains(w) && (w->focusPolicy() & Qt::TabFocus))
+            order << w;
+    }
+    order << m_save << m_print << findChild<QPushButton *>(QStringLiteral("SB_Close"));
+    order.removeAll(nullptr);
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void BillEditorFrame::focusFirstField()
+{
+    if (!m_readOnly) {
+        if (m_counterpart && m_counterpart->edit()->isEnabled() && m_counterpart->name().isEmpty()) {
+            m_counterpart->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        for (QWidget *w : std::as_const(m_chain)) {
+            auto *edit = qobject_cast<QLineEdit *>(w);
+            if (edit && edit->isEnabled() && !edit->isReadOnly() && edit->text().isEmpty()) {
+                edit->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    m_grid->view()->enterGrid();
+}
+
+void BillEditorFrame::nextHeaderField(QWidget *from)
+{
+    for (qsizetype i = m_chain.indexOf(from) + 1; i > 0 && i < m_chain.size(); ++i) {
+        QWidget *next = m_chain.at(i);
+        if (next->isVisible() && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            if (auto *edit = qobject_cast<QLineEdit *>(next))
+                edit->selectAll();
+            return;
+        }
+    }
+    m_grid->view()->enterGrid();
+}
+
+bool BillEditorFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_chain.contains(static_cast<QWidget *>(watched))) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        // A date's or list's own pop-up keeps its Enter.
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            nextHeaderField(static_cast<QWidget *>(watched));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -23,6 +23,9 @@ class QPushButton;
 // service in one transaction, says "保存成功" and reads the bill back. A bill changed elsewhere is
 // reported and read again. Closing with unsaved changes asks first. Read-only bills keep only the
 // widgets the kind leaves enabled.
+// From the keyboard: the first empty header field (the counterpart of a new bill) has the focus,
+// Enter moves through the header into the lines, F2 goes to the bar code and F3 back to the
+// lines, Ctrl+S saves.
 class BillEditorFrame : public QDialog
 {
     Q_OBJECT
@@ -100,6 +103,9 @@ protected:
     void setDirty(bool dirty) { m_dirty = dirty; }
     // Fills a line's goods from the pop-up of a goods cell.
     virtual void pickGoodsForLine(int row, const QString &text);
+    // Appends lines from a picker (in place of a blank line being started) and puts the focus on
+    // the first of them.
+    void appendPickedLines(const QList<BillLine> &lines);
     // Copies the goods columns of picked into the line of row.
     void setLineGoods(int row, const BillLine &picked);
     void setBarCodeHint(const QString &hint);
@@ -114,8 +120,16 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The editable header fields in their grid order: Enter moves along them into the lines.
+    QList<QWidget *> headerChain() const;
+    // Tab order (header, lines, bar code, footer, buttons) and the first focus.
+    void arrangeKeyboard();
+    void focusFirstField();
+    void nextHeaderField(QWidget *from);
     void showProblem(const BillProblem &problem);
     bool settleCounterpart();
     void dropBlankLines();
@@ -146,4 +160,6 @@ private:
     bool m_dirty = false;
     bool m_readOnly = false;
     bool m_closing = false;
+    QList<QWidget *> m_chain;
+    bool m_arranged = false;
 };

@@ -3,10 +3,12 @@
 #include "data/TextHelpers.h"
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -95,15 +97,31 @@ void BillLineDelegate::refuse(const QModelIndex &index, const NumberEntry &entry
     QTimer::singleShot(0, this, [this, message] { m_prompter.information(qobject_cast<QWidget *>(parent()), message); });
 }
 
+void BillLineDelegate::pickGoods(int row, const QString &text) const
+{
+    if (m_goodsHandler)
+        m_goodsHandler(row, text);
+}
+
 bool BillLineDelegate::eventFilter(QObject *editor, QEvent *event)
 {
-    // Enter commits and moves on, as Tab does.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QWidget *>(editor)) {
-            auto *widget = static_cast<QWidget *>(editor);
+    auto *widget = qobject_cast<QWidget *>(editor);
+    if (event->type() == QEvent::KeyPress && widget) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Enter commits and moves on along the entry cells.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_enter = true;
             emit commitData(widget);
             emit closeEditor(widget, QAbstractItemDelegate::EditNextItem);
+            return true;
+        }
+        // Ctrl+Tab commits and leaves the grid.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            auto *view = qobject_cast<BillLineView *>(parent());
+            emit commitData(widget);
+            emit closeEditor(widget, QAbstractItemDelegate::NoHint);
+            if (view && !m_pickPending)
+                view->leaveGrid(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
     }
@@ -115,8 +133,8 @@ bool BillLineDelegate::eventFilter(QObject *editor, QEvent *event)
 BillLineView::BillLineView(QWidget *parent) : QTableView(parent), m_delegate(new BillLineDelegate(this))
 {
     setItemDelegate(m_delegate);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
-                    | QAbstractItemView::SelectedClicked);
+    // Goods cells are typed into without an editor (the text goes to the pop-up): see keyPressEvent.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setTabKeyNavigation(true);
@@ -145,38 +163,132 @@ void BillLineView::commitEditing()
     }
 }
 
-void BillLineView::editNextCell(const QModelIndex &from)
+bool BillLineView::isGoodsCell(const QModelIndex &index) const
 {
-    BillLineModel *m = lineModel();
+    return index.isValid() && BillLineModel::isGoodsField(lineModel()->fieldOf(index.column()));
+}
+
+bool BillLineView::freeEntry() const
+{
+    const BillLineModel *m = lineModel();
     if (!m || m->isReadOnly())
-        return;
-    // The next visible editable cell of this line, else of the next line; after the last line a
-    // new line starts.
-    for (int row = qMax(0, from.row()), column = from.column() + 1; row < m->rowCount(); ++row, column = 0) {
+        return false;
+    const int column = m->columnOf(QStringLiteral("GoodsName"));
+    return column >= 0 && !isColumnHidden(column) && m->isColumnEditable(column);
+}
+
+QModelIndex BillLineView::nextCell(const QModelIndex &from, bool entryOnly) const
+{
+    const BillLineModel *m = lineModel();
+    if (!m || m->isReadOnly())
+        return {};
+    const int startRow = from.isValid() ? from.row() : 0;
+    for (int row = startRow, column = from.isValid() ? from.column() + 1 : 0; row < m->rowCount(); ++row, column = 0) {
         for (; column < m->columnCount(); ++column) {
             const QModelIndex index = m->index(row, column);
-            if (!isColumnHidden(column) && (m->flags(index) & Qt::ItemIsEditable)) {
-                setCurrentIndex(index);
-                edit(index);
-                return;
-            }
+            if (!isColumnHidden(column) && (m->flags(index) & Qt::ItemIsEditable)
+                && (!entryOnly || m_entryFields.contains(m->fieldOf(column))))
+                return index;
         }
     }
-    const int row = m->appendLine(BillLine{});
-    editCell(row, QStringLiteral("GoodsName"));
+    return {};
+}
+
+QModelIndex BillLineView::previousCell(const QModelIndex &from) const
+{
+    const BillLineModel *m = lineModel();
+    if (!m || m->isReadOnly() || !from.isValid())
+        return {};
+    for (int row = from.row(), column = from.column() - 1; row >= 0; --row, column = m->columnCount() - 1) {
+        for (; column >= 0; --column) {
+            const QModelIndex index = m->index(row, column);
+            if (!isColumnHidden(column) && (m->flags(index) & Qt::ItemIsEditable))
+                return index;
+        }
+    }
+    return {};
+}
+
+void BillLineView::goTo(const QModelIndex &index)
+{
+    setCurrentIndex(index);
+    if (!isGoodsCell(index))
+        edit(index);
+}
+
+void BillLineView::advanceFrom(int row, const QString &field)
+{
+    const BillLineModel *m = lineModel();
+    if (!m)
+        return;
+    const QModelIndex next = nextCell(m->index(row, m->columnOf(field)), true);
+    if (next.isValid())
+        goTo(next);
+    else if (freeEntry())
+        startLine();
+}
+
+void BillLineView::startLine()
+{
+    BillLineModel *m = lineModel();
+    if (!freeEntry())
+        return;
+    int row = m->rowCount() - 1;
+    const BillLine last = m->line(row);
+    if (row < 0 || last.goodsId != 0 || !last.goodsName.trimmed().isEmpty())
+        row = m->appendLine(BillLine{});
+    setCurrentIndex(m->index(row, m->columnOf(QStringLiteral("GoodsName"))));
+    scrollTo(currentIndex());
+}
+
+void BillLineView::enterGrid()
+{
+    setFocus(Qt::ShortcutFocusReason);
+    const BillLineModel *m = lineModel();
+    if (currentIndex().isValid() || !m || m->rowCount() == 0)
+        return;
+    const QModelIndex first = nextCell(m->index(m->rowCount() - 1, -1), true);
+    setCurrentIndex(first.isValid() ? first : m->index(m->rowCount() - 1, 0));
+}
+
+void BillLineView::leaveGrid(bool forward)
+{
+    QAbstractScrollArea::focusNextPrevChild(forward);
+}
+
+bool BillLineView::focusNextPrevChild(bool next)
+{
+    // Tab outside an editor: the next editable cell, else out of the grid.
+    if (state() != EditingState) {
+        const QModelIndex target = next ? nextCell(currentIndex(), false) : previousCell(currentIndex());
+        if (target.isValid()) {
+            goTo(target);
+            return true;
+        }
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
 void BillLineView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const QModelIndex current = currentIndex();
+    const bool enter = m_delegate->takeEnter();
     if (m_delegate->goodsPickPending()) {
         // The goods pop-up comes next and moves on to the quantity itself.
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
         return;
     }
-    if (hint == QAbstractItemDelegate::EditNextItem && lineModel()) {
+    if ((hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) && lineModel()) {
         QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        editNextCell(current);
+        if (enter) {
+            advanceFrom(current.row(), lineModel()->fieldOf(current.column()));
+        } else {
+            const QModelIndex target = hint == QAbstractItemDelegate::EditNextItem ? nextCell(current, false) : previousCell(current);
+            if (target.isValid())
+                goTo(target);
+            else
+                leaveGrid(hint == QAbstractItemDelegate::EditNextItem);
+        }
         return;
     }
     QTableView::closeEditor(editor, hint);
@@ -184,25 +296,69 @@ void BillLineView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
 
 void BillLineView::keyPressEvent(QKeyEvent *event)
 {
-    // Insert, or Enter/Down on an empty grid, starts a new line at its goods name.
-    const bool empty = model() && model()->rowCount() == 0;
-    const bool downOnLast = event->key() == Qt::Key_Down && currentIndex().row() == model()->rowCount() - 1;
-    if (lineModel() && !lineModel()->isReadOnly() && state() != EditingState
-        && (event->key() == Qt::Key_Insert || downOnLast
-            || (empty && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)))) {
-        const int row = lineModel()->appendLine(BillLine{});
-        editCell(row, QStringLiteral("GoodsName"));
+    BillLineModel *m = lineModel();
+    if (!m || state() == EditingState) {
+        QTableView::keyPressEvent(event);
         return;
     }
-    // Enter on a cell that is not being edited opens it (or moves on from a read-only one).
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState && currentIndex().isValid()) {
-        if (model()->flags(currentIndex()) & Qt::ItemIsEditable)
-            edit(currentIndex());
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (mods & Qt::ControlModifier)) {
+        leaveGrid(key == Qt::Key_Tab && !(mods & Qt::ShiftModifier));
+        return;
+    }
+    const bool writable = !m->isReadOnly();
+    if (writable && (key == Qt::Key_Insert || (enter && m->rowCount() == 0)
+                     || (key == Qt::Key_Down && mods == Qt::NoModifier && currentIndex().row() == m->rowCount() - 1))) {
+        startLine();
+        return;
+    }
+    if (writable && key == Qt::Key_Delete && mods == Qt::NoModifier && currentIndex().isValid()) {
+        emit deleteRequested();
+        return;
+    }
+    // Text typed on a goods cell (or on an empty grid) searches the goods in the pop-up.
+    const QString text = event->text();
+    if (writable && freeEntry() && !text.isEmpty() && text.at(0).isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier))
+        && (isGoodsCell(currentIndex()) || m->rowCount() == 0)) {
+        if (m->rowCount() == 0)
+            startLine();
+        m_delegate->pickGoods(currentIndex().row(), text);
+        return;
+    }
+    if (enter && currentIndex().isValid()) {
+        const QModelIndex index = currentIndex();
+        const BillLine line = m->line(index.row());
+        if (isGoodsCell(index) && writable && line.goodsId == 0)
+            m_delegate->pickGoods(index.row(), QString());    // a blank line: the whole list
+        else if ((m->flags(index) & Qt::ItemIsEditable) && !isGoodsCell(index))
+            edit(index);
         else
-            editNextCell(currentIndex());
+            advanceFrom(index.row(), m->fieldOf(index.column()));
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void BillLineView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!model() || model()->rowCount() > 0)
+        return;
+    // An empty grid still shows that it has the focus, and how to begin.
+    QPainter painter(viewport());
+    if (hasFocus()) {
+        QPen pen(palette().color(QPalette::Highlight));
+        pen.setWidth(2);
+        painter.setPen(pen);
+        painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+    }
+    if (freeEntry()) {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop,
+                         QStringLiteral("输入商品编码或名称开始录入（回车或 Insert 键新增一行）"));
+    }
 }
 
 // ---- grid with footer
@@ -225,10 +381,37 @@ BillLineGrid::BillLineGrid(BillLineModel *model, QWidget *parent) : QWidget(pare
     connect(model, &BillLineModel::linesEdited, this, &BillLineGrid::updateFooter);
     connect(model, &QAbstractItemModel::modelReset, this, &BillLineGrid::updateFooter);
     updateFooter();
-    for (int column = 0; column < model->columnCount(); ++column) {
-        const QString field = model->fieldOf(column);
-        m_view->setColumnWidth(column, field == QLatin1String("RecID") ? 44 : field == QLatin1String("GoodsName") ? 160 : 90);
+    // Columns fit their content: the name wide, codes, dates and numbers to their text. They only
+    // grow while lines are typed (no jumping under the cursor); a column the user sized stays.
+    connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
+        // Only a drag of the header's divider is the user's (not the stretch of the last column).
+        if (!m_fitting && QGuiApplication::mouseButtons() != Qt::NoButton)
+            m_userSized.insert(column);
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { fitColumns(false); });
+    connect(model, &BillLineModel::linesEdited, this, [this] { fitColumns(true); });
+    fitColumns(false);
+}
+
+void BillLineGrid::fitColumns(bool growOnly)
+{
+    m_fitting = true;
+    const QFontMetrics metrics(m_view->font());
+    QHeaderView *header = m_view->horizontalHeader();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (m_userSized.contains(column) || header->isSectionHidden(column))
+            continue;
+        const QString field = m_model->fieldOf(column);
+        int width = qMax(header->sectionSizeHint(column), m_view->contentWidth(column));
+        if (field == QLatin1String("GoodsName"))
+            width = qMax(width, metrics.horizontalAdvance(QStringLiteral("商品名称商品名称商品名称")));
+        else if (m_model->decimalsOf(field) >= 0)
+            width = qMax(width, metrics.horizontalAdvance(QStringLiteral("0000000.00")));
+        width = qMin(width + 8, 360);
+        if (!growOnly || width > m_view->columnWidth(column))
+            m_view->setColumnWidth(column, width);
     }
+    m_fitting = false;
 }
 
 QString BillLineGrid::footerText() const

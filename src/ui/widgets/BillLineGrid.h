@@ -1,9 +1,11 @@
 #pragma once
 #include "BillLineModel.h"
 #include "Prompter.h"
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <utility>
 
 class QLabel;
 
@@ -24,6 +26,11 @@ public:
     // Who says why a number was refused.
     void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
 
+    // The editor just closed by Enter (not Tab): the cursor follows the entry cells.
+    bool takeEnter() const { return std::exchange(m_enter, false); }
+    // Runs the goods handler for row with text (a goods cell typed into without an editor).
+    void pickGoods(int row, const QString &text) const;
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
@@ -37,11 +44,16 @@ private:
     Prompter m_prompter = Prompter::messageBoxes();
     std::function<void(int, const QString &)> m_goodsHandler;
     mutable bool m_pickPending = false;
+    mutable bool m_enter = false;
 };
 
-// The line grid of a bill: Tab and Enter move through the editable cells; Insert (or Down on the
-// last line, Enter on an empty grid) starts a line; leaving the last cell
-// of the last line starts a new line.
+// The line grid of a bill, made for the keyboard:
+// - Enter follows the entry cells of each line (goods, storage when shown, quantity, price …);
+//   after the last one it goes on to the next line, and on the last line starts a new one.
+// - Tab and Shift+Tab visit every editable cell and leave the grid before the first and after the
+//   last; Ctrl+Tab leaves it from anywhere.
+// - Typing on a goods cell opens the goods pop-up with what was typed; Insert, or Enter on an
+//   empty grid, starts a line; Delete asks to remove the current line.
 class BillLineView : public QTableView
 {
     Q_OBJECT
@@ -53,14 +65,42 @@ public:
     void editCell(int row, const QString &field);
     // Writes the cell being edited into the model and closes its editor.
     void commitEditing();
+    // The fields Enter visits (editable, shown ones only), in column order.
+    void setEntryFields(QStringList fields) { m_entryFields = std::move(fields); }
+    // Moves on from field of row to the next entry cell (a new line after the last).
+    void advanceFrom(int row, const QString &field);
+    // Starts a line at the end (a blank last line is reused) with its goods cell current.
+    void startLine();
+    // Takes the focus from outside, on the current cell or the last line.
+    void enterGrid();
+    // Lines are typed freely (an editable goods cell).
+    bool freeEntry() const;
+    // The width the shown cells of column need.
+    int contentWidth(int column) const { return sizeHintForColumn(column); }
+    // Moves the focus to the control after (or before) the grid.
+    void leaveGrid(bool forward);
+
+signals:
+    // Delete on a line that is not being edited.
+    void deleteRequested();
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void editNextCell(const QModelIndex &from);
+    // The next (or previous) editable cell after from, only entry cells when entryOnly; invalid
+    // when there is none.
+    QModelIndex nextCell(const QModelIndex &from, bool entryOnly) const;
+    QModelIndex previousCell(const QModelIndex &from) const;
+    // Makes index current; cells other than goods cells open for editing.
+    void goTo(const QModelIndex &index);
+    bool isGoodsCell(const QModelIndex &index) const;
     BillLineDelegate *m_delegate;
+    QStringList m_entryFields{QStringLiteral("GoodsName"), QStringLiteral("StorageID"), QStringLiteral("Amount"),
+                              QStringLiteral("CheckAmount"), QStringLiteral("UnitPrice")};
 };
 
 // The grid with its footer: "合计：" and the sums of 数量 and 总价, or of the columns a kind names.
@@ -79,9 +119,12 @@ public:
 
 private:
     void updateFooter();
+    void fitColumns(bool growOnly);
     BillLineModel *m_model;
     BillLineView *m_view;
     QLabel *m_footer;
+    QSet<int> m_userSized;
+    bool m_fitting = false;
     QList<std::pair<QString, QString>> m_sums{{QStringLiteral("数量"), QStringLiteral("Amount")},
                                               {QStringLiteral("总价"), QStringLiteral("TotalPrice")}};
 };

@@ -51,6 +51,7 @@ public:
 
     int columnOf(const QString &field) const;
     QString fieldOf(int column) const { return m_columns.value(column).field; }
+    bool isColumnEditable(int column) const { return m_columns.value(column).editable; }
     const DecimalSettings &decimals() const { return m_decimals; }
     double sum(const QString &field) const;
     // Decimals a numeric field is typed with; -1 for other fields.

@@ -50,7 +50,7 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, co
 {
     setObjectName(names.objectName);
     const QString autoSearchKey = names.autoSearchKey;
-    const bool single = names.mode == Mode::Single;
+    const bool single = m_singleMode = names.mode == Mode::Single;
     setWindowTitle(QStringLiteral("选择商品"));
     auto *layout = new QVBoxLayout(this);
 
@@ -122,7 +122,6 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, co
 
     // Every command runs guarded: a database error shows its message and the picker stays open.
     connect(searchButton, &QPushButton::clicked, this, GuardedSlot(this, &GoodsPickerDialog::search));
-    connect(m_key, &QLineEdit::returnPressed, this, GuardedSlot(this, &GoodsPickerDialog::search));
     connect(m_key, &QLineEdit::textChanged, this, GuardedSlot(this, [this] {
         if (m_auto->isChecked())
             search();
@@ -152,10 +151,28 @@ GoodsPickerDialog::GoodsPickerDialog(AppContext &ctx, QuickAddGoods quickAdd, co
 
 bool GoodsPickerDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    // Down in the key box goes on to the goods list, where Enter takes the current goods.
-    if (watched == m_key && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down) {
-        m_goods->view()->setFocus();
-        return true;
+    // The key box keeps the focus: Up and Down move through the goods list, Enter searches when
+    // the key changed since the list was read and otherwise takes the highlighted goods.
+    if (watched == m_key && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up || key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp) {
+            const int step = key->key() == Qt::Key_Down ? 1 : key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_PageDown ? 10 : -10;
+            const int rows = m_goods->model()->rowCount();
+            if (rows > 0)
+                m_goods->view()->selectRow(qBound(0, m_goods->currentRow() + step, rows - 1));
+            return true;
+        }
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            RunGuarded(this, m_prompter, [this] {
+                if (m_key->text() != m_searchedKey)
+                    search();
+                else if (m_singleMode)
+                    chooseCurrent();
+                else
+                    addCurrent();
+            });
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -218,11 +235,14 @@ void GoodsPickerDialog::runQuery(const BoundSql &sql)
 
 void GoodsPickerDialog::search()
 {
-    runQuery(searchStatement(m_key->text()));
+    m_searchedKey = m_key->text();
+    runQuery(searchStatement(m_searchedKey));
 }
 
 void GoodsPickerDialog::showType(int goodsTypeId)
 {
+    // The list no longer answers the key: Enter in the key box searches it first.
+    m_searchedKey = QString(QChar(0));
     runQuery(typeStatement(goodsTypeId));
 }
 
@@ -252,6 +272,9 @@ void GoodsPickerDialog::addCurrent()
     m_chosen.append(line);
     fillChosen();
     m_chosenTable->selectRow(int(m_chosen.size()) - 1);
+    // The next goods is searched at once.
+    m_key->setFocus(Qt::OtherFocusReason);
+    m_key->selectAll();
 }
 
 void GoodsPickerDialog::chooseCurrent()
@@ -259,8 +282,8 @@ void GoodsPickerDialog::chooseCurrent()
     const int goodsId = m_goods->currentValue(QStringLiteral("GoodsID")).toInt();
     if (goodsId == 0)
         return;
-    m_single = GoodsLookup(m_ctx.database()).byId(goodsId);
-    if (m_single)
+    m_singleGoods = GoodsLookup(m_ctx.database()).byId(goodsId);
+    if (m_singleGoods)
         accept();
 }
 

@@ -35,7 +35,7 @@ public:
     const Prompter &prompter() const { return m_prompter; }
 
     QList<BillLine> chosenLines() const { return m_chosen; }
-    std::optional<GoodsRow> singleGoods() const { return m_single; }
+    std::optional<GoodsRow> singleGoods() const { return m_singleGoods; }
     DataGrid *goodsGrid() const { return m_goods; }
     QLineEdit *keyBox() const { return m_key; }
     QCheckBox *autoSearch() const { return m_auto; }
@@ -92,7 +92,9 @@ private:
     DataGrid *m_goods;
     QTableWidget *m_chosenTable;
     QList<BillLine> m_chosen;
-    std::optional<GoodsRow> m_single;
+    std::optional<GoodsRow> m_singleGoods;
     std::function<void(QDialog *)> m_confirmHook;
     QHash<int, QString> m_storageNames;
+    QString m_searchedKey;    // the key the goods list was read with
+    bool m_singleMode = false;
 };

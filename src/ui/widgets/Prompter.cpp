@@ -1,10 +1,13 @@
 #include "Prompter.h"
 #include "data/Version.h"
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
 #include <QMessageBox>
 
 namespace {
-// A message box with Chinese button texts whatever translations the machine has.
+// A message box with Chinese button texts whatever translations the machine has; questions default
+// to the safe answer (否).
 QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const QString &text,
                                 QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
@@ -16,7 +19,12 @@ QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const Q
         b->setText(QStringLiteral("是(&Y)"));
     if (QAbstractButton *b = box.button(QMessageBox::No))
         b->setText(QStringLiteral("否(&N)"));
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    // The user goes on where they were: the box hands the focus back to that widget.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+    return answer;
 }
 }
 

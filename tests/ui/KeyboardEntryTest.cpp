@@ -1,0 +1,148 @@
+#include "KeyRobot.h"
+#include "UiTestSupport.h"
+#include "stockin/StockInRegisterWindow.h"
+#include "stockout/ShipmentRegisterWindow.h"
+#include "widgets/BillLineGrid.h"
+#include "widgets/DataGrid.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <cstdio>
+
+namespace {
+
+// A new keeper's day: a 20-line stock-in bill (10 goods by typed code, 5 through the picker, 5
+// scanned) and a 10-line stock-out bill, each from its register, by key presses alone.
+class KeyboardEntryTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ctx.session.UserID = 1;
+        ctx.session.UserName = QStringLiteral("管理员");
+        ctx.session.LoggedIn = true;
+        db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('总仓', '0')");
+        db().exec("INSERT INTO GoodsUnit (GoodsUnitName) VALUES ('个')");
+        db().exec("INSERT INTO GoodsType (GoodsTypeID, GoodsTypeName, ParentGoodsTypeID) VALUES (1, '五金', 0)");
+        for (int i = 1; i <= 20; ++i) {
+            const QString code = QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0'));
+            db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, BarCode, GoodsTypeID, GoodsUnitID, StockPrice, SalePrice, "
+                      "IsValid) VALUES (?, ?, ?, ?, 1, 1, 2, 3, 1)",
+                      {i, QStringLiteral("商品%1").arg(i), code, QStringLiteral("69000%1").arg(i, 2, 10, QLatin1Char('0'))});
+        }
+        db().exec("INSERT INTO CustomerInfo (CustomerName, CustomerKind) VALUES ('Acme Supply', 1), ('Beta Store', 2)");
+    }
+
+    QStringList rows(const QString &sql)
+    {
+        QSqlQuery q = db().exec(sql);
+        QStringList result;
+        while (q.next())
+            result << QStringLiteral("%1 %2@%3").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
+        return result;
+    }
+
+    static void report(const char *what, const KeyRobot &robot)
+    {
+        using K = KeyRobot::Kind;
+        std::printf("[ keys     ] %s: %d key presses, %d besides scanned codes and the digits of quantities and prices "
+                    "(%d commands, %d typed codes and names, %d digits, %d scanned)\n",
+                    what, robot.total(), robot.count(K::Command) + robot.count(K::Text), robot.count(K::Command),
+                    robot.count(K::Text), robot.count(K::Digit), robot.count(K::Scan));
+    }
+};
+
+TEST_F(KeyboardEntryTest, TwentyLineStockInAndTenLineStockOutFromTheKeyboardAlone)
+{
+    using K = KeyRobot::Kind;
+    StockInRegisterWindow receipts(ctx, StockInHooks{});
+    receipts.show();
+    QApplication::setActiveWindow(&receipts);
+    receipts.billGrid()->view()->setFocus();
+
+    KeyRobot in(&receipts);
+    in.key(Qt::Key_A, Qt::AltModifier);    // 添加: a purchase receipt
+    in.then([](QWidget *focus) { EXPECT_EQ(focus->objectName(), QStringLiteral("Edt_Provider")); });
+    in.type(QStringLiteral("Ac"));         // the supplier from the drop-down
+    in.key(Qt::Key_Down);
+    in.key(Qt::Key_Return);
+    in.key(Qt::Key_Return);                // 送货单号
+    in.key(Qt::Key_Return);                // 收货仓库 → the lines
+    in.then([](QWidget *focus) { EXPECT_EQ(focus->objectName(), QStringLiteral("Grid_Lines")); });
+    for (int i = 1; i <= 10; ++i) {        // typed codes: the pop-up, the quantity, the price
+        in.type(QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')));
+        in.key(Qt::Key_Return);
+        in.digits(QStringLiteral("5"));
+        in.key(Qt::Key_Return);
+        in.digits(QStringLiteral("2.5"));
+        in.key(Qt::Key_Return);
+    }
+    in.key(Qt::Key_T, Qt::AltModifier);    // 选择: five goods without closing the picker
+    for (int i = 11; i <= 15; ++i) {
+        in.type(QStringLiteral("G%1").arg(i));
+        in.key(Qt::Key_Return);            // search
+        in.key(Qt::Key_Return);            // add the highlighted goods
+        in.digits(QStringLiteral("3"));
+        in.key(Qt::Key_Return);            // confirm
+    }
+    in.key(Qt::Key_O, Qt::AltModifier);
+    in.key(Qt::Key_F2);                    // the scanner's field
+    for (int i = 16; i <= 20; ++i) {
+        in.scan(QStringLiteral("69000%1").arg(i));
+        in.digits(QStringLiteral("4"));
+        in.key(Qt::Key_Return);
+    }
+    in.key(Qt::Key_S, Qt::ControlModifier);
+    in.key(Qt::Key_Return);                // 保存成功
+    in.key(Qt::Key_Escape);                // back to the register
+    ASSERT_TRUE(in.run());
+    report("stock-in, 20 lines", in);
+
+    QStringList expected;
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("%1 5@2.5").arg(i);
+    for (int i = 11; i <= 15; ++i)
+        expected << QStringLiteral("%1 3@2").arg(i);
+    for (int i = 16; i <= 20; ++i)
+        expected << QStringLiteral("%1 4@2").arg(i);
+    EXPECT_EQ(rows("SELECT GoodsID, Amount, UnitPrice FROM StockDetail ORDER BY DetailID"), expected);
+    EXPECT_EQ(db().scalar("SELECT ProviderName FROM StockBill").toString(), QStringLiteral("Acme Supply"));
+    EXPECT_EQ(receipts.billGrid()->model()->rowCount(), 1);
+    EXPECT_LE(in.count(K::Command) + in.count(K::Text), 170);
+    EXPECT_EQ(in.count(K::Scan), 5 * 8);
+
+    ShipmentRegisterWindow sales(ctx, ShipmentHooks{});
+    sales.show();
+    QApplication::setActiveWindow(&sales);
+    sales.billGrid()->view()->setFocus();
+    KeyRobot out(&sales);
+    out.key(Qt::Key_A, Qt::AltModifier);
+    out.type(QStringLiteral("Be"));
+    out.key(Qt::Key_Down);
+    out.key(Qt::Key_Return);
+    out.key(Qt::Key_Return);               // 送货地址
+    out.key(Qt::Key_Return);               // 收货单位
+    out.key(Qt::Key_Return);               // 参考号码 → the lines
+    for (int i = 1; i <= 10; ++i) {
+        out.type(QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0')));
+        out.key(Qt::Key_Return);
+        out.digits(QStringLiteral("2"));
+        out.key(Qt::Key_Return);
+        out.digits(QStringLiteral("3.5"));
+        out.key(Qt::Key_Return);
+    }
+    out.key(Qt::Key_S, Qt::ControlModifier);
+    out.key(Qt::Key_Return);
+    out.key(Qt::Key_Escape);
+    ASSERT_TRUE(out.run());
+    report("stock-out, 10 lines", out);
+
+    expected.clear();
+    for (int i = 1; i <= 10; ++i)
+        expected << QStringLiteral("%1 2@3.5").arg(i);
+    EXPECT_EQ(rows("SELECT GoodsID, Amount, UnitPrice FROM ShipmentDetail ORDER BY DetailID"), expected);
+    EXPECT_EQ(db().scalar("SELECT CustomerName FROM ShipmentBill").toString(), QStringLiteral("Beta Store"));
+}
+
+}

@@ -1,10 +1,13 @@
 #include "KeyRobot.h"
 #include "UiTestSupport.h"
+#include "stockin/StockInBillService.h"
 #include "stockin/StockInRegisterWindow.h"
 #include "stockout/ShipmentRegisterWindow.h"
 #include "widgets/BillLineGrid.h"
 #include "widgets/DataGrid.h"
 #include <QApplication>
+#include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <cstdio>
@@ -143,6 +146,40 @@ TEST_F(KeyboardEntryTest, TwentyLineStockInAndTenLineStockOutFromTheKeyboardAlon
         expected << QStringLiteral("%1 2@3.5").arg(i);
     EXPECT_EQ(rows("SELECT GoodsID, Amount, UnitPrice FROM ShipmentDetail ORDER BY DetailID"), expected);
     EXPECT_EQ(db().scalar("SELECT CustomerName FROM ShipmentBill").toString(), QStringLiteral("Beta Store"));
+}
+
+// The register from the keyboard: the lines pane has its headers before a bill is chosen, Enter in
+// a drop-down of the search panel searches, Delete asks naming the bill (No by default).
+TEST_F(KeyboardEntryTest, RegisterSearchesOnEnterAndDeleteNamesTheBill)
+{
+    StockInRegisterWindow reg(ctx, StockInHooks{});
+    reg.setPrompter(recordingPrompter());
+    reg.show();
+    ASSERT_EQ(reg.billGrid()->model()->rowCount(), 0);
+    EXPECT_GT(reg.lineGrid()->model()->columnCount(), 3);    // headers with nothing listed
+
+    StockInBillService stockIn(db(), ctx.session);
+    StockInBill receipt = stockIn.newBill(1, QDate::currentDate());
+    receipt.providerId = 1;
+    receipt.providerName = QStringLiteral("Acme Supply");
+    receipt.storageId = 1;
+    BillLine line;
+    line.goodsId = 1;
+    line.storageId = 1;
+    line.amount = 2;
+    receipt.lines = {line};
+    const StockInBill stored = stockIn.save(receipt, stockIn.rules(ini(), ctx.decimals), QDate::currentDate());
+
+    QTest::keyClick(reg.findChild<QComboBox *>("Cmb_StockType"), Qt::Key_Return);
+    ASSERT_EQ(reg.billGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(reg.currentBillId(), stored.id);
+
+    QTest::keyClick(reg.billGrid()->view(), Qt::Key_Delete);    // answered No
+    EXPECT_EQ(shown, QStringList{QStringLiteral("您确信要删除此入库单吗\n入库单号：") + stored.code});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockBill").toInt(), 1);
+    answers = {true};
+    QTest::keyClick(reg.billGrid()->view(), Qt::Key_Delete);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockBill").toInt(), 0);
 }
 
 }

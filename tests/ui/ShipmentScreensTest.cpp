@@ -351,7 +351,7 @@ TEST_F(ShipmentScreensTest, RegisterShowsRealReceiveAsMoneyAndRefusesABillDelete
     shown.clear();
     answers = {true};
     reg.deleteCurrent();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此出库单吗"), QStringLiteral("单据不存在: 出库单 ") + deletedNumber}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此出库单吗\n出库单号：") + deletedNumber, QStringLiteral("单据不存在: 出库单 ") + deletedNumber}));
     EXPECT_EQ(bills->rowCount(), 0);
     EXPECT_EQ(balance(1, 1), 10);
 }

@@ -509,7 +509,7 @@ TEST_F(StockInScreensTest, RegisterRefusesABillDeletedElsewhere)
     shown.clear();
     answers = {true};
     reg.deleteCurrent();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此入库单吗"), QStringLiteral("单据不存在: 入库单 ") + deletedNumber}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("您确信要删除此入库单吗\n入库单号：") + deletedNumber, QStringLiteral("单据不存在: 入库单 ") + deletedNumber}));
     EXPECT_EQ(reg.billGrid()->model()->rowCount(), 0);
     EXPECT_EQ(balance(1, 1), 0);
 }

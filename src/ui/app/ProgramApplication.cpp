@@ -1,7 +1,11 @@
 #include "ProgramApplication.h"
 #include "widgets/GuardedSlot.h"
+#include "widgets/WindowLetters.h"
 
-ProgramApplication::ProgramApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+ProgramApplication::ProgramApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    installEventFilter(new WindowLetters(this));
+}
 
 bool ProgramApplication::notify(QObject *receiver, QEvent *event)
 {

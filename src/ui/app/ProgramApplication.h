@@ -4,6 +4,7 @@
 
 // The desktop program's application object. An exception that no screen caught on its way out of
 // an event handler is logged and shown in an error box; the program goes on instead of ending.
+// Alt+letter works alike in every window (WindowLetters).
 class ProgramApplication : public QApplication
 {
     Q_OBJECT

@@ -101,11 +101,11 @@ void GoodsStockWindow::buildToolBar(QBoxLayout *layout)
     m_showZero = add(QStringLiteral("显示库存为0的记录"), QStringLiteral("TB_ShowZero"), &GoodsStockWindow::refresh);
     m_showZero->setCheckable(true);
     m_showZero->setChecked(true);
-    add(QStringLiteral("查询(&F)"), QStringLiteral("TB_Filter"), &GoodsStockWindow::chooseGoodsCondition);
+    add(QStringLiteral("查询(&Q)"), QStringLiteral("TB_Filter"), &GoodsStockWindow::chooseGoodsCondition);
     add(QStringLiteral("导出(&E)"), QStringLiteral("TB_Export"), &GoodsStockWindow::exportList);
     // A user who may not see goods names gets no print of them.
     add(QStringLiteral("打印(&P)"), QStringLiteral("TB_Print"), [this] { print(); })->setVisible(!m_nameHidden);
-    add(QStringLiteral("报表设计(&D)"), QStringLiteral("TB_Design"), &GoodsStockWindow::designLayouts);
+    add(QStringLiteral("报表设计(&R)"), QStringLiteral("TB_Design"), &GoodsStockWindow::designLayouts);
     add(QStringLiteral("退出(&X)"), QStringLiteral("TB_Exit"), &GoodsStockWindow::closeWindow);
     layout->addWidget(bar);
 }

@@ -42,7 +42,7 @@ public:
     // 打印(&P): the listed goods through the default layout of 库存汇总 or the built-in 库存清单;
     // nothing for a user who may not see goods names.
     ReportPreviewWindow *print();
-    // 报表设计(&D): the stored layouts of 库存汇总.
+    // 报表设计(&R): the stored layouts of 库存汇总.
     void designLayouts();
     // The text 复制商品信息 puts on the clipboard for the current row.
     QString goodsInfoText() const;

@@ -64,7 +64,7 @@ void InventoryRegister::editBill(int billId)
 
 bool InventoryRegister::deleteBill(int billId)
 {
-    if (!prompter().question(this, deleteQuestion()))
+    if (!prompter().question(this, aboutCurrentBill(deleteQuestion())))
         return false;
     return runDelete([&] { StockDocuments(ctx().database(), ctx().session, &ctx().notifier).Delete(documentKind(), billId); });
 }

@@ -1,4 +1,5 @@
 #include "StockPickDialog.h"
+#include <QKeyEvent>
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "inventory/StockQueries.h"
@@ -32,8 +33,8 @@ StockPickDialog::StockPickDialog(AppContext &ctx, Options options, QWidget *pare
         return b;
     };
     QPushButton *find = button(top, QStringLiteral("查询(&F)"), "Btn_Search");
-    QPushButton *all = button(top, QStringLiteral("全选"), "Btn_All");
-    QPushButton *none = button(top, QStringLiteral("全不选"), "Btn_None");
+    QPushButton *all = button(top, QStringLiteral("全选(&A)"), "Btn_All");
+    QPushButton *none = button(top, QStringLiteral("全不选(&N)"), "Btn_None");
     layout->addLayout(top);
 
     QStringList captions{QStringLiteral("选择"), QStringLiteral("序号"), QStringLiteral("商品名称"), QStringLiteral("商品编码"),
@@ -62,7 +63,8 @@ StockPickDialog::StockPickDialog(AppContext &ctx, Options options, QWidget *pare
     resize(900, 560);
 
     connect(find, &QPushButton::clicked, this, &StockPickDialog::search);
-    connect(m_filter, &QLineEdit::returnPressed, this, &StockPickDialog::search);
+    m_filter->installEventFilter(this);
+    m_view->installEventFilter(this);
     connect(all, &QPushButton::clicked, this, [this] { tickAll(true); });
     connect(none, &QPushButton::clicked, this, [this] { tickAll(false); });
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -70,8 +72,45 @@ StockPickDialog::StockPickDialog(AppContext &ctx, Options options, QWidget *pare
     search();
 }
 
+bool StockPickDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The filter box keeps the focus: Up and Down move the highlight, Enter filters when the text
+    // changed since the list was read and otherwise ticks (or unticks) the highlighted row and
+    // goes on to the next. In the list Space and Enter do the same.
+    if (event->type() != QEvent::KeyPress || (watched != m_filter && watched != m_view))
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                       && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int current = m_view->currentIndex().isValid() ? m_view->currentIndex().row() : -1;
+    if (watched == m_filter && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+        if (!m_rows.isEmpty())
+            highlight(qBound(0, current + (key->key() == Qt::Key_Down ? 1 : -1), int(m_rows.size()) - 1));
+        return true;
+    }
+    if (watched == m_filter && enter && m_filter->text() != m_searched) {
+        search();
+        return true;
+    }
+    if (enter || (watched == m_view && key->key() == Qt::Key_Space)) {
+        if (current >= 0) {
+            setTicked(current, m_model->item(current, 0)->checkState() != Qt::Checked);
+            highlight(qMin(current + 1, int(m_rows.size()) - 1));
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void StockPickDialog::highlight(int row)
+{
+    m_view->setCurrentIndex(m_model->index(row, 1));
+    m_view->selectRow(row);
+}
+
 void StockPickDialog::search()
 {
+    m_searched = m_filter->text();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_rows = readStockPicks(m_ctx.database(), m_options.statement(m_filter->text()));
@@ -103,6 +142,8 @@ void StockPickDialog::search()
         }
     }
     m_view->resizeColumnsToContents();
+    if (!m_rows.isEmpty())
+        highlight(0);
     QApplication::restoreOverrideCursor();
 }
 

@@ -10,7 +10,8 @@ class QTableView;
 
 // The tick-box stock picker of checks (TFm_SelectStockRecord) and transfers
 // (TFm_SelectMoveRecord): the balance rows of one storage that the statement lists, a text
-// filter (查询(&F) or Enter), 全选/全不选, and 确定(&O) handing back the ticked rows.
+// filter (查询(&F) or Enter), 全选/全不选, and 确定(&O) handing back the ticked rows. From the
+// keyboard the filter box keeps the focus: Up/Down highlight, Enter ticks and moves on.
 class StockPickDialog : public QDialog
 {
     Q_OBJECT
@@ -34,11 +35,16 @@ public:
     void tickAll(bool ticked);
     void search();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void highlight(int row);
     AppContext &m_ctx;
     Options m_options;
     QList<StockPick> m_rows;
     QLineEdit *m_filter;
     QStandardItemModel *m_model;
     QTableView *m_view;
+    QString m_searched;    // the filter the list was read with
 };

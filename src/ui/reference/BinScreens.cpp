@@ -108,8 +108,6 @@ BinStockWindow::BinStockWindow(AppContext &ctx, QWidget *parent)
     exportAction->setObjectName(QStringLiteral("TB_Export"));
     QAction *exitAction = bar->addAction(QStringLiteral("退出(&X)"), this, [this] { CloseChildWindow(this); });
     exitAction->setObjectName(QStringLiteral("TB_Exit"));
-    for (QAction *action : {exportAction, exitAction})
-        bindMnemonic(action, this);
     layout->addWidget(bar);
 
     auto *filters = new QHBoxLayout;

@@ -28,7 +28,6 @@ ClassifierList::ClassifierList(AppContext &ctx, const QString &formName, Command
     auto add = [this](const QString &text, const QString &popupText, const QString &name, void (ClassifierList::*slot)()) {
         QAction *action = m_toolBar->addAction(text);
         action->setObjectName(name);
-        bindMnemonic(action, this);
         connect(action, &QAction::triggered, this, slot);
         m_editActions << action << m_popup->addAction(popupText, this, slot);
     };
@@ -37,7 +36,6 @@ ClassifierList::ClassifierList(AppContext &ctx, const QString &formName, Command
     add(QStringLiteral("修改(&E)"), QStringLiteral("修改"), QStringLiteral("TB_Edit"), &ClassifierList::editRecord);
     m_exit = m_toolBar->addAction(QStringLiteral("退出(&X)"));
     m_exit->setObjectName(QStringLiteral("TB_Exit"));
-    bindMnemonic(m_exit, this);
     connect(m_exit, &QAction::triggered, this, &ClassifierList::exitRequested);
     layout->addWidget(m_toolBar);
 }
@@ -105,7 +103,6 @@ QAction *ClassifierList::addCommand(const QString &text, const QString &objectNa
 {
     auto *action = new QAction(text, this);
     action->setObjectName(objectName);
-    bindMnemonic(action, this);
     connect(action, &QAction::triggered, this, std::move(run));
     m_toolBar->insertAction(m_exit, action);
     if (inPopup)
@@ -213,14 +210,4 @@ QDialog *createListDialog(ClassifierList *list, const QString &formName, const Q
     QObject::connect(list, &ClassifierList::exitRequested, dialog, &QDialog::reject);
     dialog->resize(size);
     return dialog;
-}
-
-void bindMnemonic(QAction *action, QWidget *scope)
-{
-    const QKeySequence key = QKeySequence::mnemonic(action->text());
-    if (key.isEmpty())
-        return;
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    scope->addAction(action);
 }

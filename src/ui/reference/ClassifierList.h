@@ -98,10 +98,6 @@ QDialog *createListDialog(ClassifierList *list, const QString &formName, const Q
 void showListDialog(ClassifierList *list, const Prompter &prompter, const QString &formName, const QString &caption,
                     QWidget *parent, const QSize &size = QSize(640, 420));
 
-// Tool-bar buttons show an action's text without its '&': the mnemonic becomes the action's
-// shortcut (Alt+letter) while the focus is inside scope, so two windows never fight over it.
-void bindMnemonic(QAction *action, QWidget *scope);
-
 // Runs an editor of the list modally with the list's prompter: Editor(ctx, id, parent).
 template <class Editor>
 int runEditor(ClassifierList *list, int id)

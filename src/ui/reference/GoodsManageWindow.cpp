@@ -143,7 +143,7 @@ void GoodsManageWindow::buildToolBars(QVBoxLayout *layout, QVBoxLayout *goodsLay
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(top, QStringLiteral("查找(&P)"), QStringLiteral("TB_Find"), &GoodsManageWindow::findGoods);
+    add(top, QStringLiteral("查找(&F)"), QStringLiteral("TB_Find"), &GoodsManageWindow::findGoods);
     add(top, QStringLiteral("导出(&O)"), QStringLiteral("TB_Export"), &GoodsManageWindow::exportList);
     add(top, QStringLiteral("打印(&P)"), QStringLiteral("TB_Print"), &GoodsManageWindow::printList);
     QAction *settings = add(top, QStringLiteral("设置(&S)"), QStringLiteral("TB_Set"), &GoodsManageWindow::showSettings);

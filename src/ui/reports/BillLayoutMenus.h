@@ -14,7 +14,7 @@ class QWidget;
 // with the family's built-in layout and its print fields.
 void OpenBillDesigner(QWidget *parent, AppContext &ctx, ReportPair pair, const Prompter &prompter);
 
-// Makes design (already on bar) the 报表设计(&D) of a bill register: a click opens the pair
+// Makes design (already on bar) the 报表设计(&R) of a bill register: a click opens the pair
 // (typeId, defaultTwoTypeId); its drop-down lists the pairs (typeId, 1 … 6) by name and
 // 报表设计帮助.
 QAction *AddBillDesignAction(QToolBar *bar, QAction *design, QWidget *parent, AppContext &ctx, int typeId,

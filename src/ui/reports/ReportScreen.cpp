@@ -33,7 +33,7 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
     QAction *printAction = tools->addAction(QStringLiteral("打印(&P)"), this, GuardedSlot(this, [this] { print(); }));
     printAction->setObjectName(QStringLiteral("TB_Print"));
     if (m_definition.pair.typeId != 0) {
-        tools->addAction(QStringLiteral("报表设计(&D)"), this, GuardedSlot(this, &ReportScreen::designLayouts))
+        tools->addAction(QStringLiteral("报表设计(&R)"), this, GuardedSlot(this, &ReportScreen::designLayouts))
             ->setObjectName(QStringLiteral("TB_Design"));
     }
     QAction *exportAction = tools->addAction(QStringLiteral("导出(&E)"), this, GuardedSlot(this, &ReportScreen::exportRows));

@@ -69,7 +69,7 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
     const auto billId = [this] { return currentBillId(); };
     AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
                        {{QString(), BillPrintKind::StockIn}}, billId, prompter());
-    AddBillDesignAction(toolBar(), addToolAction(QStringLiteral("报表设计(&D)"), "TB_Design"), this, this->ctx(), 1, 1, prompter());
+    AddBillDesignAction(toolBar(), addToolAction(QStringLiteral("报表设计(&R)"), "TB_Design"), this, this->ctx(), 1, 1, prompter());
     connect(addToolAction(QStringLiteral("入库单设置"), "TB_PrintSettings"), &QAction::triggered, this, [this] {
         StockInPrintSettingsDialog dialog(this->ctx(), this);
         dialog.setPrompter(prompter());
@@ -183,7 +183,7 @@ void StockInRegisterWindow::editBill(int billId)
 
 bool StockInRegisterWindow::deleteBill(int billId)
 {
-    if (!prompter().question(this, QStringLiteral("您确信要删除此入库单吗")))
+    if (!prompter().question(this, aboutCurrentBill(QStringLiteral("您确信要删除此入库单吗"))))
         return false;
     return runDelete([&] { StockInBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId); });
 }

@@ -60,7 +60,7 @@ ShipmentRegisterWindow::ShipmentRegisterWindow(AppContext &ctx, ShipmentHooks ho
     const auto billId = [this] { return currentBillId(); };
     AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
                        {{QStringLiteral("出库单"), BillPrintKind::StockOut}, {QStringLiteral("送货单"), BillPrintKind::Delivery}}, billId, prompter());
-    AddBillDesignAction(toolBar(), addToolAction(QStringLiteral("报表设计(&D)"), "TB_Design"), this, this->ctx(), 2, 2, prompter());
+    AddBillDesignAction(toolBar(), addToolAction(QStringLiteral("报表设计(&R)"), "TB_Design"), this, this->ctx(), 2, 2, prompter());
     AddBillPrintSubmenus(billPopup(), this, this->ctx(),
                          {{QStringLiteral("打印(&P)"), BillPrintKind::StockOut}, {QStringLiteral("打印送货单"), BillPrintKind::Delivery}},
                          billId, prompter());
@@ -160,7 +160,7 @@ void ShipmentRegisterWindow::editBill(int billId)
 
 bool ShipmentRegisterWindow::deleteBill(int billId)
 {
-    if (!prompter().question(this, QStringLiteral("您确信要删除此出库单吗")))
+    if (!prompter().question(this, aboutCurrentBill(QStringLiteral("您确信要删除此出库单吗"))))
         return false;
     return runDelete([&] { ShipmentBillService(ctx().database(), ctx().session, &ctx().notifier).remove(billId); });
 }

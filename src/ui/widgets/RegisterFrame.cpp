@@ -17,6 +17,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QKeyEvent>
+#include <QApplication>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,6 +82,7 @@ RegisterFrame::RegisterFrame(AppContext &ctx, QWidget *parent) : QWidget(parent)
     m_status = new QStatusBar(this);
     layout->addWidget(m_status);
 
+    m_bills->view()->installEventFilter(this);
     connect(m_bills, &DataGrid::currentRowChanged, this, GuardedSlot(this, &RegisterFrame::showLines));
     connect(m_bills, &DataGrid::rowActivated, this, GuardedSlot(this, &RegisterFrame::editCurrent));
     auto report = [this](const QString &message) { m_prompter.error(this, message); };
@@ -257,11 +260,8 @@ bool RegisterFrame::selectBill(int id)
 
 void RegisterFrame::showLines()
 {
+    // With no bill selected the statement of key 0 lists nothing but gives the pane its headers.
     const int id = currentBillId();
-    if (id == 0) {
-        m_lines->model()->clear();
-        return;
-    }
     try {
         const BoundSql sql = linesStatement(id);
         m_lines->model()->setQuery(sql.sql, sql.params);
@@ -382,4 +382,54 @@ bool RegisterFrame::runDelete(const std::function<void()> &remove)
         return false;
     }
     return true;
+}
+
+QString RegisterFrame::aboutCurrentBill(const QString &question) const
+{
+    for (StockDocKind kind : {StockDocKind::StockIn, StockDocKind::StockOut, StockDocKind::Check, StockDocKind::Transfer}) {
+        const QString column = stockDocNumberColumn(kind);
+        const int index = m_bills->model()->columnOf(column);
+        const QString number = index >= 0 ? textValue(m_bills->currentValue(column)) : QString();
+        if (!number.isEmpty())
+            return question + QStringLiteral("\n") + m_bills->model()->caption(index) + QStringLiteral("：") + number;
+    }
+    return question;
+}
+
+void RegisterFrame::showEvent(QShowEvent *event)
+{
+    // Enter in the panel's other fields (drop-downs, dates) searches as in its text boxes.
+    for (int i = 0; i < m_panel->count(); ++i) {
+        QWidget *w = m_panel->itemAt(i)->widget();
+        if (w && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QLabel *>(w) && !m_panelFields.contains(w)) {
+            w->installEventFilter(this);
+            m_panelFields << w;
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+bool RegisterFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && m_panelFields.contains(static_cast<QWidget *>(watched))) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunGuarded(this, m_prompter, [this] { searchAll(); });
+            return true;
+        }
+    }
+    if (watched == m_bills->view() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (key->key() == Qt::Key_Delete) {
+                RunGuarded(this, m_prompter, [this] { deleteCurrent(); });
+                return true;
+            }
+            if (key->key() == Qt::Key_Insert) {
+                RunGuarded(this, m_prompter, [this] { addDefault(); });
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

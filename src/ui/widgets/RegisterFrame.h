@@ -24,7 +24,8 @@ class QToolButton;
 // the kind's exports, 退出), a search panel (fields added by the kind, 检索 with the period
 // menu and a custom range, the period remembered in the settings file), the bill list, under a
 // splitter the selected bill's lines with their own 导出, and a status bar. The kind supplies
-// the statements and the add/edit/delete commands.
+// the statements and the add/edit/delete commands. From the keyboard: Enter in the search panel
+// searches, and in the bill list Enter opens the bill, Delete deletes it and Insert adds one.
 class RegisterFrame : public QWidget
 {
     Q_OBJECT
@@ -77,6 +78,8 @@ protected:
     void checkPostedTotals(StockDocKind kind, int billId);
     // Runs a delete, showing a failure; true when it deleted or the bill was already gone.
     bool runDelete(const std::function<void()> &remove);
+    // A question about the current bill followed by its number as the list shows it.
+    QString aboutCurrentBill(const QString &question) const;
     // Shows a failure of an operation on the current bill (a bill gone named by its listed number).
     void showFailure(const DbError &error);
 
@@ -103,6 +106,8 @@ protected:
     AppContext &ctx() const { return m_ctx; }
 
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void search();
@@ -127,4 +132,5 @@ private:
     QLabel *m_lineCaption;
     QString m_lineExportName;
     QStatusBar *m_status;
+    QList<QWidget *> m_panelFields;    // the search panel's fields other than text boxes
 };

@@ -3,6 +3,8 @@
 #include "stockin/StockInBillService.h"
 #include "stockin/StockInRegisterWindow.h"
 #include "stockout/ShipmentRegisterWindow.h"
+#include "inventory/StockCheckRegisterWindow.h"
+#include "inventory/TransferRegisterWindow.h"
 #include "widgets/BillLineGrid.h"
 #include "widgets/DataGrid.h"
 #include <QApplication>
@@ -180,6 +182,89 @@ TEST_F(KeyboardEntryTest, RegisterSearchesOnEnterAndDeleteNamesTheBill)
     answers = {true};
     QTest::keyClick(reg.billGrid()->view(), Qt::Key_Delete);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockBill").toInt(), 0);
+}
+
+// A transfer and a stock check, each from its register by key presses alone: the stock picker keeps
+// its filter box (Enter ticks the highlighted row), Enter walks the counted cells.
+TEST_F(KeyboardEntryTest, TransferAndStockCheckFromTheKeyboardAlone)
+{
+    db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('分仓', '0')");
+    StockInBillService stockIn(db(), ctx.session);
+    StockInBill receipt = stockIn.newBill(1, QDate::currentDate());
+    receipt.providerId = 1;
+    receipt.providerName = QStringLiteral("Acme Supply");
+    receipt.storageId = 1;
+    for (int goods : {1, 2}) {
+        BillLine line;
+        line.goodsId = goods;
+        line.storageId = 1;
+        line.amount = 10;
+        line.unitPrice = 2;
+        receipt.lines << line;
+    }
+    stockIn.save(receipt, stockIn.rules(ini(), ctx.decimals), QDate::currentDate());
+
+    TransferRegisterWindow transfers(ctx);
+    transfers.show();
+    QApplication::setActiveWindow(&transfers);
+    transfers.billGrid()->view()->setFocus();
+    KeyRobot move(&transfers);
+    move.key(Qt::Key_A, Qt::AltModifier);
+    move.key(Qt::Key_Return);          // 原始单号
+    move.key(Qt::Key_Return);          // 调拨日期
+    move.key(Qt::Key_Down);            // 源仓库: 总仓
+    move.key(Qt::Key_Return);
+    move.key(Qt::Key_Down);            // 目标仓库: 分仓
+    move.key(Qt::Key_Down);
+    move.key(Qt::Key_Return);
+    move.key(Qt::Key_T, Qt::AltModifier);
+    move.type(QStringLiteral("G0"));
+    move.key(Qt::Key_Return);          // filter
+    move.key(Qt::Key_Return);          // tick G01
+    move.key(Qt::Key_Return);          // tick G02
+    move.key(Qt::Key_O, Qt::AltModifier);
+    for (int i = 0; i < 2; ++i) {
+        move.key(Qt::Key_Return);      // the quantity cell
+        move.digits(QStringLiteral("3"));
+        move.key(Qt::Key_Return);
+    }
+    move.key(Qt::Key_S, Qt::ControlModifier);
+    move.key(Qt::Key_Return);
+    move.key(Qt::Key_Escape);
+    ASSERT_TRUE(move.run());
+    report("transfer, 2 lines", move);
+    EXPECT_EQ(rows("SELECT GoodsID, MoveAmount, 0 FROM GoodsMoveDetail ORDER BY GoodsID"), (QStringList{"1 3@0", "2 3@0"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsMove WHERE SourceStorageID = 1 AND DestStorageID = 2").toInt(), 1);
+
+    StockCheckRegisterWindow checks(ctx);
+    checks.show();
+    QApplication::setActiveWindow(&checks);
+    checks.billGrid()->view()->setFocus();
+    KeyRobot count(&checks);
+    count.key(Qt::Key_A, Qt::AltModifier);
+    count.key(Qt::Key_Return);         // 原始单号
+    count.key(Qt::Key_Return);         // 盘点日期
+    count.type(QStringLiteral("Q4"));  // 盘点标题
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_Down);           // 盘点仓库: 总仓
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_T, Qt::AltModifier);
+    count.type(QStringLiteral("G0"));
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_O, Qt::AltModifier);
+    for (const char *counted : {"6", "7"}) {
+        count.key(Qt::Key_Return);
+        count.digits(QString::fromLatin1(counted));
+        count.key(Qt::Key_Return);
+    }
+    count.key(Qt::Key_S, Qt::ControlModifier);
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_Escape);
+    ASSERT_TRUE(count.run());
+    report("stock check, 2 lines", count);
+    EXPECT_EQ(rows("SELECT GoodsID, CheckAmount, 0 FROM StockCheckDetail ORDER BY GoodsID"), (QStringList{"1 6@0", "2 7@0"}));
 }
 
 }

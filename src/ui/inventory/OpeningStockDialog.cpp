@@ -134,8 +134,13 @@ void OpeningStockDialog::chooseGoods()
         m_pickerHook(&picker);
     if (picker.exec() == QDialog::Accepted && picker.singleGoods()) {
         setGoods(picker.singleGoods()->goodsId);
-        m_amount->setFocus();
-        m_amount->selectAll();
+        // On to the first field still to fill: the storage, else the quantity.
+        if (m_storage->currentText().trimmed().isEmpty()) {
+            m_storage->setFocus();
+        } else {
+            m_amount->setFocus();
+            m_amount->selectAll();
+        }
     }
 }
 

@@ -10,6 +10,7 @@ PACKAGES=(
   libxlsxwriter-dev libminizip-dev libfreexl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql sqlite3 fonts-noto-cjk
+  qt6-translations-l10n   # Qt's own buttons and dialogs in Chinese
   poppler-utils   # pdftotext/pdftoppm: the print tests read and render the PDFs
 )
 # Only for running the program on a desktop: typing Chinese through fcitx5 (ibus needs nothing

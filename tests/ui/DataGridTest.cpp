@@ -1,10 +1,13 @@
 #include "../core/GridProbeTable.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridFindBar.h"
 #include "widgets/GridStyle.h"
 #include "widgets/GroupModel.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -230,6 +233,69 @@ TEST_F(DataGridTest, EnterAndDoubleClickActivateTheRow)
     ASSERT_EQ(activated.size(), 2);
     EXPECT_EQ(activated.at(0).at(0).toInt(), 4);
     EXPECT_EQ(activated.at(1).at(0).toInt(), 2);
+}
+
+TEST_F(DataGridTest, F4SortsByTheCurrentColumnAndTheHeaderSaysWhichWay)
+{
+    DataGrid *grid = makeGrid(3000);
+    grid->window()->show();
+    QApplication::setActiveWindow(grid->window());    // the grid's keys work in the active window
+    QueryModel *model = grid->model();
+    model->setQuery(gridProbeSelect());
+    const int amount = model->columnOf(QStringLiteral("Amount"));
+    grid->view()->setFocus();
+    grid->view()->setCurrentIndex(model->index(5, amount));
+
+    QTest::keyClick(grid->view(), Qt::Key_F4);
+    EXPECT_EQ(model->sortField().toLower(), QStringLiteral("amount"));
+    EXPECT_EQ(model->sortOrder(), Qt::AscendingOrder);
+    EXPECT_TRUE(grid->view()->horizontalHeader()->toolTip().startsWith(QStringLiteral("按“数量”升序排列")));
+    QTest::keyClick(grid->view(), Qt::Key_F4);
+    EXPECT_EQ(model->sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(model->value(0, amount).toInt(), 3000);
+    EXPECT_EQ(grid->view()->currentIndex(), model->index(0, amount));
+    EXPECT_EQ(grid->view()->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_TRUE(grid->view()->horizontalHeader()->toolTip().startsWith(QStringLiteral("按“数量”降序排列")));
+}
+
+TEST_F(DataGridTest, CtrlFFindsRowsBeyondTheFetchedOnesAndGoesRound)
+{
+    DataGrid *grid = makeGrid(3000);
+    grid->window()->show();
+    QApplication::setActiveWindow(grid->window());    // the grid's keys work in the active window
+    QueryModel *model = grid->model();
+    model->setQuery(gridProbeSelect());
+    grid->view()->setFocus();
+    grid->view()->setCurrentIndex(model->index(0, model->columnOf(QStringLiteral("GoodsName"))));
+
+    QTest::keyClick(grid->view(), Qt::Key_F, Qt::ControlModifier);
+    GridFindBar *bar = grid->findBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->edit()->hasFocus());
+    bar->edit()->setText(QStringLiteral("商品29"));
+    QTest::keyClick(bar->edit(), Qt::Key_Return);
+    EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品29"));
+    QTest::keyClick(bar->edit(), Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品290"));
+    // Far down, in rows not read yet; then round to the top.
+    ASSERT_LT(model->fetchedRowCount(), 2900);
+    bar->edit()->setText(QStringLiteral("商品2999"));
+    QTest::keyClick(bar->edit(), Qt::Key_Return);
+    EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品2999"));
+    bar->edit()->setText(QStringLiteral("商品30"));
+    QTest::keyClick(bar->edit(), Qt::Key_Return);
+    EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品3000"));
+    QTest::keyClick(bar->edit(), Qt::Key_Return);
+    EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品30"));
+    // No match: the row stays and the bar says so.
+    bar->edit()->setText(QStringLiteral("无此商品"));
+    QTest::keyClick(bar->edit(), Qt::Key_Return);
+    EXPECT_EQ(grid->currentValue(QStringLiteral("GoodsName")).toString(), QStringLiteral("商品30"));
+    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("Lbl_GridFindStatus"))->text(), QStringLiteral("未找到"));
+
+    QTest::keyClick(bar->edit(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(grid->view()->hasFocus());
 }
 
 TEST_F(DataGridTest, GroupsRowsWithGroupSums)

@@ -1,8 +1,12 @@
 #include "KeyRobot.h"
 #include "UiTestSupport.h"
+#include "stockin/StockInBillDialog.h"
 #include "stockin/StockInBillService.h"
 #include "stockin/StockInRegisterWindow.h"
 #include "stockout/ShipmentRegisterWindow.h"
+#include "inventory/OpeningStockDialog.h"
+#include "inventory/StockCheckRegisterWindow.h"
+#include "inventory/TransferRegisterWindow.h"
 #include "widgets/BillLineGrid.h"
 #include "widgets/DataGrid.h"
 #include <QApplication>
@@ -179,6 +183,167 @@ TEST_F(KeyboardEntryTest, RegisterSearchesOnEnterAndDeleteNamesTheBill)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockBill").toInt(), 1);
     answers = {true};
     QTest::keyClick(reg.billGrid()->view(), Qt::Key_Delete);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockBill").toInt(), 0);
+}
+
+// A transfer and a stock check, each from its register by key presses alone: the stock picker keeps
+// its filter box (Enter ticks the highlighted row), Enter walks the counted cells.
+TEST_F(KeyboardEntryTest, TransferAndStockCheckFromTheKeyboardAlone)
+{
+    db().exec("INSERT INTO StorageInfo (StorageName, LicenseToID) VALUES ('分仓', '0')");
+    StockInBillService stockIn(db(), ctx.session);
+    StockInBill receipt = stockIn.newBill(1, QDate::currentDate());
+    receipt.providerId = 1;
+    receipt.providerName = QStringLiteral("Acme Supply");
+    receipt.storageId = 1;
+    for (int goods : {1, 2}) {
+        BillLine line;
+        line.goodsId = goods;
+        line.storageId = 1;
+        line.amount = 10;
+        line.unitPrice = 2;
+        receipt.lines << line;
+    }
+    stockIn.save(receipt, stockIn.rules(ini(), ctx.decimals), QDate::currentDate());
+
+    TransferRegisterWindow transfers(ctx);
+    transfers.show();
+    QApplication::setActiveWindow(&transfers);
+    transfers.billGrid()->view()->setFocus();
+    KeyRobot move(&transfers);
+    move.key(Qt::Key_A, Qt::AltModifier);
+    move.key(Qt::Key_Return);          // 原始单号
+    move.key(Qt::Key_Return);          // 调拨日期
+    move.key(Qt::Key_Down);            // 源仓库: 总仓
+    move.key(Qt::Key_Return);
+    move.key(Qt::Key_Down);            // 目标仓库: 分仓
+    move.key(Qt::Key_Down);
+    move.key(Qt::Key_Return);
+    move.key(Qt::Key_T, Qt::AltModifier);
+    move.type(QStringLiteral("G0"));
+    move.key(Qt::Key_Return);          // filter
+    move.key(Qt::Key_Return);          // tick G01
+    move.key(Qt::Key_Return);          // tick G02
+    move.key(Qt::Key_O, Qt::AltModifier);
+    for (int i = 0; i < 2; ++i) {
+        move.key(Qt::Key_Return);      // the quantity cell
+        move.digits(QStringLiteral("3"));
+        move.key(Qt::Key_Return);
+    }
+    move.key(Qt::Key_S, Qt::ControlModifier);
+    move.key(Qt::Key_Return);
+    move.key(Qt::Key_Escape);
+    ASSERT_TRUE(move.run());
+    report("transfer, 2 lines", move);
+    EXPECT_EQ(rows("SELECT GoodsID, MoveAmount, 0 FROM GoodsMoveDetail ORDER BY GoodsID"), (QStringList{"1 3@0", "2 3@0"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM GoodsMove WHERE SourceStorageID = 1 AND DestStorageID = 2").toInt(), 1);
+
+    StockCheckRegisterWindow checks(ctx);
+    checks.show();
+    QApplication::setActiveWindow(&checks);
+    checks.billGrid()->view()->setFocus();
+    KeyRobot count(&checks);
+    count.key(Qt::Key_A, Qt::AltModifier);
+    count.key(Qt::Key_Return);         // 原始单号
+    count.key(Qt::Key_Return);         // 盘点日期
+    count.type(QStringLiteral("Q4"));  // 盘点标题
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_Down);           // 盘点仓库: 总仓
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_T, Qt::AltModifier);
+    count.type(QStringLiteral("G0"));
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_O, Qt::AltModifier);
+    for (const char *counted : {"6", "7"}) {
+        count.key(Qt::Key_Return);
+        count.digits(QString::fromLatin1(counted));
+        count.key(Qt::Key_Return);
+    }
+    count.key(Qt::Key_S, Qt::ControlModifier);
+    count.key(Qt::Key_Return);
+    count.key(Qt::Key_Escape);
+    ASSERT_TRUE(count.run());
+    report("stock check, 2 lines", count);
+    EXPECT_EQ(rows("SELECT GoodsID, CheckAmount, 0 FROM StockCheckDetail ORDER BY GoodsID"), (QStringList{"1 6@0", "2 7@0"}));
+}
+
+// An opening-stock row: Enter on the goods button opens the picker, the goods taken there puts the
+// cursor on the quantity, Enter accepts.
+TEST_F(KeyboardEntryTest, OpeningStockRowFromTheKeyboardAlone)
+{
+    OpeningStockDialog dialog(ctx, 0, {}, recordingPrompter());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    KeyRobot robot(&dialog);
+    robot.key(Qt::Key_Return);
+    robot.type(QStringLiteral("G03"));
+    robot.key(Qt::Key_Return);    // search
+    robot.key(Qt::Key_Return);    // take it
+    robot.key(Qt::Key_Down);      // the storage, still blank
+    robot.key(Qt::Key_Tab);
+    robot.digits(QStringLiteral("5"));
+    robot.key(Qt::Key_Tab);
+    robot.digits(QStringLiteral("2.5"));
+    robot.key(Qt::Key_Return);
+    ASSERT_TRUE(robot.run());
+    EXPECT_EQ(shown, QStringList{});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(rows("SELECT GoodsID, Amount, Price FROM StockInit"), QStringList{"3 5@2.5"});
+}
+
+// The line grid's paths: Tab visits every editable cell and leaves the grid after the last one
+// (Shift+Tab before the first, Ctrl+Tab from anywhere); Enter after the last entry cell starts a line.
+TEST_F(KeyboardEntryTest, LineGridTabLeavesAndEnterStartsALine)
+{
+    StockInRegisterWindow receipts(ctx, StockInHooks{});
+    StockInBillDialog *editor = nullptr;
+    receipts.setEditorHook([&editor](StockInBillDialog *d) { editor = d; });
+    receipts.show();
+    QApplication::setActiveWindow(&receipts);
+    KeyRobot robot(&receipts);
+    robot.key(Qt::Key_A, Qt::AltModifier);
+    robot.then([&editor](QWidget *) {
+        BillLine line;
+        line.goodsId = 1;
+        line.goodsName = QStringLiteral("商品1");
+        line.amount = 1;
+        editor->lineModel()->appendLine(line);
+        BillLineView *view = editor->lineGrid()->view();
+        view->setFocus();
+        view->setCurrentIndex(editor->lineModel()->index(0, editor->lineModel()->columnOf("Remark")));
+    });
+    robot.key(Qt::Key_Tab);    // after the last cell of the last line: out of the grid
+    robot.then([](QWidget *focus) { EXPECT_EQ(focus->objectName(), QStringLiteral("Edt_BarCode")); });
+    robot.key(Qt::Key_F3);     // back to the lines
+    robot.then([](QWidget *focus) { EXPECT_EQ(focus->objectName(), QStringLiteral("Grid_Lines")); });
+    robot.key(Qt::Key_Tab, Qt::ControlModifier);
+    robot.then([](QWidget *focus) { EXPECT_EQ(focus->objectName(), QStringLiteral("Edt_BarCode")); });
+    robot.key(Qt::Key_F3);
+    robot.then([&editor](QWidget *) {
+        editor->lineGrid()->view()->setCurrentIndex(editor->lineModel()->index(0, editor->lineModel()->columnOf("UnitPrice")));
+    });
+    robot.key(Qt::Key_Return);    // opens the price
+    robot.digits(QStringLiteral("4"));
+    robot.key(Qt::Key_Return);    // the last entry cell: a new line, its goods cell current
+    robot.then([&editor](QWidget *focus) {
+        EXPECT_EQ(focus->objectName(), QStringLiteral("Grid_Lines"));
+        EXPECT_EQ(editor->lineModel()->rowCount(), 2);
+        EXPECT_EQ(editor->lineModel()->line(0).unitPrice, 4);
+        const QModelIndex current = editor->lineGrid()->view()->currentIndex();
+        EXPECT_EQ(current.row(), 1);
+        EXPECT_EQ(editor->lineModel()->fieldOf(current.column()), QStringLiteral("GoodsName"));
+    });
+    robot.key(Qt::Key_Tab, Qt::ShiftModifier);    // back along the cells: the last line's remark
+    robot.then([&editor](QWidget *) {
+        EXPECT_EQ(editor->lineModel()->fieldOf(editor->lineGrid()->view()->currentIndex().column()), QStringLiteral("Remark"));
+        EXPECT_EQ(editor->lineGrid()->view()->currentIndex().row(), 0);
+    });
+    robot.key(Qt::Key_Escape);    // closes the remark's editor
+    robot.key(Qt::Key_Escape);    // the editor asks: its lines changed
+    robot.key(Qt::Key_Y);
+    ASSERT_TRUE(robot.run());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockBill").toInt(), 0);
 }
 

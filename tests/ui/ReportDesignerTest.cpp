@@ -8,6 +8,8 @@
 #include "reports/SalesReports.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -84,6 +86,83 @@ TEST_F(ReportDesignerTest, EnterAppliesAPropertyAndEscapeAsksBeforeDroppingChang
     answers = {true};
     designer.reject();
     EXPECT_FALSE(designer.isVisible());
+}
+
+// Fields are listed by their captions; ids and flags only behind "显示全部字段".
+TEST_F(ReportDesignerTest, FieldListShowsCaptionsAndTechnicalFieldsOnRequest)
+{
+    const QStringList fields = BillPrint::fieldNames(BillPrintKind::StockIn);
+    ReportDesigner designer(BillPrint::builtinStockIn(), fields, "入库单设计");
+    designer.show();
+    auto *list = designer.findChild<QListWidget *>("List_Entries");
+    QHash<QString, QListWidgetItem *> byField;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString what = list->item(i)->data(Qt::UserRole).toString();
+        if (what.startsWith("field:"))
+            byField.insert(what.mid(6), list->item(i));
+    }
+    ASSERT_EQ(byField.size(), fields.size());
+    const QHash<QString, QString> captioned = {{"GoodsName", "商品名称"}, {"StockBillCode", "入库单号"},
+                                               {"StockDate", "收货日期"}, {"ShouldPay", "应付金额"}, {"CName", "往来单位"}};
+    for (auto it = captioned.cbegin(); it != captioned.cend(); ++it) {
+        EXPECT_EQ(byField.value(it.key())->text().trimmed(), it.value()) << it.key().toStdString();
+        EXPECT_FALSE(byField.value(it.key())->isHidden()) << it.key().toStdString();
+    }
+    for (const QString &field : fields) {
+        const QString text = byField.value(field)->text().trimmed();
+        const bool latin = !text.isEmpty() && text.at(0).unicode() < 0x80;
+        EXPECT_EQ(byField.value(field)->isHidden(), latin) << text.toStdString();
+    }
+    for (const char *technical : {"StockBillID", "ProviderID", "Flag", "DetailID"})
+        EXPECT_TRUE(byField.value(technical)->isHidden()) << technical;
+
+    auto *all = designer.findChild<QCheckBox *>("Chk_AllFields");
+    ASSERT_TRUE(all->isVisible());
+    all->click();
+    for (QListWidgetItem *item : byField)
+        EXPECT_FALSE(item->isHidden()) << item->text().toStdString();
+}
+
+// Without a selected item the item's boxes are disabled and show nothing of the last item.
+TEST_F(ReportDesignerTest, PropertyBoxesAreEmptyWithoutASelection)
+{
+    ReportDesigner designer(SalesReports::daily().builtinLayout(), {"GoodsName"}, "销售日报表设计");
+    designer.show();
+    ASSERT_TRUE(designer.dropAt("label", QPointF(20, designer.editor().bandTop(2) + 1)));
+    auto *text = designer.findChild<QLineEdit *>("Edt_Text");
+    auto *size = designer.findChild<QDoubleSpinBox *>("Spn_FontSize");
+    auto *align = designer.findChild<QComboBox *>("Cmb_Align");
+    auto *font = designer.findChild<QFontComboBox *>();
+    EXPECT_EQ(text->text(), "标签");
+    EXPECT_EQ(size->text(), "10.00");
+    EXPECT_FALSE(font->currentText().isEmpty());
+
+    designer.select(-1, -1);
+    for (QWidget *box : std::initializer_list<QWidget *>{text, size, align, font})
+        EXPECT_FALSE(box->isEnabled()) << box->metaObject()->className();
+    EXPECT_TRUE(text->text().isEmpty());
+    EXPECT_TRUE(size->text().trimmed().isEmpty());
+    EXPECT_TRUE(align->currentText().isEmpty());
+    EXPECT_TRUE(font->currentText().isEmpty());
+    EXPECT_FALSE(designer.findChild<QCheckBox *>("Chk_Frame")->isChecked());
+
+    // Selecting the item again shows its values, the size box accepting sizes as before.
+    designer.select(2, designer.layout().bands.at(2).items.size() - 1);
+    EXPECT_EQ(size->text(), "10.00");
+    EXPECT_EQ(size->minimum(), 4);
+}
+
+// A layout stored with a font this machine lacks still gets new labels in the program's CJK font.
+TEST_F(ReportDesignerTest, NewLabelUsesTheProgramsChineseFont)
+{
+    ReportLayout layout = SalesReports::daily().builtinLayout();
+    layout.fontFamily = "宋体-缺少的字体";
+    ReportDesigner designer(layout, {"GoodsName"}, "销售日报表设计");
+    ASSERT_TRUE(designer.dropAt("label", QPointF(20, designer.editor().bandTop(2) + 1)));
+    const ReportItem &label = designer.layout().bands.at(2).items.at(designer.selectedItem());
+    EXPECT_EQ(label.fontFamily, kReportFont);
+    EXPECT_GE(label.fontSize, 9);
+    EXPECT_EQ(designer.findChild<QFontComboBox *>()->currentFont().family(), kReportFont);
 }
 
 TEST_F(ReportDesignerTest, LayoutScreenAddsMarksDescribesAndDeletes)

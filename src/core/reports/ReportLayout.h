@@ -60,6 +60,9 @@ struct ReportBand
     bool operator==(const ReportBand &) const = default;
 };
 
+// The program's font for printed Chinese (fonts-noto-cjk).
+inline const QString kReportFont = QStringLiteral("Noto Sans CJK SC");
+
 struct ReportLayout
 {
     static constexpr int kVersion = 1;
@@ -68,7 +71,7 @@ struct ReportLayout
     QPageSize::PageSizeId pageSize = QPageSize::A4;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{10, 10, 10, 10};    // mm
-    QString fontFamily = QStringLiteral("Noto Sans CJK SC");
+    QString fontFamily = kReportFont;
     QList<ReportBand> bands;
 
     bool operator==(const ReportLayout &) const = default;

@@ -1,10 +1,12 @@
 #include "Startup.h"
 #include "MainWindow.h"
+#include "QtTranslations.h"
 #include "ScreenWiring.h"
 #include "SplashScreen.h"
 #include "app/AppContext.h"
 #include "data/DbConfig.h"
 #include "data/Version.h"
+#include "widgets/DialogFit.h"
 #include "widgets/Prompter.h"
 #include <QApplication>
 #include <QCryptographicHash>
@@ -15,6 +17,8 @@ int RunProgram(QApplication &app)
 {
     QApplication::setApplicationName(QStringLiteral("Tessary"));
     QApplication::setApplicationVersion(GetProgramVersion());
+    InstallQtTranslations(app);
+    DialogFit::install(app);
     const Prompter prompter = Prompter::messageBoxes();
 
     AppContext ctx;

@@ -1,4 +1,5 @@
 #include "CheckBinDialog.h"
+#include "widgets/NumberCell.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "widgets/NumberEdit.h"
@@ -44,8 +45,10 @@ CheckBinDialog::CheckBinDialog(AppContext &ctx, int storageId, int goodsId, QStr
         tick->setCheckState(b.ticked ? Qt::Checked : Qt::Unchecked);
         m_table->setItem(row, Tick, tick);
         m_table->setItem(row, Bin, readOnly(b.binName));
-        m_table->setItem(row, Stock, readOnly(formatNumber(b.stock, ctx.decimals.amount)));
-        m_table->setItem(row, Counted, new QTableWidgetItem(b.ticked ? plainText(b.counted, ctx.decimals.amount) : QString()));
+        QTableWidgetItem *stock = readOnly(formatNumber(b.stock, ctx.decimals.amount));
+        stock->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_table->setItem(row, Stock, stock);
+        m_table->setItem(row, Counted, NumberCell(b.ticked ? plainText(b.counted, ctx.decimals.amount) : QString()));
         m_table->setItem(row, Remark, new QTableWidgetItem(b.remark));
     }
     m_table->resizeColumnsToContents();

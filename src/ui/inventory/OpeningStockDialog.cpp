@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -48,7 +49,10 @@ OpeningStockDialog::OpeningStockDialog(AppContext &ctx, int initId, QuickAddGood
     auto *pick = new QToolButton;
     pick->setObjectName(QStringLiteral("Btn_SelectGoods"));
     pick->setText(QStringLiteral("…"));
-    pick->setToolTip(QStringLiteral("选择商品"));
+    pick->setToolTip(QStringLiteral("选择商品(回车或空格)"));
+    pick->setFocusPolicy(Qt::StrongFocus);
+    pick->installEventFilter(this);
+    m_pick = pick;
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(m_name, 1);
     nameRow->addWidget(pick);
@@ -102,6 +106,7 @@ OpeningStockDialog::OpeningStockDialog(AppContext &ctx, int initId, QuickAddGood
         setGoods(m_row.goodsId);
     } else {
         m_row.initDate = QDateTime(QDate::currentDate(), QTime::currentTime());
+        pick->setFocus();    // a new row starts with its goods
     }
     const int index = m_storage->findData(QString::number(m_row.storageId));
     m_storage->setCurrentIndex(index >= 0 ? index : 0);
@@ -127,8 +132,29 @@ void OpeningStockDialog::chooseGoods()
     GoodsPickerDialog picker(m_ctx, m_quickAdd, this, GoodsPickerDialog::Mode::Single);
     if (m_pickerHook)
         m_pickerHook(&picker);
-    if (picker.exec() == QDialog::Accepted && picker.singleGoods())
+    if (picker.exec() == QDialog::Accepted && picker.singleGoods()) {
         setGoods(picker.singleGoods()->goodsId);
+        // On to the first field still to fill: the storage, else the quantity.
+        if (m_storage->currentText().trimmed().isEmpty()) {
+            m_storage->setFocus();
+        } else {
+            m_amount->setFocus();
+            m_amount->selectAll();
+        }
+    }
+}
+
+bool OpeningStockDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the goods button opens the picker (rather than closing the dialog).
+    if (watched == m_pick && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseGoods();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void OpeningStockDialog::accept()

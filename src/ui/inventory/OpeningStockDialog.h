@@ -30,6 +30,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     AppContext &m_ctx;
     QuickAddGoods m_quickAdd;
@@ -40,4 +43,5 @@ private:
     QDoubleSpinBox *m_amount, *m_price;
     QDateTimeEdit *m_date;
     std::function<void(GoodsPickerDialog *)> m_pickerHook;
+    QWidget *m_pick = nullptr;
 };

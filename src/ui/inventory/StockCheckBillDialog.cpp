@@ -226,6 +226,7 @@ void StockCheckBillDialog::pickGoods()
     for (const BillLine &line : lineModel()->lines())
         present.insert(line.goodsId);
     QList<BillLine> lines = lineModel()->lines();
+    const int first = int(lines.size());
     for (const StockPick &p : picks) {
         if (present.contains(p.goodsId))
             continue;
@@ -237,6 +238,7 @@ void StockCheckBillDialog::pickGoods()
     }
     // One reset for a whole storage of goods.
     lineModel()->setLines(lines);
+    focusLine(first);
     setDirty(true);
 }
 

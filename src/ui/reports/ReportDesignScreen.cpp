@@ -124,7 +124,7 @@ void ReportDesignScreen::reload(int selectId)
     int select = m_rows.isEmpty() ? -1 : 0;
     for (int r = 0; r < m_rows.size(); ++r) {
         const StoredLayout &row = m_rows.at(r);
-        const QStringList cells = {row.name.isEmpty() ? QStringLiteral("(未命名)") : row.name, formatDateTime(row.addDate),
+        const QStringList cells = {row.name.isEmpty() ? QStringLiteral("(未命名)") : row.name, plainText(row.addDate),
                                    QString(), QString::number(row.printRowCount), row.remark};
         for (int c = 0; c < cells.size(); ++c) {
             auto *cell = new QTableWidgetItem(cells.at(c));

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr double k = ReportDesigner::kPixelsPerMm;
 constexpr double kGutter = 68;    // px left of the page for the band names
+constexpr double kMinFontSize = 4;
 
 QString bandName(BandKind kind)
 {
@@ -38,14 +40,16 @@ QString bandName(BandKind kind)
     return {};
 }
 
-QString shownText(const ReportItem &item)
+// Fields show by their captions, as in the list ("[入库单号]"); a field without one by its name.
+QString shownText(const ReportItem &item, const QHash<QString, QString> &captions)
 {
+    const QString field = captions.value(item.field.toLower(), item.field);
     switch (item.kind) {
     case ItemKind::Label: return item.text;
-    case ItemKind::Field: return (item.aggregate == Aggregate::Sum ? QStringLiteral("Σ[") : QStringLiteral("[")) + item.field + QLatin1Char(']');
+    case ItemKind::Field: return (item.aggregate == Aggregate::Sum ? QStringLiteral("Σ[") : QStringLiteral("[")) + field + QLatin1Char(']');
     case ItemKind::PageNumber: return QStringLiteral("第#页 共#页");
     case ItemKind::PrintTime: return QStringLiteral("打印时间");
-    case ItemKind::MoneyChinese: return QStringLiteral("大写[") + item.field + QLatin1Char(']');
+    case ItemKind::MoneyChinese: return QStringLiteral("大写[") + field + QLatin1Char(']');
     case ItemKind::Picture: return QStringLiteral("图片");
     default: return {};
     }
@@ -83,8 +87,20 @@ QHash<QString, QString> fieldCaptions(const ReportLayout &layout)
         {"goodstypename", "商品类别"}, {"producingarea", "产地"}, {"batchno", "批号"}, {"amount", "数量"},
         {"price", "单价"}, {"totalprice", "金额"}, {"remark", "备注"}, {"billremark", "单据备注"},
         {"papercode", "原始单号"}, {"deliveraddress", "送货地址"}, {"customername", "客户名称"},
-        {"storagename", "仓库"}, {"manager", "经办人"}, {"username", "制单人"}, {"goodsid", "商品ID"},
-        {"recid", "序号"}, {"recordid", "序号"}};
+        {"storagename", "仓库"}, {"manager", "经办人"}, {"username", "制单人"}, {"recid", "序号"},
+        {"stockbillcode", "入库单号"}, {"stockdate", "入库日期"}, {"stocktypename", "入库类型"},
+        {"shipmentbillcode", "出库单号"}, {"shipmentdate", "出库日期"}, {"shipmenttypename", "出库类型"},
+        {"checkcode", "盘点单号"}, {"checkdate", "盘点日期"}, {"checkamount", "盘点数量"}, {"balance", "盘点盈亏"},
+        {"movecode", "调拨单号"}, {"movedate", "调拨日期"}, {"adddate", "录入日期"}, {"moveamount", "调拨数量"},
+        {"sourcestoragename", "调出仓库"}, {"deststoragename", "调入仓库"}, {"title", "盘点标题"},
+        {"shouldpay", "应付金额"}, {"realpay", "实付金额"}, {"shouldreceive", "应收金额"}, {"realreceive", "实收金额"},
+        {"rebate", "折扣"}, {"makebillman", "开单人"}, {"storekeeper", "保管员"}, {"bookkeeper", "记账员"},
+        {"financestaff", "财务"}, {"director", "负责人"}, {"examman", "审核人"}, {"bigmoney", "大写金额"},
+        {"deliverbillno", "送货单号"}, {"billcodebyyear", "年度单号"}, {"mobilephone", "手机"},
+        {"contactphone", "联系电话"}, {"contactman", "联系人"}, {"customeraddress", "客户地址"},
+        {"delivercorp", "承运单位"}, {"invoiceno", "发票号"}, {"subunitname", "辅助单位"}, {"subamount", "辅助数量"},
+        {"subunitprice", "辅助单价"}, {"subunitrate", "换算率"}, {"deliverprice", "送货单价"},
+        {"delivertotalprice", "送货金额"}, {"cname", "往来单位"}};
     for (auto it = usual.constBegin(); it != usual.constEnd(); ++it) {
         if (!captions.contains(it.key()))
             captions.insert(it.key(), it.value());
@@ -130,20 +146,34 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     addEntry(QStringLiteral("方框"), QStringLiteral("box"), QStringLiteral("一个方框"));
     if (!fields.isEmpty())
         addHeading(QStringLiteral("数据字段"));
-    const QHash<QString, QString> captions = fieldCaptions(layout);
+    // Fields are listed by their captions; the technical ones (ids, flags) only on request.
+    m_captions = fieldCaptions(layout);
+    const QHash<QString, QString> &captions = m_captions;
+    QList<QListWidgetItem *> technical;
     for (const QString &field : fields) {
         const QString caption = captions.value(field.toLower());
-        addEntry(caption.isEmpty() ? field : caption + QStringLiteral(" (") + field + QLatin1Char(')'),
-                 QStringLiteral("field:") + field, QStringLiteral("字段 ") + field);
+        addEntry(caption.isEmpty() ? field : caption, QStringLiteral("field:") + field, QStringLiteral("字段 ") + field);
+        if (caption.isEmpty()) {
+            technical << entries->item(entries->count() - 1);
+            technical.last()->setHidden(true);
+        }
     }
     entries->setMinimumWidth(150);
     entries->setMaximumWidth(200);
+    auto *allFields = new QCheckBox(QStringLiteral("显示全部字段"), this);
+    allFields->setObjectName(QStringLiteral("Chk_AllFields"));
+    allFields->setToolTip(QStringLiteral("也列出没有中文名称的技术字段（编号、标志）"));
+    allFields->setVisible(!technical.isEmpty());
+    connect(allFields, &QCheckBox::toggled, entries, [technical](bool all) {
+        for (QListWidgetItem *item : technical)
+            item->setHidden(!all);
+    });
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("Edt_Text"));
     m_font = new QFontComboBox(this);
     m_size = new QDoubleSpinBox(this);
-    m_size->setRange(4, 72);
+    m_size->setRange(kMinFontSize, 72);
     m_size->setObjectName(QStringLiteral("Spn_FontSize"));
     m_bold = new QCheckBox(QStringLiteral("粗体"), this);
     m_align = new QComboBox(this);
@@ -289,8 +319,11 @@ ReportDesigner::ReportDesigner(const ReportLayout &layout, const QStringList &fi
     auto *page = new QVBoxLayout;
     page->addWidget(m_view, 1);
     page->addLayout(below);
+    auto *list = new QVBoxLayout;
+    list->addWidget(entries, 1);
+    list->addWidget(allFields);
     auto *main = new QHBoxLayout(this);
-    main->addWidget(entries);
+    main->addLayout(list);
     main->addLayout(page, 1);
     main->addLayout(side);
     resize(1180, 720);
@@ -317,7 +350,7 @@ void ReportDesigner::rebuild()
             const ReportItem &item = band.items.at(i);
             const QRectF r(item.rect.x() * k, top + item.rect.y() * k, qMax(2.0, item.rect.width() * k),
                            qMax(2.0, item.rect.height() * k));
-            DesignLook look{item.kind, shownText(item), QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily),
+            DesignLook look{item.kind, shownText(item, m_captions), QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily),
                             item.alignment, item.borders};
             // Points to pixels of the page: 1 pt = 25.4 / 72 mm.
             look.font.setPixelSize(qMax(6, qRound(item.fontSize * 25.4 / 72 * k)));
@@ -376,12 +409,23 @@ void ReportDesigner::showProperties()
                      m_item < layout.bands.at(m_band).items.size();
     for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_font, m_size, m_bold, m_align, m_frame, m_delete})
         w->setEnabled(has);
+    m_updating = true;
+    // Without an item the boxes show nothing rather than the last item's values. The size box
+    // shows its blank special text at 0, a size no item has.
+    m_size->setSpecialValueText(has ? QString() : QStringLiteral(" "));
+    m_size->setMinimum(has ? kMinFontSize : 0);
     if (!has) {
         m_text->clear();
         m_text->setPlaceholderText(QStringLiteral("先选中一个项目"));
+        m_font->setCurrentIndex(-1);
+        m_font->setEditText(QString());
+        m_size->setValue(0);
+        m_bold->setChecked(false);
+        m_align->setCurrentIndex(-1);
+        m_frame->setChecked(false);
+        m_updating = false;
         return;
     }
-    m_updating = true;
     const ReportItem &item = layout.bands.at(m_band).items.at(m_item);
     m_text->setText(item.kind == ItemKind::Label ? item.text : item.field);
     m_font->setCurrentFont(QFont(item.fontFamily.isEmpty() ? layout.fontFamily : item.fontFamily));
@@ -423,6 +467,9 @@ bool ReportDesigner::dropAt(const QString &what, QPointF mm)
     item.rect = QRectF(mm.x(), mm.y() - m_editor.bandTop(band), 30, 6);
     if (what == QLatin1String("label")) {
         item.text = QStringLiteral("标签");
+        // A layout whose font this machine lacks would draw the Chinese text in a fallback.
+        if (!QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(m_editor.layout().fontFamily))
+            item.fontFamily = kReportFont;
     } else if (what == QLatin1String("page")) {
         item.kind = ItemKind::PageNumber;
     } else if (what == QLatin1String("time")) {

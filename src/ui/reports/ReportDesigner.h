@@ -2,6 +2,7 @@
 #include "reports/LayoutEditor.h"
 #include "widgets/Prompter.h"
 #include <QDialog>
+#include <QHash>
 #include <functional>
 
 class QCheckBox;
@@ -70,5 +71,6 @@ private:
     QComboBox *m_page;
     QComboBox *m_orientation;
     QDoubleSpinBox *m_margins[4];
+    QHash<QString, QString> m_captions;    // lower-case field -> caption
     Prompter m_prompter = Prompter::messageBoxes();
 };

@@ -62,6 +62,8 @@ StockInBillDialog::StockInBillDialog(AppContext &ctx, StockInHooks hooks, QWidge
     m_shouldPay = makeLineEdit("Edt_ShouldPay", 0);
     m_shouldPay->setReadOnly(true);
     m_realPay = makeLineEdit("Edt_RealPay", 0);
+    for (QLineEdit *money : {m_shouldPay, m_realPay})
+        money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_manager = makeLineEdit("Edt_Manager", 50);
     m_makeBillMan = makeLineEdit("Edt_MakeBillMan", 50);
     m_examMan = makeLineEdit("Edt_ExamMan", 50);

@@ -73,6 +73,8 @@ ShipmentBillDialog::ShipmentBillDialog(AppContext &ctx, ShipmentHooks hooks, QWi
     m_shouldReceive = makeLineEdit("Edt_ShouldReceive", 0);
     m_shouldReceive->setReadOnly(true);
     m_realReceive = makeLineEdit("Edt_RealReceive", 0);
+    for (QLineEdit *money : {m_shouldReceive, m_realReceive})
+        money->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_manager = makeLineEdit("Edt_Manager", 20);
     m_makeBillMan = makeLineEdit("Edt_MakeBillMan", 20);
     m_makeBillMan->setReadOnly(true);

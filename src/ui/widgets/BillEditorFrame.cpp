@@ -9,6 +9,7 @@
 #include "documents/GoodsLookup.h"
 #include "reference/CommonPhraseService.h"
 #include "reference/CommonPhraseWindow.h"
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QComboBox>
@@ -417,7 +418,14 @@ void BillEditorFrame::appendPickedLines(const QList<BillLine> &lines)
     const int first = m_model->rowCount();
     for (const BillLine &line : lines)
         m_model->appendLine(line);
-    m_grid->view()->setCurrentIndex(m_model->index(first, qMax(0, m_model->columnOf(QStringLiteral("GoodsName")))));
+    focusLine(first);
+}
+
+void BillEditorFrame::focusLine(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_grid->view()->setCurrentIndex(m_model->index(row, qMax(0, m_model->columnOf(QStringLiteral("GoodsName")))));
     m_grid->view()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -552,7 +560,8 @@ QList<QWidget *> BillEditorFrame::headerChain() const
             QWidget *w = item ? item->widget() : nullptr;
             if (w && w->focusProxy())
                 w = w->focusProxy();
-            if (w && m_editables.contains(w) && !chain.contains(w))
+            // Input fields only: buttons of the header keep Enter for themselves.
+            if (w && m_editables.contains(w) && !chain.contains(w) && !qobject_cast<QAbstractButton *>(w))
                 chain << w;
         }
     }

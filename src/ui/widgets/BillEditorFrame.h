@@ -106,6 +106,8 @@ protected:
     // Appends lines from a picker (in place of a blank line being started) and puts the focus on
     // the first of them.
     void appendPickedLines(const QList<BillLine> &lines);
+    // Makes row the current line and gives the grid the focus.
+    void focusLine(int row);
     // Copies the goods columns of picked into the line of row.
     void setLineGoods(int row, const BillLine &picked);
     void setBarCodeHint(const QString &hint);

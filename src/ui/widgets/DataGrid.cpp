@@ -1,6 +1,7 @@
 #include "DataGrid.h"
 #include "DataGridFooter.h"
 #include "ExportWizard.h"
+#include "GridFindBar.h"
 #include "GridStyle.h"
 #include "GroupModel.h"
 #include <QAction>
@@ -90,6 +91,8 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     layout->addWidget(m_groupPanel);
     layout->addWidget(m_stack, 1);
     layout->addWidget(m_footer);
+    m_find = new GridFindBar(this);
+    layout->addWidget(m_find);
 
     QHeaderView *header = m_view->horizontalHeader();
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::onHeaderClicked);
@@ -107,11 +110,21 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(m_view, &QTableView::doubleClicked, this, [this](const QModelIndex &index) { emit rowActivated(index.row()); });
     connect(m_groupModel, &GroupModel::fetchFailed, this, &DataGrid::report);
 
-    auto *copy = new QAction(this);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(copy, &QAction::triggered, this, &DataGrid::copyToClipboard);
-    m_view->addAction(copy);
+    // The grid's keys, also listed in its context menu (screens with a menu of their own keep it).
+    const auto addKey = [this](const QString &text, const QKeySequence &key, auto slot) {
+        auto *action = new QAction(text, this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        m_view->addAction(action);
+        addAction(action);
+        return action;
+    };
+    addKey(QStringLiteral("复制"), QKeySequence::Copy, &DataGrid::copyToClipboard);
+    m_sortAction = addKey(QStringLiteral("按当前列排序"), QKeySequence(Qt::Key_F4), &DataGrid::sortByCurrentColumn);
+    m_findAction = addKey(QStringLiteral("查找..."), QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_find->open(); });
+    m_findNextAction = addKey(QStringLiteral("查找下一个"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] { m_find->findNext(); });
+    m_view->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     ApplyGridStyle(*this, DecimalSettings{});
 }
@@ -422,11 +435,28 @@ void DataGrid::onHeaderClicked(int logical)
     updateSortIndicator();
 }
 
+void DataGrid::sortByCurrentColumn()
+{
+    const QModelIndex current = m_view->currentIndex();
+    const int column = current.isValid() ? current.column() : m_view->horizontalHeader()->logicalIndex(0);
+    if (column < 0)
+        return;
+    onHeaderClicked(column);
+    // The rows were read again: stay in the column, on the first row.
+    if (m_model && m_model->rowCount() > 0)
+        m_view->setCurrentIndex(m_model->index(0, column));
+}
+
 void DataGrid::updateSortIndicator()
 {
     QHeaderView *header = m_view->horizontalHeader();
     const int column = m_model ? columnOf(m_model->sortField()) : -1;
-    header->setSortIndicator(column, m_model ? m_model->sortOrder() : Qt::AscendingOrder);
+    const Qt::SortOrder order = m_model ? m_model->sortOrder() : Qt::AscendingOrder;
+    header->setSortIndicator(column, order);
+    QString tip;
+    if (column >= 0)
+        tip = QStringLiteral("按“%1”%2排列\n").arg(m_model->caption(column), order == Qt::AscendingOrder ? QStringLiteral("升序") : QStringLiteral("降序"));
+    header->setToolTip(tip + QStringLiteral("F4 按当前列排序（再按一次反向），Ctrl+F 查找，Ctrl+G 查找下一个"));
 }
 
 // ---- header menu: columns shown, grouping
@@ -449,6 +479,8 @@ void DataGrid::showHeaderMenu(const QPoint &pos)
     }
     if (!groupField().isEmpty())
         menu.addAction(QStringLiteral("取消分组"), this, [this] { setGroupField({}); });
+    menu.addAction(m_sortAction);
+    menu.addAction(m_findAction);
     QMenu *columns = menu.addMenu(QStringLiteral("显示列"));
     for (int visual = 0; visual < header->count(); ++visual) {
         const int logical = header->logicalIndex(visual);

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 class DataGridFooter;
+class GridFindBar;
 class GroupModel;
+class QAction;
 class QLabel;
 class QStackedWidget;
 class QTableView;
@@ -15,7 +17,8 @@ class QTreeView;
 // The one grid of every list: a read-only table over a QueryModel with the computed "序号"
 // column, a footer of sums/counts/captions, sorting by a header click (re-queried by the
 // database), grouping by one column, whole-row selection, copying to the clipboard and a
-// column layout kept in a file by column name.
+// column layout kept in a file by column name. From the keyboard: F4 sorts by the current column
+// (again: the other way), Ctrl+F opens a find bar, Ctrl+G finds the next row.
 //
 //   auto *grid = new DataGrid(this);
 //   auto *model = new QueryModel(ctx.database(), grid);
@@ -55,6 +58,11 @@ public:
     QString footerText(const QString &field) const;
     // Recomputes the footer (done after every query run).
     void refreshFooter();
+
+    // Sorting by the current column (F4): ascending, or the other way when the grid is already
+    // sorted by it.
+    void sortByCurrentColumn();
+    GridFindBar *findBar() const { return m_find; }
 
     // Grouping by one column (empty field: the plain table). Throws DbError.
     void setGroupField(const QString &field);
@@ -117,6 +125,10 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLabel *m_groupPanel = nullptr;
     DataGridFooter *m_footer = nullptr;
+    GridFindBar *m_find = nullptr;
+    QAction *m_sortAction = nullptr;
+    QAction *m_findAction = nullptr;
+    QAction *m_findNextAction = nullptr;
     GroupModel *m_groupModel = nullptr;
 
     QStringList m_footerSums;

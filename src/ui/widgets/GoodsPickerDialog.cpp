@@ -1,4 +1,5 @@
 #include "GoodsPickerDialog.h"
+#include "NumberCell.h"
 #include "GuardedSlot.h"
 #include "reference/GoodsTypes.h"
 #include "DataGrid.h"
@@ -330,7 +331,9 @@ void GoodsPickerDialog::fillChosen()
                                    formatNumber(l.amount, m_ctx.decimals.amount), formatNumber(l.unitPrice, m_ctx.decimals.price),
                                    l.totalPrice() != 0 ? formatNumber(l.totalPrice(), m_ctx.decimals.money) : QString(),
                                    m_storageNames.value(l.storageId)};
-        for (int column = 0; column < m_chosenTable->columnCount(); ++column)
-            m_chosenTable->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+        for (int column = 0; column < m_chosenTable->columnCount(); ++column) {
+            const bool number = column >= 5 && column <= 7;    // amount, price, total
+            m_chosenTable->setItem(row, column, number ? NumberCell(cells.at(column)) : new QTableWidgetItem(cells.at(column)));
+        }
     }
 }

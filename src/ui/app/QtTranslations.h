@@ -1,0 +1,10 @@
+#pragma once
+
+class QCoreApplication;
+class QTranslator;
+
+// Qt's own texts (standard buttons, file dialogs, the edit menu of text boxes) in Chinese, from
+// the zh_CN catalogue installed with Qt's translations; the calendar and number formats follow
+// the Chinese locale. Without the catalogue the program runs on quietly with Qt's English texts.
+// Answers the installed translator (owned by app), or nullptr when none was found.
+QTranslator *InstallQtTranslations(QCoreApplication &app);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <optional>
 
 class ReportScreensTest : public UiTest
@@ -66,6 +67,34 @@ TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
     date->setDate(date->minimumDate());
     screen->findChild<QPushButton *>("Btn_Search")->click();
     EXPECT_EQ(shown, QStringList{"请选择报表日期!"});
+}
+
+// The preview's icon buttons answer keys, which their tool tips name.
+TEST_F(ReportScreensTest, PreviewPagesZoomsAndSavesFromTheKeyboard)
+{
+    auto screen = open<SaleDetailScreen>();
+    std::unique_ptr<ReportPreviewWindow> preview(screen->print());
+    ASSERT_TRUE(preview);
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    preview->show();
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
+    using Zoom = ReportPreviewWindow::Zoom;
+    const struct
+    {
+        Qt::Key key;
+        int page;
+        Zoom zoom;
+    } steps[] = {{Qt::Key_End, 4, Zoom::WholePage}, {Qt::Key_2, 4, Zoom::PageWidth}, {Qt::Key_0, 4, Zoom::Actual},
+                 {Qt::Key_Home, 0, Zoom::Actual}, {Qt::Key_1, 0, Zoom::WholePage}};
+    for (const auto &step : steps) {
+        QTest::keyClick(preview->focusWidget() ? preview->focusWidget() : preview.get(), step.key, Qt::ControlModifier);
+        EXPECT_EQ(preview->currentPage(), step.page) << step.key;
+        EXPECT_EQ(preview->zoom(), step.zoom) << step.key;
+    }
+    const QAction *pdf = preview->findChild<QAction *>("Btn_Pdf");
+    EXPECT_EQ(pdf->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(pdf->toolTip(), "导出为PDF文件 (" + pdf->shortcut().toString(QKeySequence::NativeText) + ")");
 }
 
 TEST_F(ReportScreensTest, PrintUsesTheDefaultLayoutAndPreviewPages)

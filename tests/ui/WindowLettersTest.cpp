@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 
 namespace {
-// Fails when two shown commands of one window share a letter, when a tool-bar action's letter
-// is missing from its button (then the letter is neither underlined nor a key), or when a caption
-// shows a letter "(F)" that is no key at all.
+// Fails when two shown commands of one window share a letter, when a tool-bar command has neither
+// a letter nor a shortcut, when a tool-bar action's letter is missing from its button (then the
+// letter is neither underlined nor a key), or when a caption shows a letter "(F)" that is no key.
 void expectLettersWork(QWidget *scope, const QString &where)
 {
     static const QRegularExpression shownLetter(QStringLiteral("\\([A-Z0-9]\\)"));
@@ -38,10 +38,15 @@ void expectLettersWork(QWidget *scope, const QString &where)
         if (!bar->isVisible() || WindowLetters::scopeOf(bar) != scope)
             continue;
         for (QAction *action : bar->actions()) {
+            auto *button = qobject_cast<QAbstractButton *>(bar->widgetForAction(action));
+            // A command button (not a separator, label or box) is reachable by a letter or a key;
+            // a button put on the bar as a widget carries its letter itself.
             const QKeySequence key = QKeySequence::mnemonic(action->text());
+            EXPECT_TRUE(!button || !action->isVisible() || !QKeySequence::mnemonic(button->text()).isEmpty()
+                        || !action->shortcut().isEmpty())
+                << qPrintable(where) << ": " << qPrintable(action->text()) << " has neither a letter nor a key";
             if (key.isEmpty() || !action->isVisible())
                 continue;
-            auto *button = qobject_cast<QAbstractButton *>(bar->widgetForAction(action));
             EXPECT_TRUE(button && QKeySequence::mnemonic(button->text()) == key)
                 << qPrintable(where) << ": " << qPrintable(action->text()) << " has no working letter";
         }
@@ -261,7 +266,7 @@ TEST_F(WindowLettersTest, AltLetterNeverTypesIntoATextBox)
 
 // Every screen the main menu opens, the dialogs and windows its tool-bar commands open, each bill
 // editor with its goods picker, and each dialog on the way: one command per letter, and every
-// letter on a tool bar works.
+// letter on a tool bar works; every tool-bar command has a letter or a key.
 TEST_F(WindowLettersTest, EveryScreenHasOneCommandPerLetter)
 {
     AttachScreens(*main, ctx);

@@ -97,8 +97,8 @@ void GoodsStockWindow::buildToolBar(QBoxLayout *layout)
         return action;
     };
     add(QStringLiteral("详细(&D)"), QStringLiteral("TB_Detail"), &GoodsStockWindow::showDetail);
-    add(QStringLiteral("出入库明细"), QStringLiteral("TB_StockChange"), [this] { showMovements(true); });
-    m_showZero = add(QStringLiteral("显示库存为0的记录"), QStringLiteral("TB_ShowZero"), &GoodsStockWindow::refresh);
+    add(QStringLiteral("出入库明细(&M)"), QStringLiteral("TB_StockChange"), [this] { showMovements(true); });
+    m_showZero = add(QStringLiteral("显示库存为0的记录(&Z)"), QStringLiteral("TB_ShowZero"), &GoodsStockWindow::refresh);
     m_showZero->setCheckable(true);
     m_showZero->setChecked(true);
     add(QStringLiteral("查询(&Q)"), QStringLiteral("TB_Filter"), &GoodsStockWindow::chooseGoodsCondition);

@@ -74,9 +74,9 @@ OpeningStockWindow::OpeningStockWindow(AppContext &ctx, QuickAddGoods quickAdd, 
     QAction *addAction = add(QStringLiteral(" 添加(&A) "), "TB_Add", &OpeningStockWindow::addRow);
     QAction *deleteAction = add(QStringLiteral("删除(&D)"), "TB_Delete", &OpeningStockWindow::deleteRows);
     QAction *editAction = add(QStringLiteral("修改(&E)"), "TB_Edit", &OpeningStockWindow::editRow);
-    add(QStringLiteral("导入"), "TB_Import", &OpeningStockWindow::importFile);
+    add(QStringLiteral("导入(&I)"), "TB_Import", &OpeningStockWindow::importFile);
     QAction *printAction = add(QStringLiteral("打印(&P)"), "TB_Print", &OpeningStockWindow::printList);
-    add(QStringLiteral("导出"), "TB_Export", [this] { m_grid->exportToExcel(QStringLiteral("库存初始化")); });
+    add(QStringLiteral("导出(&O)"), "TB_Export", [this] { m_grid->exportToExcel(QStringLiteral("库存初始化")); });
     add(QStringLiteral("退出(&X)"), "TB_Exit", &OpeningStockWindow::closeWindow);
     layout->addWidget(bar);
 

@@ -48,10 +48,10 @@ StockWarningWindow::StockWarningWindow(AppContext &ctx, QWidget *parent) : QWidg
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(QStringLiteral("刷新"), this, &StockWarningWindow::refresh)->setObjectName(QStringLiteral("TB_Refresh"));
-    bar->addAction(QStringLiteral("生成采购计划"), this, &StockWarningWindow::openPlan)->setObjectName(QStringLiteral("TB_Plan"));
+    bar->addAction(QStringLiteral("刷新(&R)"), this, &StockWarningWindow::refresh)->setObjectName(QStringLiteral("TB_Refresh"));
+    bar->addAction(QStringLiteral("生成采购计划(&G)"), this, &StockWarningWindow::openPlan)->setObjectName(QStringLiteral("TB_Plan"));
     bar->addAction(QStringLiteral("打印(&P)"), this, &StockWarningWindow::printList)->setObjectName(QStringLiteral("TB_Print"));
-    bar->addAction(QStringLiteral("导出"), this, [this] { m_grid->exportToExcel(QStringLiteral("库存预警")); })
+    bar->addAction(QStringLiteral("导出(&O)"), this, [this] { m_grid->exportToExcel(QStringLiteral("库存预警")); })
         ->setObjectName(QStringLiteral("TB_Export"));
     bar->addAction(QStringLiteral("退出(&X)"), this, &StockWarningWindow::closeWindow)->setObjectName(QStringLiteral("TB_Exit"));
     layout->addWidget(bar);

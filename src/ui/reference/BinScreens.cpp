@@ -99,7 +99,7 @@ BinStockWindow::BinStockWindow(AppContext &ctx, QWidget *parent)
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_showZero = bar->addAction(QStringLiteral("显示剩余数量为0的记录"));
+    m_showZero = bar->addAction(QStringLiteral("显示剩余数量为0的记录(&Z)"));
     m_showZero->setObjectName(QStringLiteral("TB_ShowZero"));
     m_showZero->setCheckable(true);
     m_showZero->setChecked(true);

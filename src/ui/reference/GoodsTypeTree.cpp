@@ -29,26 +29,27 @@ GoodsTypeTree::GoodsTypeTree(Database &db, const Session &session, Prompter prom
     bar->setObjectName(QStringLiteral("TypeToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setIconSize(QSize(20, 20));
-    const auto add = [&](const QString &text, const QString &name, const QString &menuName, void (GoodsTypeTree::*slot)(),
-                         const QString &glyph, const QColor &colour) {
-        QAction *button = bar->addAction(GlyphIcon(glyph, colour), text);
+    // The buttons show only icons, so their tool tips name the letter.
+    const auto add = [&](const QString &text, char letter, const QString &name, const QString &menuName,
+                         void (GoodsTypeTree::*slot)(), const QString &glyph, const QColor &colour) {
+        QAction *button = bar->addAction(GlyphIcon(glyph, colour), QStringLiteral("%1(&%2)").arg(text).arg(QLatin1Char(letter)));
         button->setObjectName(name);
-        button->setToolTip(text);
+        button->setToolTip(QStringLiteral("%1 (Alt+%2)").arg(text).arg(QLatin1Char(letter)));
         connect(button, &QAction::triggered, this, slot);
         auto *item = new QAction(text, m_tree);
         item->setObjectName(menuName);
         connect(item, &QAction::triggered, this, slot);
         m_tree->addAction(item);
     };
-    add(QStringLiteral("添加同级节点"), QStringLiteral("TB_AddSibling"), QStringLiteral("N_AddSibling"), &GoodsTypeTree::addSibling,
+    add(QStringLiteral("添加同级节点"), 'G', QStringLiteral("TB_AddSibling"), QStringLiteral("N_AddSibling"), &GoodsTypeTree::addSibling,
         QStringLiteral("同"), QColor(0x2a, 0xa1, 0x98));
-    add(QStringLiteral("添加子节点"), QStringLiteral("TB_AddChild"), QStringLiteral("N_AddChild"), &GoodsTypeTree::addChild,
+    add(QStringLiteral("添加子节点"), 'C', QStringLiteral("TB_AddChild"), QStringLiteral("N_AddChild"), &GoodsTypeTree::addChild,
         QStringLiteral("子"), QColor(0x26, 0x8b, 0xd2));
-    add(QStringLiteral("重命名"), QStringLiteral("TB_Rename"), QStringLiteral("N_Rename"), &GoodsTypeTree::renameCurrent,
+    add(QStringLiteral("重命名"), 'M', QStringLiteral("TB_Rename"), QStringLiteral("N_Rename"), &GoodsTypeTree::renameCurrent,
         QStringLiteral("名"), QColor(0x85, 0x99, 0x00));
-    add(QStringLiteral("删除当前节点"), QStringLiteral("TB_DeleteType"), QStringLiteral("N_DeleteType"), &GoodsTypeTree::removeCurrent,
+    add(QStringLiteral("删除当前节点"), 'R', QStringLiteral("TB_DeleteType"), QStringLiteral("N_DeleteType"), &GoodsTypeTree::removeCurrent,
         QStringLiteral("删"), QColor(0xdc, 0x32, 0x2f));
-    add(QStringLiteral("上移一级"), QStringLiteral("TB_MoveUp"), QStringLiteral("N_MoveUp"), &GoodsTypeTree::moveUp,
+    add(QStringLiteral("上移一级"), 'U', QStringLiteral("TB_MoveUp"), QStringLiteral("N_MoveUp"), &GoodsTypeTree::moveUp,
         QStringLiteral("上"), QColor(0x6c, 0x71, 0xc4));
     m_tree->actions().at(3)->setText(QStringLiteral("删除节点"));
 

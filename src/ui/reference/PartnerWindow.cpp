@@ -93,16 +93,16 @@ void PartnerWindow::buildToolBar(QBoxLayout *layout)
         bool edits;
     };
     const Command commands[] = {
-        {"添加组", "TB_AddGroup", "添加同级", &PartnerWindow::addSiblingGroup, true},
-        {"添加组", "TB_AddSubGroup", "添加下级", &PartnerWindow::addSubGroup, true},
-        {"删除组", "TB_DeleteGroup", nullptr, &PartnerWindow::deleteGroup, true},
+        {"添加组(&G)", "TB_AddGroup", "添加同级", &PartnerWindow::addSiblingGroup, true},
+        {"添加组(&C)", "TB_AddSubGroup", "添加下级", &PartnerWindow::addSubGroup, true},
+        {"删除组(&R)", "TB_DeleteGroup", nullptr, &PartnerWindow::deleteGroup, true},
         {"添加(&A)", "TB_Add", nullptr, &PartnerWindow::addPartner, true},
         {"删除(&D)", "TB_Delete", nullptr, &PartnerWindow::deletePartners, true},
         {"修改(&E) ", "TB_Edit", nullptr, &PartnerWindow::editPartner, true},
         {"导入(&I)", "TB_Import", nullptr, &PartnerWindow::chooseImportFile, true},
         {"导出(&O)", "TB_Export", nullptr, &PartnerWindow::exportAddresses, false},
         {"查询(&F)", "TB_Search", nullptr, &PartnerWindow::searchPartners, false},
-        {"显示全部", "TB_ShowAll", nullptr, &PartnerWindow::showAll, false},
+        {"显示全部(&L)", "TB_ShowAll", nullptr, &PartnerWindow::showAll, false},
         {"打印(&P)", "TB_Print", nullptr, &PartnerWindow::printAddresses, false},
         {"选择(&S)", "TB_Select", nullptr, &PartnerWindow::choosePartner, false},
         {"退出(&X)", "TB_Exit", nullptr, &PartnerWindow::closeWindow, false},

@@ -36,14 +36,15 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportDocument> d
     const QColor blue(0x3a, 0x6e, 0xc8), green(0x2e, 0x9a, 0x5c), grey(0x6b, 0x74, 0x80), red(0xc8, 0x3a, 0x3a);
     m_print = addButton(QStringLiteral("Btn_Print"), QStringLiteral("打 印"), QStringLiteral("打印报表"), QStringLiteral("印"),
                         blue, QKeySequence::Print);
-    m_pdf = addButton(QStringLiteral("Btn_Pdf"), QStringLiteral("PDF"), QStringLiteral("导出为PDF文件"), QStringLiteral("P"), red);
+    m_pdf = addButton(QStringLiteral("Btn_Pdf"), QStringLiteral("PDF"), QStringLiteral("导出为PDF文件"), QStringLiteral("P"), red,
+                      Qt::CTRL | Qt::Key_S);
     m_tools->addSeparator();
     m_whole = addButton(QStringLiteral("Btn_WholePage"), QStringLiteral("全 页"), QStringLiteral("整页预览报表"),
-                        QStringLiteral("页"), green);
+                        QStringLiteral("页"), green, Qt::CTRL | Qt::Key_1);
     m_width = addButton(QStringLiteral("Btn_PageWidth"), QStringLiteral("全 窗"), QStringLiteral("按窗口大小预览报表"),
-                        QStringLiteral("窗"), green);
+                        QStringLiteral("窗"), green, Qt::CTRL | Qt::Key_2);
     m_actual = addButton(QStringLiteral("Btn_Zoom100"), QStringLiteral("100%"), QStringLiteral("按100%比例预览报表"),
-                         QStringLiteral("1"), green);
+                         QStringLiteral("1"), green, Qt::CTRL | Qt::Key_0);
     auto *zooms = new QActionGroup(this);
     for (QAction *a : {m_whole, m_width, m_actual}) {
         a->setCheckable(true);

@@ -63,14 +63,14 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
     m_spec = addPanelEdit(QStringLiteral("商品规格"), "Edt_Spec", 1, 4);
     m_model = addPanelEdit(QStringLiteral("商品型号"), "Edt_Model", 1, 6);
 
-    connect(addToolAction(QStringLiteral("导出入库单"), "TB_ExportBill"), &QAction::triggered, this, &StockInRegisterWindow::exportBill);
-    connect(addToolAction(QStringLiteral("导出明细"), "TB_ExportDetail"), &QAction::triggered, this,
+    connect(addToolAction(QStringLiteral("导出入库单(&B)"), "TB_ExportBill"), &QAction::triggered, this, &StockInRegisterWindow::exportBill);
+    connect(addToolAction(QStringLiteral("导出明细(&O)"), "TB_ExportDetail"), &QAction::triggered, this,
             &StockInRegisterWindow::exportDetail);
     const auto billId = [this] { return currentBillId(); };
     AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
                        {{QString(), BillPrintKind::StockIn}}, billId, prompter());
     AddBillDesignAction(toolBar(), addToolAction(QStringLiteral("报表设计(&R)"), "TB_Design"), this, this->ctx(), 1, 1, prompter());
-    connect(addToolAction(QStringLiteral("入库单设置"), "TB_PrintSettings"), &QAction::triggered, this, [this] {
+    connect(addToolAction(QStringLiteral("入库单设置(&T)"), "TB_PrintSettings"), &QAction::triggered, this, [this] {
         StockInPrintSettingsDialog dialog(this->ctx(), this);
         dialog.setPrompter(prompter());
         dialog.exec();

@@ -54,7 +54,7 @@ ShipmentRegisterWindow::ShipmentRegisterWindow(AppContext &ctx, ShipmentHooks ho
     for (const auto &[caption, name, row, column] : texts)
         m_texts << addPanelEdit(QString::fromUtf8(caption), name, row, column);
 
-    connect(addToolAction(QStringLiteral("导出出库单"), "TB_ExportBill"), &QAction::triggered, this, &ShipmentRegisterWindow::exportBill);
+    connect(addToolAction(QStringLiteral("导出出库单(&B)"), "TB_ExportBill"), &QAction::triggered, this, &ShipmentRegisterWindow::exportBill);
     connect(addToolAction(QStringLiteral("导出明细(&O)"), "TB_ExportDetail"), &QAction::triggered, this,
             &ShipmentRegisterWindow::exportDetail);
     const auto billId = [this] { return currentBillId(); };

@@ -71,7 +71,7 @@ RegisterFrame::RegisterFrame(AppContext &ctx, QWidget *parent) : QWidget(parent)
     m_lineCaption = new QLabel(lower);
     m_lineCaption->setContentsMargins(6, 0, 12, 0);
     lineBar->addWidget(m_lineCaption);
-    lineBar->addAction(QStringLiteral("导出"), this, GuardedSlot(this, &RegisterFrame::exportLines))->setObjectName(QStringLiteral("TB_ExportLines"));
+    lineBar->addAction(QStringLiteral("导出(&L)"), this, GuardedSlot(this, &RegisterFrame::exportLines))->setObjectName(QStringLiteral("TB_ExportLines"));
     lowerLayout->addWidget(lineBar);
     m_lines = new DataGrid(lower);
     m_lines->setObjectName(QStringLiteral("Grid_Lines"));

@@ -80,17 +80,22 @@ TEST_F(ReportScreensTest, PreviewPagesZoomsAndSavesFromTheKeyboard)
     preview->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(preview.get()));
     using Zoom = ReportPreviewWindow::Zoom;
+    // The keys reach the page however long the report: the page box, which would take them,
+    // does not have the focus when the preview opens.
     const struct
     {
         Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
         int page;
         Zoom zoom;
-    } steps[] = {{Qt::Key_End, 4, Zoom::WholePage}, {Qt::Key_2, 4, Zoom::PageWidth}, {Qt::Key_0, 4, Zoom::Actual},
-                 {Qt::Key_Home, 0, Zoom::Actual}, {Qt::Key_1, 0, Zoom::WholePage}};
+    } steps[] = {{Qt::Key_End, Qt::ControlModifier, 4, Zoom::WholePage}, {Qt::Key_PageUp, Qt::NoModifier, 3, Zoom::WholePage},
+                 {Qt::Key_2, Qt::ControlModifier, 3, Zoom::PageWidth},    {Qt::Key_0, Qt::ControlModifier, 3, Zoom::Actual},
+                 {Qt::Key_Home, Qt::ControlModifier, 0, Zoom::Actual},    {Qt::Key_PageDown, Qt::NoModifier, 1, Zoom::Actual},
+                 {Qt::Key_1, Qt::ControlModifier, 1, Zoom::WholePage}};
     for (const auto &step : steps) {
-        QTest::keyClick(preview->focusWidget() ? preview->focusWidget() : preview.get(), step.key, Qt::ControlModifier);
-        EXPECT_EQ(preview->currentPage(), step.page) << step.key;
-        EXPECT_EQ(preview->zoom(), step.zoom) << step.key;
+        QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
+        EXPECT_EQ(preview->currentPage(), step.page) << QKeySequence(step.key | step.modifiers).toString().toStdString();
+        EXPECT_EQ(preview->zoom(), step.zoom) << QKeySequence(step.key | step.modifiers).toString().toStdString();
     }
     const QAction *pdf = preview->findChild<QAction *>("Btn_Pdf");
     EXPECT_EQ(pdf->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolBar>
@@ -26,8 +27,9 @@ void expectLettersWork(QWidget *scope, const QString &where)
 {
     static const QRegularExpression shownLetter(QStringLiteral("\\([A-Z0-9]\\)"));
     for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
-        if (WindowLetters::scopeOf(button) == scope)
+        if (WindowLetters::scopeOf(button) == scope) {
             EXPECT_FALSE(button->text().contains(shownLetter)) << qPrintable(where) << ": " << qPrintable(button->text());
+        }
     }
     QMap<QString, QStringList> byKey;
     for (const WindowLetters::Command &c : WindowLetters::commands(scope))
@@ -58,7 +60,7 @@ QString describe(QWidget *window)
     return QString::fromLatin1(window->metaObject()->className()) + u' ' + window->windowTitle();
 }
 
-// Checks each modal window as it comes up, then closes it; a bill editor first opens its goods
+// Checks each modal window as it comes up, each of its tab pages, then closes it; a bill editor first opens its goods
 // picker (选择), a layout list its designer (添加), so those are checked too.
 class ModalWalk : public QObject
 {
@@ -84,6 +86,16 @@ private:
             modal->setProperty("walked", true);
             visited << describe(modal);
             expectLettersWork(modal, describe(modal));
+            // Each page of a tabbed dialog shows commands of its own.
+            for (QTabWidget *tabs : modal->findChildren<QTabWidget *>()) {
+                if (!tabs->isVisible())
+                    continue;
+                for (int i = 1; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    expectLettersWork(modal, describe(modal) + u' ' + tabs->tabText(i));
+                }
+                tabs->setCurrentIndex(0);
+            }
             for (const char *further : {"SB_Select", "Btn_Add"}) {
                 auto *open = modal->findChild<QAbstractButton *>(QLatin1String(further));
                 if (open && open->isVisible() && open->isEnabled()) {

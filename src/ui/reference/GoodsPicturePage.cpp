@@ -46,9 +46,9 @@ GoodsPicturePage::GoodsPicturePage(Database &db, Prompter prompter, QWidget *par
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("PictureToolBar"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->addAction(QStringLiteral("添加图片"), this, &GoodsPicturePage::chooseAndAdd)->setObjectName(QStringLiteral("TB_AddPicture"));
-    bar->addAction(QStringLiteral("删除图片"), this, &GoodsPicturePage::deleteCurrent)->setObjectName(QStringLiteral("TB_DeletePicture"));
-    bar->addAction(QStringLiteral("保存图片"), this, &GoodsPicturePage::chooseAndSave)->setObjectName(QStringLiteral("TB_SavePicture"));
+    bar->addAction(QStringLiteral("添加图片(&I)"), this, &GoodsPicturePage::chooseAndAdd)->setObjectName(QStringLiteral("TB_AddPicture"));
+    bar->addAction(QStringLiteral("删除图片(&D)"), this, &GoodsPicturePage::deleteCurrent)->setObjectName(QStringLiteral("TB_DeletePicture"));
+    bar->addAction(QStringLiteral("保存图片(&S)"), this, &GoodsPicturePage::chooseAndSave)->setObjectName(QStringLiteral("TB_SavePicture"));
 
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("LV_Pictures"));

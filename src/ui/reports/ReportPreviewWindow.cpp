@@ -100,6 +100,8 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const ReportDocument> d
     m_scroll->setWidget(m_pageLabel);
     m_scroll->viewport()->installEventFilter(this);
     setCentralWidget(m_scroll);
+    // The page box would take Home, End and the page keys from the buttons' shortcuts.
+    m_scroll->setFocus();
     // Permanent, so the buttons' hints shown in the status bar never cover it.
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("Lbl_Status"));

@@ -19,10 +19,16 @@
 #include <QVBoxLayout>
 
 namespace {
-// Fails when two shown commands of one window share a letter, or when a tool-bar action's letter
-// is missing from its button (then the letter is neither underlined nor a key).
+// Fails when two shown commands of one window share a letter, when a tool-bar action's letter
+// is missing from its button (then the letter is neither underlined nor a key), or when a caption
+// shows a letter "(F)" that is no key at all.
 void expectLettersWork(QWidget *scope, const QString &where)
 {
+    static const QRegularExpression shownLetter(QStringLiteral("\\([A-Z0-9]\\)"));
+    for (QAbstractButton *button : scope->findChildren<QAbstractButton *>()) {
+        if (WindowLetters::scopeOf(button) == scope)
+            EXPECT_FALSE(button->text().contains(shownLetter)) << qPrintable(where) << ": " << qPrintable(button->text());
+    }
     QMap<QString, QStringList> byKey;
     for (const WindowLetters::Command &c : WindowLetters::commands(scope))
         byKey[c.key.toString()] << c.button->text().trimmed();

@@ -143,7 +143,7 @@ void GoodsManageWindow::buildToolBars(QVBoxLayout *layout, QVBoxLayout *goodsLay
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(top, QStringLiteral("查找(&F)"), QStringLiteral("TB_Find"), &GoodsManageWindow::findGoods);
+    add(top, QStringLiteral("查找(&Q)"), QStringLiteral("TB_Find"), &GoodsManageWindow::findGoods);
     add(top, QStringLiteral("导出(&O)"), QStringLiteral("TB_Export"), &GoodsManageWindow::exportList);
     add(top, QStringLiteral("打印(&P)"), QStringLiteral("TB_Print"), &GoodsManageWindow::printList);
     QAction *settings = add(top, QStringLiteral("设置(&S)"), QStringLiteral("TB_Set"), &GoodsManageWindow::showSettings);
@@ -179,7 +179,7 @@ void GoodsManageWindow::buildToolBars(QVBoxLayout *layout, QVBoxLayout *goodsLay
     m_key->setMaximumWidth(240);
     m_key->setClearButtonEnabled(true);
     bar->addWidget(m_key);
-    add(bar, QStringLiteral("快速检索(F)"), QStringLiteral("TB_QuickSearch"), &GoodsManageWindow::quickSearch);
+    add(bar, QStringLiteral("快速检索(&F)"), QStringLiteral("TB_QuickSearch"), &GoodsManageWindow::quickSearch);
     connect(m_key, &QLineEdit::returnPressed, this, &GoodsManageWindow::quickSearch);
     goodsLayout->addWidget(bar);
 }

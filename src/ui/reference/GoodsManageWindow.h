@@ -43,7 +43,7 @@ public slots:
     void showType(int goodsTypeId);
     void quickSearch();
     void search(const GoodsSearchCriteria &criteria);
-    void findGoods();            // 查找(&F)
+    void findGoods();            // 查找(&Q)
     void addGoods();             // 添加
     void copyAddGoods();         // 复制添加
     void editGoods();            // 修改

@@ -60,6 +60,8 @@ TEST_F(QtTranslationsTest, StandardButtonsAndTheTextBoxMenuAreChinese)
         EXPECT_TRUE(chinese) << text.toStdString();
     }
     EXPECT_EQ(QLocale().language(), QLocale::Chinese);
+    // The file dialog's type column, which Qt's catalogue lacks.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QStringLiteral("文件夹"));
 }
 
 } // namespace

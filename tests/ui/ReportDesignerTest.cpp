@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QGraphicsView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -137,7 +138,10 @@ TEST_F(ReportDesignerTest, PropertyBoxesAreEmptyWithoutASelection)
     EXPECT_EQ(size->text(), "10.00");
     EXPECT_FALSE(font->currentText().isEmpty());
 
-    designer.select(-1, -1);
+    // A click on the page beside every item ends the selection.
+    QGraphicsView *view = designer.findChild<QGraphicsView *>("DesignView");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() / 2, view->viewport()->height() - 4));
+    EXPECT_EQ(designer.selectedItem(), -1);
     for (QWidget *box : std::initializer_list<QWidget *>{text, size, align, font})
         EXPECT_FALSE(box->isEnabled()) << box->metaObject()->className();
     EXPECT_TRUE(text->text().isEmpty());

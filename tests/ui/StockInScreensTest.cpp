@@ -223,6 +223,24 @@ TEST_F(StockInScreensTest, PurchaseReceiptTypedPickedScannedSavedEditedAndDelete
     EXPECT_EQ(reg.lineGrid()->model()->rowCount(), 0);
 }
 
+TEST_F(StockInScreensTest, NumbersReadRightAligned)
+{
+    auto d = newBill();
+    BillLine line;
+    line.goodsId = 1;
+    line.amount = 3;
+    line.unitPrice = 2;
+    d->lineModel()->appendLine(line);
+    BillLineModel *model = d->lineModel();
+    for (const char *field : {"RecID", "Amount", "UnitPrice", "TotalPrice"}) {
+        const QModelIndex index = model->index(0, model->columnOf(field));
+        EXPECT_EQ(Qt::Alignment(model->data(index, Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask, Qt::AlignRight)
+            << field;
+    }
+    for (const char *edit : {"Edt_ShouldPay", "Edt_RealPay"})
+        EXPECT_EQ(d->findChild<QLineEdit *>(edit)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight) << edit;
+}
+
 TEST_F(StockInScreensTest, CellsRefuseBadNumbersAndLineStoragesAreChecked)
 {
     auto d = newBill(3);

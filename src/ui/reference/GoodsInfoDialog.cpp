@@ -60,7 +60,7 @@ GoodsInfoDialog::GoodsInfoDialog(AppContext &ctx, GoodsRecord record, QWidget *p
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
-    resize(720, 480);
+    resize(720, sizeHint().height());    // as tall as its fields, no empty band below them
     showRecord();
 }
 

@@ -1,5 +1,6 @@
 #include "ReportDesignerView.h"
 #include "ReportDesigner.h"
+#include <QMouseEvent>
 #include <QDragEnterEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QMimeData>
@@ -57,6 +58,14 @@ void DesignView::dropEvent(QDropEvent *event)
     const QPointF scene = mapToScene(event->position().toPoint());
     if (m_designer->dropAt(event->mimeData()->text(), scene / ReportDesigner::kPixelsPerMm))
         event->acceptProposedAction();
+}
+
+// A click beside every item ends the selection; the item's boxes then show nothing.
+void DesignView::mousePressEvent(QMouseEvent *event)
+{
+    if (!dynamic_cast<DesignItem *>(itemAt(event->position().toPoint())))
+        m_designer->select(-1, -1);
+    QGraphicsView::mousePressEvent(event);
 }
 
 void DesignView::keyPressEvent(QKeyEvent *event)

@@ -346,6 +346,7 @@ void ShipmentBillDialog::pickGoodsForLine(int row, const QString &text)
     popup.grid()->model()->setCaption(QStringLiteral("StorageName"), QStringLiteral("所在仓库"));
     popup.grid()->model()->setCaption(QStringLiteral("Amount"), QStringLiteral("库存数量"));
     popup.grid()->view()->setItemDelegate(new ShortStockDelegate(QStringLiteral("Amount"), popup.grid()->view()));
+    popup.placeBelow(lineCellRect(row));
     if (runDialog(popup) != QDialog::Accepted || !popup.chosen())
         return;
     setLineGoods(row, ShipmentGoods(db).lineFor(*popup.chosen(), popup.chosenStorage()));

@@ -421,6 +421,14 @@ void BillEditorFrame::appendPickedLines(const QList<BillLine> &lines)
     focusLine(first);
 }
 
+QRect BillEditorFrame::lineCellRect(int row) const
+{
+    BillLineView *view = m_grid->view();
+    const QModelIndex index = m_model->index(row, qMax(0, m_model->columnOf(QStringLiteral("GoodsName"))));
+    const QRect cell = view->visualRect(index);
+    return QRect(view->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+}
+
 void BillEditorFrame::focusLine(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
@@ -456,7 +464,7 @@ void BillEditorFrame::pickGoodsForLine(int row, const QString &text)
         return;
     std::optional<GoodsRow> goods;
     try {
-        goods = GoodsPopupDialog::pick(m_ctx, text, objectName(), this);
+        goods = GoodsPopupDialog::pick(m_ctx, text, objectName(), this, lineCellRect(row));
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
     }

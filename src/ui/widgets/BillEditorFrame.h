@@ -106,6 +106,8 @@ protected:
     // Appends lines from a picker (in place of a blank line being started) and puts the focus on
     // the first of them.
     void appendPickedLines(const QList<BillLine> &lines);
+    // Where the goods cell of row is on the screen (for its pop-up).
+    QRect lineCellRect(int row) const;
     // Makes row the current line and gives the grid the focus.
     void focusLine(int row);
     // Copies the goods columns of picked into the line of row.

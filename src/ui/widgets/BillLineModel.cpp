@@ -178,8 +178,11 @@ QVariant BillLineModel::data(const QModelIndex &index, int role) const
         return {};
     const BillLine &line = m_lines.at(index.row());
     const QString field = fieldOf(index.column());
-    if (field == QLatin1String("RecID"))
+    if (field == QLatin1String("RecID")) {
+        if (role == Qt::TextAlignmentRole)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return role == Qt::DisplayRole || role == RawValueRole ? QVariant(index.row() + 1) : QVariant();
+    }
     const QVariant value = rawValue(line, field);
     switch (role) {
     case RawValueRole:

@@ -3,7 +3,9 @@
 #include "GoodsListColumns.h"
 #include "GridStyle.h"
 #include "documents/GoodsLookup.h"
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +18,7 @@ GoodsPopupDialog::GoodsPopupDialog(AppContext &ctx, const QString &text, const Q
     : QDialog(parent), m_ctx(ctx), m_statement(std::move(statement))
 {
     setObjectName(QStringLiteral("GoodsPopup"));
+    setWindowFlags(Qt::Popup);
     setWindowTitle(QStringLiteral("选择商品"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -40,6 +43,7 @@ GoodsPopupDialog::GoodsPopupDialog(AppContext &ctx, const QString &text, const Q
     connect(m_search, &QLineEdit::textChanged, this, &GoodsPopupDialog::search);
     connect(m_grid, &DataGrid::rowActivated, this, &GoodsPopupDialog::choose);
     m_search->installEventFilter(this);
+    m_search->setFocus();    // a pop-up has no focus of its own until one is given
     search();
 }
 
@@ -87,9 +91,24 @@ bool GoodsPopupDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<GoodsRow> GoodsPopupDialog::pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent)
+void GoodsPopupDialog::placeBelow(const QRect &cell)
+{
+    if (cell.isNull())
+        return;
+    const QScreen *screen = QGuiApplication::screenAt(cell.center());
+    const QRect available = screen ? screen->availableGeometry() : QRect(cell.topLeft(), size());
+    QPoint at = cell.bottomLeft() + QPoint(0, 1);
+    if (at.y() + height() > available.bottom())
+        at.setY(qMax(available.top(), cell.top() - height() - 1));
+    at.setX(qBound(available.left(), at.x(), qMax(available.left(), available.right() - width())));
+    move(at);
+}
+
+std::optional<GoodsRow> GoodsPopupDialog::pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent,
+                                               const QRect &cell)
 {
     GoodsPopupDialog dialog(ctx, text, layoutForm, parent);
+    dialog.placeBelow(cell);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.chosen();

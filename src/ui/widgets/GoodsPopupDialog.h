@@ -11,7 +11,8 @@ class QLineEdit;
 
 // The goods pop-up of a bill's goods cells: a "检索" box that searches active goods on every
 // change (each word in name, code, spec, model or pinyin initials) over a goods list. Enter or a
-// double click takes the current goods.
+// double click takes the current goods. It is a pop-up window: every key typed from the moment it
+// opens reaches its box, however fast (the keys that opened it are followed by the rest).
 class GoodsPopupDialog : public QDialog
 {
     Q_OBJECT
@@ -31,8 +32,13 @@ public:
     // Takes the goods of the current row and closes.
     void choose();
 
-    // Opens the pop-up over parent; the goods chosen, or nullopt.
-    static std::optional<GoodsRow> pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent);
+    // Shows the pop-up just below the global rectangle of the cell it belongs to (above it when the
+    // screen ends), like a drop-down.
+    void placeBelow(const QRect &cell);
+
+    // Opens the pop-up over parent (below cell when given); the goods chosen, or nullopt.
+    static std::optional<GoodsRow> pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent,
+                                        const QRect &cell = {});
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -35,7 +35,8 @@ template <typename T>
 void onNextModal(std::function<void(T *)> f)
 {
     QTimer::singleShot(0, [f] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        QWidget *top = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<T *>(top);
         ASSERT_NE(dialog, nullptr);
         f(dialog);
     });
@@ -133,6 +134,7 @@ TEST_F(StockInScreensTest, PurchaseReceiptTypedPickedScannedSavedEditedAndDelete
         QTest::keyClick(popup->searchBox(), Qt::Key_Return);
     });
     QCoreApplication::processEvents();
+    QCoreApplication::processEvents();    // the next cell's editor opens once the pop-up has gone
     // Several storages: the line's storage comes next (Enter keeps the first), then the quantity.
     EXPECT_EQ(d->lineModel()->fieldOf(view->currentIndex().column()), QStringLiteral("StorageID"));
     QTest::keyClick(d->focusWidget(), Qt::Key_Return);

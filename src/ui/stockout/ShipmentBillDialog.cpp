@@ -347,10 +347,11 @@ void ShipmentBillDialog::pickGoodsForLine(int row, const QString &text)
     popup.grid()->model()->setCaption(QStringLiteral("Amount"), QStringLiteral("库存数量"));
     popup.grid()->view()->setItemDelegate(new ShortStockDelegate(QStringLiteral("Amount"), popup.grid()->view()));
     popup.placeBelow(lineCellRect(row));
-    if (runDialog(popup) != QDialog::Accepted || !popup.chosen())
-        return;
-    setLineGoods(row, ShipmentGoods(db).lineFor(*popup.chosen(), popup.chosenStorage()));
-    lineGrid()->view()->advanceFrom(row, QStringLiteral("GoodsName"));
+    popup.setTakeHandler([this, row, &db](const GoodsRow &goods, int storageId) {
+        setLineGoods(row, ShipmentGoods(db).lineFor(goods, storageId));
+        lineGrid()->view()->advanceAfterPopup(row, QStringLiteral("GoodsName"));
+    });
+    runDialog(popup);
 }
 
 BillProblems ShipmentBillDialog::validateBill()

@@ -462,16 +462,14 @@ void BillEditorFrame::pickGoodsForLine(int row, const QString &text)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    std::optional<GoodsRow> goods;
     try {
-        goods = GoodsPopupDialog::pick(m_ctx, text, objectName(), this, lineCellRect(row));
+        GoodsPopupDialog::pick(m_ctx, text, objectName(), this, lineCellRect(row), [this, row](const GoodsRow &goods, int) {
+            setLineGoods(row, goods.toLine());
+            m_grid->view()->advanceAfterPopup(row, QStringLiteral("GoodsName"));
+        });
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
     }
-    if (!goods)
-        return;
-    setLineGoods(row, goods->toLine());
-    m_grid->view()->advanceFrom(row, QStringLiteral("GoodsName"));
 }
 
 void BillEditorFrame::setLineGoods(int row, const BillLine &picked)

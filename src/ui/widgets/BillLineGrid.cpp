@@ -228,6 +228,28 @@ void BillLineView::advanceFrom(int row, const QString &field)
         startLine();
 }
 
+void BillLineView::advanceAfterPopup(int row, const QString &field)
+{
+    const BillLineModel *m = lineModel();
+    if (!m)
+        return;
+    const QModelIndex next = nextCell(m->index(row, m->columnOf(field)), true);
+    if (!next.isValid()) {
+        if (freeEntry())
+            startLine();
+        return;
+    }
+    // The cell is current at once, its editor opens once the pop-up has gone: a key typed in
+    // between opens it itself (the grid's any-key trigger), so nothing typed is lost.
+    setCurrentIndex(next);
+    if (isGoodsCell(next))
+        return;
+    QTimer::singleShot(0, this, [this, next = QPersistentModelIndex(next)] {
+        if (next.isValid() && state() != EditingState && currentIndex() == next)
+            edit(next);
+    });
+}
+
 void BillLineView::startLine()
 {
     BillLineModel *m = lineModel();

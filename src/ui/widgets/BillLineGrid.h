@@ -69,6 +69,8 @@ public:
     void setEntryFields(QStringList fields) { m_entryFields = std::move(fields); }
     // Moves on from field of row to the next entry cell (a new line after the last).
     void advanceFrom(int row, const QString &field);
+    // The same after a goods pop-up: the next cell's editor opens once the pop-up has closed.
+    void advanceAfterPopup(int row, const QString &field);
     // Starts a line at the end (a blank last line is reused) with its goods cell current.
     void startLine();
     // Takes the focus from outside, on the current cell or the last line.

@@ -3,6 +3,7 @@
 #include "GoodsListColumns.h"
 #include "GridStyle.h"
 #include "documents/GoodsLookup.h"
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -68,8 +69,11 @@ void GoodsPopupDialog::choose()
     m_chosenStorage = m_grid->model()->columnOf(QStringLiteral("StorageID")) >= 0
                           ? m_grid->currentValue(QStringLiteral("StorageID")).toInt()
                           : 0;
-    if (m_chosen)
-        accept();
+    if (!m_chosen)
+        return;
+    if (m_take)
+        m_take(*m_chosen, m_chosenStorage);
+    accept();
 }
 
 bool GoodsPopupDialog::eventFilter(QObject *watched, QEvent *event)
@@ -91,6 +95,16 @@ bool GoodsPopupDialog::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+int GoodsPopupDialog::exec()
+{
+    setResult(QDialog::Rejected);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return result();
+}
+
 void GoodsPopupDialog::placeBelow(const QRect &cell)
 {
     if (cell.isNull())
@@ -104,12 +118,11 @@ void GoodsPopupDialog::placeBelow(const QRect &cell)
     move(at);
 }
 
-std::optional<GoodsRow> GoodsPopupDialog::pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent,
-                                               const QRect &cell)
+void GoodsPopupDialog::pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent, const QRect &cell,
+                            const std::function<void(const GoodsRow &goods, int storageId)> &take)
 {
     GoodsPopupDialog dialog(ctx, text, layoutForm, parent);
     dialog.placeBelow(cell);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.chosen();
+    dialog.setTakeHandler(take);
+    dialog.exec();
 }

@@ -32,13 +32,19 @@ public:
     // Takes the goods of the current row and closes.
     void choose();
 
+    // Called with the goods taken (and its storage for lists per storage) while the pop-up is still
+    // open, so the bill moves on (to the quantity) before the next key is read.
+    void setTakeHandler(std::function<void(const GoodsRow &goods, int storageId)> take) { m_take = std::move(take); }
+    // Runs the pop-up until a goods is taken or it closes. It is not modal: the bill window is
+    // not blocked, so keys typed while the pop-up opens still reach it (a pop-up takes them all).
+    int exec() override;
     // Shows the pop-up just below the global rectangle of the cell it belongs to (above it when the
     // screen ends), like a drop-down.
     void placeBelow(const QRect &cell);
 
-    // Opens the pop-up over parent (below cell when given); the goods chosen, or nullopt.
-    static std::optional<GoodsRow> pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent,
-                                        const QRect &cell = {});
+    // Opens the pop-up below cell over parent; take runs with the goods chosen.
+    static void pick(AppContext &ctx, const QString &text, const QString &layoutForm, QWidget *parent, const QRect &cell,
+                     const std::function<void(const GoodsRow &goods, int storageId)> &take);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,4 +56,5 @@ private:
     std::optional<GoodsRow> m_chosen;
     Statement m_statement;
     int m_chosenStorage = 0;
+    std::function<void(const GoodsRow &, int)> m_take;
 };

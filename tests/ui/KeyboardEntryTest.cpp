@@ -102,6 +102,7 @@ TEST_F(KeyboardEntryTest, TwentyLineStockInAndTenLineStockOutFromTheKeyboardAlon
     }
     in.key(Qt::Key_S, Qt::ControlModifier);
     in.key(Qt::Key_Return);                // 保存成功
+    in.then([](QWidget *focus) { EXPECT_EQ(focus->objectName(), QStringLiteral("Edt_BarCode")); });    // where the keeper was
     in.key(Qt::Key_Escape);                // back to the register
     ASSERT_TRUE(in.run());
     report("stock-in, 20 lines", in);

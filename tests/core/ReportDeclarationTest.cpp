@@ -6,7 +6,13 @@
 class ReportDeclarationTest : public DbTest
 {
 protected:
-    QStringList list(ReportLookup lookup, const Session &session = {})
+    static Session admin()
+    {
+        Session s;
+        s.UserID = 1;
+        return s;
+    }
+    QStringList list(ReportLookup lookup, Session session = admin())
     {
         QStringList out;
         for (const LookupItem &item : ReportLookups::items(db(), session, lookup))
@@ -103,7 +109,7 @@ TEST_F(ReportDeclarationTest, ExportListDrillValuesAndPrintedBands)
     ASSERT_EQ(header.kind, BandKind::ColumnHeader);
     QStringList items;
     for (const ReportItem &item : header.items)
-        items << QString("%1 %2 %3 %4").arg(item.value).arg(item.rect.y()).arg(item.rect.height()).arg(qRound(item.rect.width()));
+        items << QString("%1 %2 %3 %4").arg(item.text).arg(item.rect.y()).arg(item.rect.height()).arg(qRound(item.rect.width()));
     const double w = layout.contentSize().width();
     EXPECT_EQ(items, (QStringList{QString("名称 0 14 %1").arg(qRound(w / 2)), QString("入库 0 7 %1").arg(qRound(w / 2)),
                                   QString("数量 7 7 %1").arg(qRound(w / 4)), QString("金额 7 7 %1").arg(qRound(w / 4))}));

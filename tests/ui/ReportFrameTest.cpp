@@ -198,6 +198,6 @@ TEST_F(ReportFrameTest, BandCaptionSpansItsColumnsInTheGridAndThePrint)
     preview->setAttribute(Qt::WA_DeleteOnClose, false);
     QStringList captions;
     for (const ReportItem &item : preview->document().layout().bands.at(1).items)
-        captions << item.value;
+        captions << item.text;
     EXPECT_EQ(captions, (QStringList{"商品名称", "销售", "数量", "金额"}));
 }

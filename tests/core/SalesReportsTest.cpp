@@ -82,3 +82,24 @@ TEST_F(SalesReportsTest, DetailFiltersAndStorageRights)
     v.values["Cmb_Storage"] = 2;
     EXPECT_EQ(rows(d, v, {"Amount"}, clerk), (QStringList{"20"}));
 }
+
+TEST_F(SalesReportsTest, GoodsRankingByMoneyLeavesOutZeroLinesAndKeepsDeletedGoods)
+{
+    bill(2, "2026-03-07 12:00:00", "王五", {{9, 1, 2, 50}});    // goods 9 was deleted since
+    const ReportDefinition d = SalesReports::goodsRanking();
+    const auto ranking = [&](const ReportFilterValues &v) {
+        const BoundSql sql = d.statement(v, db(), Session{});
+        QSqlQuery q = db().exec(sql.sql, sql.params);
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3 %4").arg(q.value("GoodsName").toString()).arg(q.value("Amount").toDouble())
+                       .arg(q.value("SalePrice").toDouble()).arg(q.value("TotalMoney").toDouble());
+        return out;
+    };
+    // 螺丝: 10×4 + 20×6 + 1×7 = 167 for 31; 螺母: 5 and −5 sum to 0 (average guarded to 0).
+    EXPECT_EQ(ranking({}), (QStringList{QStringLiteral("螺丝 31 %1 167").arg(167.0 / 31), "(已删除) 2 50 100", "螺母 0 0 0"}));
+    ReportFilterValues day;
+    day.values["Edt_StartDate"] = QDate(2026, 3, 6);
+    day.values["Edt_EndDate"] = QDate(2026, 3, 6);
+    EXPECT_EQ(ranking(day), QStringList{"螺丝 1 7 7"});
+}

@@ -7,4 +7,6 @@ namespace SalesReports {
 ReportDefinition daily();
 // 销售明细: sales lines with twelve filters and the average receipt price of the goods.
 ReportDefinition detail();
+// 商品销售排行榜: goods by sales money (lines of quantity 0 left out).
+ReportDefinition goodsRanking();
 }

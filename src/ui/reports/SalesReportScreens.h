@@ -26,3 +26,13 @@ public:
     {
     }
 };
+
+class CustomerRankingScreen : public ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit CustomerRankingScreen(AppContext &ctx, QWidget *parent = nullptr)
+        : ReportScreen(ctx, SalesReports::customerRanking(), parent)
+    {
+    }
+};

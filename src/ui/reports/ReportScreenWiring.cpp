@@ -1,4 +1,5 @@
 #include "ReportScreenWiring.h"
+#include "PurchaseReportScreens.h"
 #include "SalesReportScreens.h"
 #include "app/MainWindow.h"
 
@@ -20,4 +21,9 @@ void AttachReportScreens(MainWindow &main, AppContext &ctx)
 {
     attachReport<SaleDailyScreen>(main, ctx, "M_DayReport");
     attachReport<SaleDetailScreen>(main, ctx, "N_SaleDetail");
+    attachReport<GoodsSalesRankingScreen>(main, ctx, "N_GoodsSaleTop");
+    attachReport<CustomerRankingScreen>(main, ctx, "N6");
+    attachReport<PurchaseByTypeScreen>(main, ctx, "N41");
+    attachReport<PurchaseDetailScreen>(main, ctx, "N23");
+    attachReport<SupplierRankingScreen>(main, ctx, "M_SaleTop");
 }

@@ -16,3 +16,23 @@ class SaleDetailScreen : public ReportScreen
 public:
     explicit SaleDetailScreen(AppContext &ctx, QWidget *parent = nullptr) : ReportScreen(ctx, SalesReports::detail(), parent) {}
 };
+
+class GoodsSalesRankingScreen : public ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit GoodsSalesRankingScreen(AppContext &ctx, QWidget *parent = nullptr)
+        : ReportScreen(ctx, SalesReports::goodsRanking(), parent)
+    {
+    }
+};
+
+class CustomerRankingScreen : public ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit CustomerRankingScreen(AppContext &ctx, QWidget *parent = nullptr)
+        : ReportScreen(ctx, SalesReports::customerRanking(), parent)
+    {
+    }
+};

@@ -26,3 +26,10 @@ public:
     {
     }
 };
+
+class PurchaseSummaryScreen : public ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit PurchaseSummaryScreen(AppContext &ctx, QWidget *parent = nullptr) : ReportScreen(ctx, PurchaseReports::summary(), parent) {}
+};

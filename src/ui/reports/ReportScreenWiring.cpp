@@ -23,6 +23,9 @@ void AttachReportScreens(MainWindow &main, AppContext &ctx)
     attachReport<SaleDetailScreen>(main, ctx, "N_SaleDetail");
     attachReport<GoodsSalesRankingScreen>(main, ctx, "N_GoodsSaleTop");
     attachReport<CustomerRankingScreen>(main, ctx, "N6");
+    attachReport<SaleMonthlyScreen>(main, ctx, "N_MonthReport");
+    attachReport<SaleSummaryScreen>(main, ctx, "N_SaleCol");
+    attachReport<PurchaseSummaryScreen>(main, ctx, "N25");
     attachReport<PurchaseByTypeScreen>(main, ctx, "N41");
     attachReport<PurchaseDetailScreen>(main, ctx, "N23");
     attachReport<SupplierRankingScreen>(main, ctx, "M_SaleTop");

@@ -36,3 +36,17 @@ public:
     {
     }
 };
+
+class SaleMonthlyScreen : public ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit SaleMonthlyScreen(AppContext &ctx, QWidget *parent = nullptr) : ReportScreen(ctx, SalesReports::monthly(), parent) {}
+};
+
+class SaleSummaryScreen : public ReportScreen
+{
+    Q_OBJECT
+public:
+    explicit SaleSummaryScreen(AppContext &ctx, QWidget *parent = nullptr) : ReportScreen(ctx, SalesReports::summary(), parent) {}
+};

@@ -180,7 +180,7 @@ ReportDefinition summary()
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT A.GoodsID, C.GoodsTypeName, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, D.GoodsUnitName, "
-            "A.Amount, A.AvePrice AS Price, A.Amount * A.AvePrice AS TotalPrice, B.Brand, B.SalePrice "
+            "A.Amount, A.AvePrice AS Price, A.Amount * A.AvePrice AS TotalPrice, B.Brand "
             "FROM (SELECT T1.GoodsID, SUM(T1.Amount) AS Amount, "
             "CASE WHEN SUM(T1.Amount) = 0 THEN 0 ELSE SUM(T1.UnitPrice * T1.Amount) / SUM(T1.Amount) END AS AvePrice "
             "FROM ShipmentDetail T1 JOIN ShipmentBill T2 ON T1.ShipmentBillID = T2.ShipmentBillID "

@@ -76,7 +76,8 @@ ReportDefinition detail()
     d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
-            "SELECT C.GoodsTypeName, F.StorageName, B.GoodsName, B.GoodCode, B.Spec, D.GoodsUnitName, E.CustomerName, "
+            "SELECT C.GoodsTypeName, F.StorageName, B.GoodsName, B.GoodCode, B.Spec, B.Model AS GoodsModel, D.GoodsUnitName, "
+            "E.CustomerName, "
             "E.ShipmentDate, A.Amount, P.AvePrice, A.UnitPrice AS Price, A.Amount * A.UnitPrice AS TotalPrice, "
             "E.ShipmentBillCode, A.Remark, B.Brand, B.Model, E.PaperCode, E.DeliverAddress, B.Color, E.InvoiceNo, "
             "E.DeliverCorp, A.BatchNo, A.GoodsSection, A.GoodsID, A.DetailID, B.CustomField1, B.CustomField2, "
@@ -105,7 +106,7 @@ ReportDefinition detail()
         return sql;
     };
     d.columns = {{"GoodsTypeName", "商品分类"}, {"StorageName", "出货仓库"}, {"GoodsName", "商品名称"},
-                 {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"GoodsUnitName", "单位"},
+                 {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"GoodsModel", "商品型号", true}, {"GoodsUnitName", "单位"},
                  {"CustomerName", "客户名称"}, {"ShipmentDate", "销售日期"}, {"Amount", "数量"},
                  {"AvePrice", "平均进价"}, {"Price", "单价", true}, {"TotalPrice", "总价", true},
                  {"ShipmentBillCode", "出库单号"}, {"Remark", "备注"}, {"Brand", "品牌"}, {"Model", "型号"},

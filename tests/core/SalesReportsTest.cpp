@@ -164,3 +164,40 @@ TEST_F(SalesReportsTest, MonthlyAndSummaryWithTheSelectedGoodsLines)
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 31);
     EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 167);
 }
+
+TEST_F(SalesReportsTest, ChartsReadTheirBarsFromTheDatabase)
+{
+    // The month's edges: the last evening counts, the next month's first minute does not.
+    bill(2, "2026-03-31 23:30:00", "王五", {{2, 1, 3, 10}});
+    bill(2, "2026-04-01 00:00:00", "王五", {{1, 1, 1, 99}});
+    ReportFilterValues march;
+    march.values["Cmb_Month"] = QDate(2026, 3, 1);
+    const QList<ChartPoint> days = SalesReports::monthly().chartPoints(march, db(), Session{});
+    ASSERT_EQ(days.size(), 31);
+    QStringList sold;
+    for (const ChartPoint &p : days) {
+        if (p.value != 0)
+            sold << p.label + "=" + QString::number(p.value);
+    }
+    // Day 5: 10×4 + 20×6 + 5×3 − 5×3; day 6: 1×7; day 31: 3×10.
+    EXPECT_EQ(sold, (QStringList{"5=160", "6=7", "31=30"}));
+
+    // Ranking bars: money descending, then name, the first 20; goods codes for a user who may
+    // not see names.
+    for (int i = 0; i < 25; ++i) {
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (?, ?, ?, 1)",
+                  {100 + i, QString("件%1").arg(i, 2, 10, QChar('0')), QString("C%1").arg(i)});
+        bill(2, "2026-03-10 08:00:00", "王五", {{100 + i, 1, 1, i < 3 ? 50.0 : 1.0}});
+    }
+    const ReportDefinition ranking = SalesReports::goodsRanking();
+    const QList<ChartPoint> bars = ranking.chartPoints({}, db(), Session{});
+    ASSERT_EQ(bars.size(), 20);
+    // 螺丝: 167 in March and 99 in April; 螺母: 0 and 30.
+    const QList<ChartPoint> first{{"螺丝", 266}, {"件00", 50}, {"件01", 50}, {"件02", 50}, {"螺母", 30}, {"件03", 1}};
+    EXPECT_EQ(bars.mid(0, 6), first);
+    EXPECT_EQ(bars.last(), (ChartPoint{"件17", 1}));
+    db().exec("INSERT INTO UserInfo (UserID, UserName, NotAllowViewGoodName) VALUES (7, '甲', 1)");
+    Session hidden;
+    hidden.UserID = 7;
+    EXPECT_EQ(ranking.chartPoints({}, db(), hidden).at(0).label, "A1");
+}

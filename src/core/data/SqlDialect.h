@@ -27,6 +27,12 @@ public:
     {
         return isPostgres() ? QStringLiteral("date_trunc('day', %1)").arg(x) : QStringLiteral("datetime(%1, 'start of day')").arg(x);
     }
+    // The day of the month (1 … 31) of a date/time expression, as an integer.
+    QString dayOfMonth(const QString &x) const
+    {
+        return isPostgres() ? QStringLiteral("CAST(EXTRACT(DAY FROM %1) AS INTEGER)").arg(x)
+                            : QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(x);
+    }
 
 private:
     DbConfig::Engine m_engine;

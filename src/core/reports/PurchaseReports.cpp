@@ -197,6 +197,8 @@ ReportDefinition supplierRanking()
     d.exportFileName = QStringLiteral("供应商供货排行");
     d.printColumns = {{"RecID", "序号", 12}, {"CustomerName", "供应商名称", 70}, {"ShouldPay", "供货总额", 40, true}};
     d.subtitle = period;
+    d.chart = ReportChart{ChartKind::Ranking, QStringLiteral("供应商供货金额前20名"), QStringLiteral("供货总额"),
+                          QStringLiteral("CustomerName"), QStringLiteral("ShouldPay")};
     return d;
 }
 

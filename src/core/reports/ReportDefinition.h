@@ -1,6 +1,7 @@
 #pragma once
 #include "BoundSql.h"
 #include "BuiltinLayouts.h"
+#include "ReportChart.h"
 #include "ReportLayoutStore.h"
 #include "ReportLookups.h"
 #include "TableExport.h"
@@ -161,6 +162,12 @@ struct ReportDefinition
 
     std::optional<ReportDetailGrid> detailGrid;
     QList<ReportDrill> drills;
+    std::optional<ReportChart> chart;
+
+    // The chart's bars for the panel's values, from the database: a ranking's first rows of the
+    // report's statement by money, then name; a month's days, every day with its money (0 when
+    // nothing). Empty without a chart. Throws DbError.
+    QList<ChartPoint> chartPoints(const ReportFilterValues &values, Database &db, const Session &session) const;
 
     // The first required filter left empty gives its message; empty when the search may run.
     QString missingInput(const ReportFilterValues &values) const;

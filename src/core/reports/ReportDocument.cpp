@@ -198,6 +198,8 @@ std::optional<ReportDocument> ReportDocument::build(const ReportLayout &layout, 
     if (groupColumn >= 0 && !doc.m_rows.isEmpty())
         place(groupFooter, int(doc.m_rows.size() - 1), snapshot(group));
     place(summary, doc.m_rows.isEmpty() ? -1 : int(doc.m_rows.size() - 1), snapshot(totals));
+    if (!options.finalPicture.isNull())
+        doc.m_pages.append(QList<Placed>());
     return doc;
 }
 
@@ -325,6 +327,13 @@ void ReportDocument::paintPage(QPainter &painter, int page, QPointF origin) cons
             paintItem(painter, item, placed, page, bandOrigin, pxPerMm);
     }
     const int footer = bandIndex(m_layout, BandKind::PageFooter);
+    if (page == m_pages.size() - 1 && !m_options.finalPicture.isNull()) {
+        const QSizeF content = m_layout.contentSize();
+        const double height = content.height() - (footer >= 0 ? m_layout.bands.at(footer).height : 0);
+        QSizeF size = QSizeF(m_options.finalPicture.size()).scaled(QSizeF(content.width(), height) * pxPerMm,
+                                                                    Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(origin, size), m_options.finalPicture);
+    }
     if (footer >= 0) {
         const ReportBand &band = m_layout.bands.at(footer);
         const Placed placed{footer, m_layout.contentSize().height() - band.height,

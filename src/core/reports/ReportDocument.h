@@ -21,6 +21,7 @@ struct ReportRunOptions
     QHash<QString, QVariant> params;        // lower-case name -> value of fields not in the rows
     QHash<QString, QString> labelTexts;     // label name -> text replacing the layout's
     QDateTime printTime = QDateTime::currentDateTime();
+    QImage finalPicture;                    // not null: printed on a page of its own after the rows (a chart)
 };
 
 // Told while pages are laid out or painted: (done, total); returning false stops the work.

@@ -167,6 +167,23 @@ ReportDefinition monthly()
                       {"Spec", "商品规格", 25}, {"GoodsUnitName", "单位", 12}, {"Amount", "销售数量", 22, true},
                       {"AvePrice", "销售均价", 22}, {"TotalMoney", "销售金额", 26, true}};
     d.subtitle = [](const ReportFilterValues &v) { return v.monthText(QStringLiteral("Cmb_Month")); };
+    ReportChart chart;
+    chart.kind = ChartKind::Daily;
+    chart.title = QStringLiteral("每日销售金额");
+    chart.valueCaption = QStringLiteral("销售金额");
+    chart.monthFilter = QStringLiteral("Cmb_Month");
+    chart.statement = [](const ReportFilterValues &v, Database &db, const Session &) {
+        const QString day = db.dialect().dayOfMonth(QStringLiteral("T1.ShipmentDate"));
+        BoundSql sql;
+        sql.append(QStringLiteral("SELECT %1 AS Day, SUM(T2.UnitPrice * T2.Amount) AS Money FROM ShipmentBill T1 "
+                                  "JOIN ShipmentDetail T2 ON T1.ShipmentBillID = T2.ShipmentBillID "
+                                  "WHERE T1.ShipmentTypeID = 2").arg(day));
+        appendDateRange(sql, QStringLiteral("T1.ShipmentDate"), v.date(QStringLiteral("Cmb_Month")),
+                        v.monthEnd(QStringLiteral("Cmb_Month")));
+        sql.append(QStringLiteral(" GROUP BY %1").arg(day));
+        return sql;
+    };
+    d.chart = chart;
     return d;
 }
 
@@ -271,6 +288,8 @@ ReportDefinition goodsRanking()
                       {"Spec", "商品规格", 25}, {"GoodsUnitName", "单位", 14}, {"Amount", "销售数量", 24, true},
                       {"SalePrice", "销售均价", 24}, {"TotalMoney", "销售金额", 28, true}};
     d.subtitle = period;
+    d.chart = ReportChart{ChartKind::Ranking, QStringLiteral("商品销售金额前20名"), QStringLiteral("销售金额"),
+                          QStringLiteral("GoodsName"), QStringLiteral("TotalMoney"), QStringLiteral("GoodCode")};
     return d;
 }
 
@@ -313,6 +332,8 @@ ReportDefinition customerRanking()
     d.drills << detail;
     d.printColumns = {{"RecID", "序号", 12}, {"CustomerName", "客户名称", 70}, {"ShouldReceive", "采购总额", 40, true}};
     d.subtitle = period;
+    d.chart = ReportChart{ChartKind::Ranking, QStringLiteral("客户采购金额前20名"), QStringLiteral("采购总额"),
+                          QStringLiteral("CustomerName"), QStringLiteral("ShouldReceive")};
     return d;
 }
 

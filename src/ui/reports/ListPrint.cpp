@@ -24,6 +24,7 @@ ReportPreviewWindow *PrintRows(QWidget *parent, AppContext &ctx, const std::func
     for (auto it = print.params.cbegin(); it != print.params.cend(); ++it)
         options.params.insert(it.key().toLower(), it.value());
     options.labelTexts = print.labelTexts;
+    options.finalPicture = print.finalPicture;
     return PreviewReport(parent, layout, openRows, options, prompter);
 }
 

@@ -2,6 +2,7 @@
 #include "reports/ReportLayoutStore.h"
 #include "widgets/Prompter.h"
 #include <QHash>
+#include <QImage>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ struct ListPrint
     bool hideGoodsName = false;            // the user's goods-name restriction
     QHash<QString, QString> labelTexts;    // named labels (kTitleLabel, kSubTitleLabel) -> text
     QHash<QString, QVariant> params;       // fields the rows lack (StorageName …); CorpName is added
+    QImage finalPicture;                   // not null: a page of its own after the rows (the chart)
 };
 
 // Prints the rows openRows gives through the pair's default layout or the built-in one into the

@@ -3,6 +3,7 @@
 #include "widgets/GuardedSlot.h"
 #include "ReportFilterInputs.h"
 #include "ListPrint.h"
+#include "ReportChartView.h"
 #include "app/AppContext.h"
 #include "inventory/StockQueries.h"
 #include "reports/NumberedRows.h"
@@ -88,12 +89,49 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
             splitter->addWidget(pane);
         }
         splitter->setChildrenCollapsible(false);
-        layout->addWidget(splitter, 1);
+        layout->addWidget(withChart(splitter, tools), 1);
         connect(m_grid, &DataGrid::currentRowChanged, this, GuardedSlot(this, &ReportScreen::reloadDetail));
     } else {
-        layout->addWidget(m_grid, 1);
+        layout->addWidget(withChart(m_grid, tools), 1);
     }
-    resize(900, m_detail ? 680 : 560);
+    resize(m_chart ? 1200 : 900, m_detail ? 680 : 560);
+}
+
+QWidget *ReportScreen::withChart(QWidget *grids, QToolBar *tools)
+{
+    if (!m_definition.chart)
+        return grids;
+    m_chart = new ReportChartView(*m_definition.chart, m_ctx.decimals, this);
+    m_chart->setPrompter(m_prompter);
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("ChartSplitter"));
+    splitter->addWidget(grids);
+    splitter->addWidget(m_chart);
+    splitter->setChildrenCollapsible(false);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    const QString section = m_definition.formName;
+    const QString key = QStringLiteral("ShowChart");
+    m_chartToggle = new QAction(QStringLiteral("图表(&T)"), tools);
+    m_chartToggle->setObjectName(QStringLiteral("TB_Chart"));
+    m_chartToggle->setCheckable(true);
+    m_chartToggle->setChecked(m_ctx.ini().ReadBool(section, key, true));
+    m_chart->setVisible(m_chartToggle->isChecked());
+    connect(m_chartToggle, &QAction::toggled, this, [this, section, key](bool shown) {
+        m_chart->setVisible(shown);
+        m_ctx.ini().WriteIni(section, key, shown ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    // Before 退出, the last command.
+    tools->insertAction(tools->actions().constLast(), m_chartToggle);
+    return splitter;
+}
+
+void ReportScreen::setPrompter(Prompter prompter)
+{
+    m_prompter = std::move(prompter);
+    if (m_chart)
+        m_chart->setPrompter(m_prompter);
 }
 
 ReportScreen::~ReportScreen()
@@ -184,8 +222,12 @@ bool ReportScreen::search()
         const BoundSql sql = m_definition.statement(values, m_ctx.database(), m_ctx.session);
         m_model->setQuery(sql.sql, sql.params);
         m_searched = values;
+        if (m_chart)
+            m_chart->setPoints(m_definition.chartPoints(values, m_ctx.database(), m_ctx.session));
     } catch (const DbError &e) {
         m_model->clear();
+        if (m_chart)
+            m_chart->setPoints({});
         if (m_detail)
             m_detail->model()->clear();
         m_prompter.error(this, e.message());
@@ -255,6 +297,8 @@ ReportPreviewWindow *ReportScreen::print()
     if (m_definition.subtitle)
         // The period of the rows listed, not of dates changed since without 汇总.
         job.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(m_searched));
+    if (m_chart && m_chartToggle->isChecked())
+        job.finalPicture = m_chart->render(ReportChartView::pictureSize());
     return PrintQueryRows(this, m_ctx, *m_model, job, m_prompter);
 }
 

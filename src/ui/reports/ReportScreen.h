@@ -6,25 +6,32 @@
 
 class AppContext;
 class DataGrid;
+class QAction;
+class QToolBar;
 class QueryModel;
+class ReportChartView;
 class ReportPreviewWindow;
 
 // The one report screen: a tool bar (打印, 报表设计, 导出, the declared drill-downs, 退出, as the
 // definition has them), the declared filters with the run button, and a read-only grid with
 // footers over the declared statement; with a detail grid declared, a second grid below a
-// splitter follows the selected row.
+// splitter follows the selected row; with a chart declared, the chart stands beside the grids,
+// follows every search and can be hidden (remembered per screen).
 class ReportScreen : public QWidget
 {
     Q_OBJECT
 public:
     ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget *parent = nullptr);
     ~ReportScreen() override;
-    void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
+    void setPrompter(Prompter prompter);
     const Prompter &prompter() const { return m_prompter; }
 
     const ReportDefinition &definition() const { return m_definition; }
     DataGrid *grid() const { return m_grid; }
     DataGrid *detailGrid() const { return m_detail; }
+    // The declared chart (nothing without one) and its tool-bar toggle.
+    ReportChartView *chart() const { return m_chart; }
+    QAction *chartToggle() const { return m_chartToggle; }
     ReportFilterValues filterValues() const;
     // Shows the values and fixes their filters (a drill-down's report).
     void setFixedValues(const ReportFilterValues &values);
@@ -47,6 +54,7 @@ protected:
 
 private:
     QWidget *buildFilters();
+    QWidget *withChart(QWidget *grids, QToolBar *tools);
     DataGrid *buildGrid(const QList<ReportGridColumn> &columns, const QStringList &sums, const QString &captionField,
                         const QString &layoutSuffix);
 
@@ -57,6 +65,8 @@ private:
     DataGrid *m_grid;
     QueryModel *m_model;
     DataGrid *m_detail = nullptr;
+    ReportChartView *m_chart = nullptr;
+    QAction *m_chartToggle = nullptr;
     bool m_hideGoodsName = false;
     bool m_shownOnce = false;
     ReportFilterValues m_searched;    // the values the listed rows were read with

@@ -1,0 +1,135 @@
+#include "ReportChartView.h"
+#include "data/DbError.h"
+#include "reports/ReportLayout.h"
+#include "reports/StagedFile.h"
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QGraphicsScene>
+#include <QHorizontalBarSeries>
+#include <QMenu>
+#include <QPainter>
+#include <QValueAxis>
+
+namespace {
+
+QChart *buildChart(const ReportChart &declared, const QList<ChartPoint> &points, const DecimalSettings &decimals)
+{
+    auto *chart = new QChart;
+    const QFont font(kReportFont, 9);
+    QFont titleFont(kReportFont, 11);
+    titleFont.setBold(true);
+    chart->setTitle(declared.title);
+    chart->setTitleFont(titleFont);
+    chart->legend()->hide();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setMargins(QMargins(4, 4, 12, 4));
+
+    const bool ranking = declared.kind == ChartKind::Ranking;
+    auto *set = new QBarSet(declared.valueCaption);
+    set->setColor(QColor(79, 129, 189));
+    QStringList categories;
+    double top = 0;
+    // Horizontal bars grow upwards from the first category: the largest goes last to stand on top.
+    for (int i = 0; i < points.size(); ++i) {
+        const ChartPoint &p = ranking ? points.at(points.size() - 1 - i) : points.at(i);
+        *set << p.value;
+        // A ranking names its money beside the bar's name; the axis needs distinct names.
+        QString label = ranking ? p.label + QStringLiteral("  ") + QString::number(p.value, 'f', decimals.money) : p.label;
+        while (categories.contains(label))
+            label += QChar(0x200B);
+        categories << label;
+        top = qMax(top, p.value);
+    }
+    QAbstractBarSeries *series = ranking ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
+                                         : static_cast<QAbstractBarSeries *>(new QBarSeries);
+    series->append(set);
+    series->setBarWidth(0.7);
+    chart->addSeries(series);
+
+    auto *names = new QBarCategoryAxis;
+    names->append(categories);
+    names->setLabelsFont(font);
+    names->setGridLineVisible(false);
+    auto *money = new QValueAxis;
+    money->setLabelsFont(font);
+    money->setTitleText(declared.valueCaption);
+    money->setTitleFont(font);
+    money->setLabelFormat(QStringLiteral("%.%1f").arg(decimals.money));
+    money->setRange(qMin(0.0, top), top > 0 ? top * 1.05 : 1);
+    money->applyNiceNumbers();
+    chart->addAxis(names, ranking ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(money, ranking ? Qt::AlignBottom : Qt::AlignLeft);
+    series->attachAxis(names);
+    series->attachAxis(money);
+    return chart;
+}
+
+} // namespace
+
+ReportChartView::ReportChartView(const ReportChart &chart, const DecimalSettings &decimals, QWidget *parent)
+    : QChartView(parent), m_declared(chart), m_decimals(decimals)
+{
+    setObjectName(QStringLiteral("ReportChart"));
+    setRenderHint(QPainter::Antialiasing);
+    setMinimumSize(280, 200);
+    setPoints({});
+}
+
+void ReportChartView::setPoints(const QList<ChartPoint> &points)
+{
+    m_points = points;
+    QChart *old = chart();
+    setChart(buildChart(m_declared, points, m_decimals));
+    delete old;
+}
+
+QImage ReportChartView::render(const QSize &size) const
+{
+    QChart *picture = buildChart(m_declared, m_points, m_decimals);
+    QGraphicsScene scene;
+    scene.addItem(picture);
+    picture->setGeometry(QRectF(QPointF(0, 0), size));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
+    return image;
+}
+
+bool ReportChartView::exportPng(const QString &path)
+{
+    try {
+        StagedFile file(path);
+        if (!render(pictureSize()).save(file.tempPath(), "PNG"))
+            throw DbError(file.writeError(QStringLiteral("无法写入图片")));
+        file.commit();
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+        return false;
+    }
+    return true;
+}
+
+void ReportChartView::askPng()
+{
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出图片"), m_declared.title + QStringLiteral(".png"),
+                                                QStringLiteral("PNG图片(*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    if (exportPng(path))
+        m_prompter.information(this, QStringLiteral("图片已导出到") + path);
+}
+
+void ReportChartView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("导出图片(PNG)"), this, &ReportChartView::askPng)->setObjectName(QStringLiteral("Act_ExportPng"));
+    menu.exec(event->globalPos());
+}

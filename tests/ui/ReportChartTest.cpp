@@ -107,5 +107,5 @@ TEST_F(ReportChartTest, RankingChartMatchesItsReferencePicture)
     if (!Golden::requireReportFont())
         return;
     auto screen = open();
-    Golden::expectMatches(screen->chart()->render(QSize(640, 480)), "ranking-chart");
+    Golden::expectMatches(screen->chart()->render(ReportChartView::pictureSize()), "ranking-chart");
 }

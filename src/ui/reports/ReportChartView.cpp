@@ -1,5 +1,6 @@
 #include "ReportChartView.h"
 #include "data/DbError.h"
+#include "data/TextHelpers.h"
 #include "reports/ReportLayout.h"
 #include "reports/StagedFile.h"
 #include <QBarCategoryAxis>
@@ -21,48 +22,73 @@ QChart *buildChart(const ReportChart &declared, const QList<ChartPoint> &points,
     const QFont font(kReportFont, 9);
     QFont titleFont(kReportFont, 11);
     titleFont.setBold(true);
-    chart->setTitle(declared.title);
+    chart->setTitle(points.isEmpty() ? declared.title + QStringLiteral("（没有数据）") : declared.title);
     chart->setTitleFont(titleFont);
     chart->legend()->hide();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(4, 4, 12, 4));
+    if (points.isEmpty())
+        return chart;
 
     const bool ranking = declared.kind == ChartKind::Ranking;
     auto *set = new QBarSet(declared.valueCaption);
-    set->setColor(QColor(79, 129, 189));
     QStringList categories;
-    double top = 0;
+    double low = 0;
+    double high = 0;
+    if (!ranking)
+        *set << 0;    // day 0, outside the axis: bar i stands at day i
     // Horizontal bars grow upwards from the first category: the largest goes last to stand on top.
     for (int i = 0; i < points.size(); ++i) {
         const ChartPoint &p = ranking ? points.at(points.size() - 1 - i) : points.at(i);
         *set << p.value;
-        // A ranking names its money beside the bar's name; the axis needs distinct names.
-        QString label = ranking ? p.label + QStringLiteral("  ") + QString::number(p.value, 'f', decimals.money) : p.label;
-        while (categories.contains(label))
-            label += QChar(0x200B);
-        categories << label;
-        top = qMax(top, p.value);
+        if (ranking) {
+            // The money beside the bar's name; the axis needs distinct names.
+            QString label = p.label + QStringLiteral("  ") + formatNumber(p.value, decimals.money);
+            while (categories.contains(label))
+                label += QChar(0x200B);
+            categories << label;
+        }
+        low = qMin(low, p.value);
+        high = qMax(high, p.value);
     }
     QAbstractBarSeries *series = ranking ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
                                          : static_cast<QAbstractBarSeries *>(new QBarSeries);
     series->append(set);
     series->setBarWidth(0.7);
     chart->addSeries(series);
+    const QColor bar(79, 129, 189);    // after adding: the chart's theme colours a series it takes
+    set->setBrush(bar);
+    set->setPen(QPen(bar));
 
-    auto *names = new QBarCategoryAxis;
-    names->append(categories);
-    names->setLabelsFont(font);
-    names->setGridLineVisible(false);
+    QAbstractAxis *place = nullptr;
+    if (ranking) {
+        auto *names = new QBarCategoryAxis;
+        names->append(categories);
+        place = names;
+    } else {
+        // Thirty-one names do not fit under narrow bars: a day scale marked every five days.
+        auto *days = new QValueAxis;
+        days->setRange(0.5, points.size() + 0.5);
+        days->setTickType(QValueAxis::TicksDynamic);
+        days->setTickAnchor(5);
+        days->setTickInterval(5);
+        days->setLabelFormat(QStringLiteral("%d"));
+        days->setTitleText(QStringLiteral("日"));
+        days->setTitleFont(font);
+        place = days;
+    }
+    place->setLabelsFont(font);
+    place->setGridLineVisible(false);
     auto *money = new QValueAxis;
     money->setLabelsFont(font);
     money->setTitleText(declared.valueCaption);
     money->setTitleFont(font);
     money->setLabelFormat(QStringLiteral("%.%1f").arg(decimals.money));
-    money->setRange(qMin(0.0, top), top > 0 ? top * 1.05 : 1);
+    money->setRange(low, high > low ? high * 1.05 : low + 1);
     money->applyNiceNumbers();
-    chart->addAxis(names, ranking ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(place, ranking ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(money, ranking ? Qt::AlignBottom : Qt::AlignLeft);
-    series->attachAxis(names);
+    series->attachAxis(place);
     series->attachAxis(money);
     return chart;
 }

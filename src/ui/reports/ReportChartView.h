@@ -20,7 +20,7 @@ public:
     // Writes the picture as PNG; false when it failed (shown).
     bool exportPng(const QString &path);
 
-    static QSize pictureSize() { return {1200, 800}; }
+    static QSize pictureSize() { return {960, 640}; }    // legible when printed across a page
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -7,7 +7,8 @@
 #include "reports/OptionalDateEdit.h"
 #include "reports/ReportLayoutStore.h"
 #include "reports/ReportPreviewWindow.h"
-#include "reports/SalesReportScreens.h"
+#include "reports/ReportScreen.h"
+#include "reports/SalesReports.h"
 #include "widgets/DataGrid.h"
 #include <QAction>
 #include <QDateEdit>
@@ -35,10 +36,9 @@ protected:
             db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, 1, 1, ?, 2)",
                       {bill, i});
     }
-    template <class T>
-    std::unique_ptr<T> open()
+    std::unique_ptr<ReportScreen> open(ReportDefinition definition)
     {
-        auto screen = std::make_unique<T>(ctx);
+        auto screen = std::make_unique<ReportScreen>(ctx, std::move(definition));
         screen->setAttribute(Qt::WA_DeleteOnClose, false);
         screen->setPrompter(recordingPrompter());
         screen->show();
@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
 {
-    auto screen = open<SaleDailyScreen>();
+    auto screen = open(SalesReports::daily());
     EXPECT_EQ(screen->objectName(), "TFm_ReportSaleDaily");
     EXPECT_EQ(screen->grid()->model()->totalRowCount(), 1);
     EXPECT_EQ(screen->grid()->footerText("Amount"), "7,260.00");
@@ -72,7 +72,7 @@ TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
 // The preview's icon buttons answer keys, which their tool tips name.
 TEST_F(ReportScreensTest, PreviewPagesZoomsAndSavesFromTheKeyboard)
 {
-    auto screen = open<SaleDetailScreen>();
+    auto screen = open(SalesReports::detail());
     std::unique_ptr<ReportPreviewWindow> preview(screen->print());
     ASSERT_TRUE(preview);
     preview->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -104,7 +104,7 @@ TEST_F(ReportScreensTest, PreviewPagesZoomsAndSavesFromTheKeyboard)
 
 TEST_F(ReportScreensTest, PrintUsesTheDefaultLayoutAndPreviewPages)
 {
-    auto screen = open<SaleDetailScreen>();
+    auto screen = open(SalesReports::detail());
     ASSERT_EQ(screen->grid()->model()->totalRowCount(), 120);
     std::unique_ptr<ReportPreviewWindow> preview(screen->print());
     ASSERT_TRUE(preview);
@@ -182,7 +182,7 @@ TEST_F(ReportScreensTest, GoodsNameRestrictionHidesTheColumnAndItsExport)
     db().exec("UPDATE UserInfo SET NotAllowViewGoodName = 1 WHERE UserID = ?", {clerk});
     ctx.session.UserID = clerk;
     ctx.session.UserType = 1;
-    auto screen = open<SaleDetailScreen>();
+    auto screen = open(SalesReports::detail());
     const int column = screen->grid()->model()->columnOf("GoodsName");
     EXPECT_TRUE(screen->grid()->model()->isColumnHidden(column));
     EXPECT_FALSE(screen->grid()->visibleFields().contains("GoodsName"));

@@ -16,6 +16,8 @@ struct Session;
 // grid, print and export from it.
 enum class FilterKind { Date, Text, Storage };
 enum class DateDefault { Empty, Today, MonthStart };
+// The date a date filter starts with; invalid for Empty.
+QDate defaultDate(DateDefault value, const QDate &today);
 
 struct ReportFilter
 {

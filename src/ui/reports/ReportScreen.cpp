@@ -7,6 +7,7 @@
 #include "data/StorageAccess.h"
 #include "inventory/StockQueries.h"
 #include "reports/NumberedRows.h"
+#include "reports/ReportOutput.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ExportWizard.h"
 #include "widgets/FillComboFromTable.h"
@@ -155,13 +156,8 @@ bool ReportScreen::search()
 
 ReportPreviewWindow *ReportScreen::print()
 {
-    ListPrint job;
-    job.pair = m_definition.pair;
-    job.builtin = m_definition.builtinLayout();
-    job.hideGoodsName = m_hideGoodsName;
-    if (m_definition.subtitle)
-        // The period of the rows listed, not of dates changed since without 汇总.
-        job.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(m_searched));
+    // The period of the rows listed, not of dates changed since without 汇总.
+    const ListPrint job = reportListPrint(m_definition, m_searched, m_hideGoodsName);
     return PrintQueryRows(this, m_ctx, *m_model, job, m_prompter);
 }
 
@@ -175,11 +171,7 @@ void ReportScreen::designLayouts()
 
 void ReportScreen::exportRows()
 {
-    QList<ExportColumn> columns;
-    for (const ExportColumn &c : m_definition.exportColumns) {
-        if (!(m_hideGoodsName && c.field.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) == 0))
-            columns << c;
-    }
+    const QList<ExportColumn> columns = reportExportColumns(m_definition, m_hideGoodsName);
     QueryModel *model = m_model;
     ExportToExcel(this, columns, [model]() -> std::unique_ptr<RowSource> {
         if (model->selectSql().isEmpty())

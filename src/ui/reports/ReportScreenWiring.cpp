@@ -1,23 +1,16 @@
 #include "ReportScreenWiring.h"
-#include "SalesReportScreens.h"
+#include "ReportScreen.h"
 #include "app/MainWindow.h"
-
-namespace {
-
-template <class T>
-void attachReport(MainWindow &main, AppContext &ctx, const char *entry)
-{
-    main.attachChild<T>(QString::fromLatin1(entry), [&main, &ctx] {
-        auto *screen = new T(ctx);
-        screen->setPrompter(main.prompter());
-        return screen;
-    });
-}
-
-} // namespace
+#include "reports/ReportRegistry.h"
 
 void AttachReportScreens(MainWindow &main, AppContext &ctx)
 {
-    attachReport<SaleDailyScreen>(main, ctx, "M_DayReport");
-    attachReport<SaleDetailScreen>(main, ctx, "N_SaleDetail");
+    for (const ReportEntry &entry : ReportRegistry::entries()) {
+        const std::function<ReportDefinition()> define = entry.define;
+        main.attachChild<ReportScreen>(entry.menuEntry, define().caption, [&main, &ctx, define] {
+            auto *screen = new ReportScreen(ctx, define());
+            screen->setPrompter(main.prompter());
+            return screen;
+        });
+    }
 }

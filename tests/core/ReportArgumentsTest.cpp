@@ -1,0 +1,102 @@
+#include "data/DbError.h"
+#include "reports/ReportArguments.h"
+#include "reports/SalesReports.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate kToday(2024, 3, 20);
+// Every drop-down offers the blank entry, 一库 and 二库.
+const ReportEntries kStorages = [](const ReportFilter &) {
+    return QList<LookupItem>{{QString(), QString::number(Lookups::BlankKey)}, {QStringLiteral("一库"), QStringLiteral("1")},
+                             {QStringLiteral("  二库"), QStringLiteral("2")}};
+};
+
+QStringList optionNames(const ReportDefinition &definition)
+{
+    QStringList names;
+    for (const ReportOption &option : reportOptions(definition))
+        names << (option.option.isEmpty() ? QStringLiteral("=") + option.filter.caption : option.option);
+    return names;
+}
+
+ReportDefinition withFilters(QList<ReportFilter> filters)
+{
+    ReportDefinition d;
+    d.caption = QStringLiteral("测试");
+    d.filters = std::move(filters);
+    return d;
+}
+
+QString refusal(const ReportDefinition &definition, const QStringList &args)
+{
+    try {
+        parseReportArguments(definition, args, kStorages, kToday);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+    return QStringLiteral("(accepted)");
+}
+
+} // namespace
+
+// The usual filters get their own option by kind; the rest are reached through --filter only.
+TEST(ReportArgumentsTest, OptionsFollowTheFilterKinds)
+{
+    EXPECT_EQ(optionNames(SalesReports::daily()), QStringList{"--date"});
+    const QStringList detail = optionNames(SalesReports::detail());
+    EXPECT_EQ(detail.mid(0, 4), (QStringList{"--storage", "--from", "--to", "=商品名称"}));
+    EXPECT_EQ(detail.size(), 12);
+
+    using F = ReportFilter;
+    const ReportDefinition keyword = withFilters(
+        {F::text("Edt_Provider", "供应商"), F::text("Edt_KeyWord", "关键字"), F::date("A", "开始", DateDefault::Empty),
+         F::date("B", "结束", DateDefault::Empty), F::date("C", "到期", DateDefault::Empty)});
+    EXPECT_EQ(optionNames(keyword), (QStringList{"=供应商", "--keyword", "--from", "--to", "=到期"}));
+    EXPECT_EQ(optionNames(withFilters({F::text("Edt_Code", "单号")})), QStringList{"--keyword"});
+}
+
+TEST(ReportArgumentsTest, ValuesFromOptionsAndDefaultsOfTheScreen)
+{
+    const ReportDefinition detail = SalesReports::detail();
+    ReportFilterValues v = parseReportArguments(detail, {}, kStorages, kToday);
+    EXPECT_EQ(v.date("Edt_StartDate"), QDate(2024, 3, 1));
+    EXPECT_EQ(v.date("Edt_EndDate"), kToday);
+    EXPECT_EQ(v.storageId("Cmb_Storage"), 0);
+
+    v = parseReportArguments(detail,
+                             {"--from", "", "--to", "2024-02-29", "--storage", "二库", "--filter", "客户名称=O'Brien=%",
+                              "--filter", "Edt_BatchNo=B1"},
+                             kStorages, kToday);
+    EXPECT_FALSE(v.date("Edt_StartDate").isValid());    // an empty value leaves the date out
+    EXPECT_EQ(v.date("Edt_EndDate"), QDate(2024, 2, 29));
+    EXPECT_EQ(v.storageId("Cmb_Storage"), 2);
+    EXPECT_EQ(v.text("Edt_CustomerName"), "O'Brien=%");
+    EXPECT_EQ(v.text("Edt_BatchNo"), "B1");
+    EXPECT_EQ(parseReportArguments(SalesReports::daily(), {"--date", "2024-01-31"}, kStorages, kToday)
+                  .date("Edt_ReportDate"), QDate(2024, 1, 31));
+}
+
+// Each refusal names what would have been accepted.
+TEST(ReportArgumentsTest, RefusesUnknownOptionsFiltersStoragesAndDates)
+{
+    const ReportDefinition detail = SalesReports::detail();
+    const struct
+    {
+        QStringList args;
+        QString expected;
+    } cases[] = {
+        {{"--date", "2024-03-01"}, "可用的选项: --storage, --from, --to, --filter 名称=值"},
+        {{"--filter", "颜色=红"}, "没有条件 \"颜色\"，可用的条件: 出货仓库, 开始日期, 结束日期, 商品名称"},
+        {{"--filter", "客户名称"}, "--filter 的值应为 条件=值，可用的条件: 出货仓库"},
+        {{"--storage", "三库"}, "出货仓库 没有 \"三库\"，可选的有: 一库, 二库"},
+        {{"--from", "2024-02-30"}, "开始日期 不是有效的日期: 2024-02-30 (格式 YYYY-MM-DD"},
+        {{"--to", "2024-3-1"}, "结束日期 不是有效的日期: 2024-3-1"},
+        {{"--from"}, "--from 缺少值"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QString message = refusal(detail, c.args);
+        EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
+    }
+}

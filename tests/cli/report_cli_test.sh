@@ -86,6 +86,12 @@ for expected in 销售明细 东方五金 2024-03-01至2024-03-31 螺丝 螺母 
   grep -qF -- "$expected" <<<"$text" || fail "PDF lacks '$expected':"$'\n'"$text"
 done
 
+# Nor does the restricted user's print show goods names or 二库's line.
+admin report 销售明细表 --from 2024-03-01 --to 2024-03-31 --user li --pdf "$WORK/li.pdf" >/dev/null
+text=$(pdftotext "$WORK/li.pdf" -)
+grep -qF G001 <<<"$text" || fail "restricted PDF lacks its rows:"$'\n'"$text"
+! grep -qE '螺丝|螺母|G002' <<<"$text" || fail "restricted PDF shows what the user may not see:"$'\n'"$text"
+
 # Refusals: exit 1, the valid choices named, no file.
 refuse() {   # expected text, then the arguments after "report"
   local expected=$1; shift

@@ -93,6 +93,8 @@ TEST(ReportArgumentsTest, RefusesUnknownOptionsFiltersStoragesAndDates)
         {{"--from", "2024-02-30"}, "开始日期 不是有效的日期: 2024-02-30 (格式 YYYY-MM-DD"},
         {{"--to", "2024-3-1"}, "结束日期 不是有效的日期: 2024-3-1"},
         {{"--from"}, "--from 缺少值"},
+        {{"--storage", "一库", "--verbose"}, "没有选项 --verbose，可用的选项"},
+        {{"2024-03-01"}, "没有选项 2024-03-01"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -150,30 +150,29 @@ ReportFilterValues parseReportArguments(const ReportDefinition &definition, cons
 
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args.at(i);
+        const bool generic = arg == QLatin1String("--filter");
+        const ReportOption *target = nullptr;
+        for (const ReportOption &option : options) {
+            if (!generic && !option.option.isEmpty() && option.option == arg)
+                target = &option;
+        }
+        if (!generic && !target)
+            throw DbError(QStringLiteral("没有选项 %1，可用的选项: %2").arg(arg, optionNames(options)));
         if (i + 1 >= args.size())
             throw DbError(QStringLiteral("%1 缺少值").arg(arg));
-        const QString value = args.at(++i);
-        const ReportOption *target = nullptr;
-        QString text = value;
-        if (arg == QLatin1String("--filter")) {
-            const qsizetype equals = value.indexOf(QLatin1Char('='));
+        QString text = args.at(++i);
+        if (generic) {
+            const qsizetype equals = text.indexOf(QLatin1Char('='));
             if (equals < 0)
                 throw DbError(QStringLiteral("--filter 的值应为 条件=值，可用的条件: %1").arg(filterNames(options)));
-            const QString name = value.left(equals);
+            const QString name = text.left(equals);
             for (const ReportOption &option : options) {
                 if (option.filter.caption == name || option.filter.name == name)
                     target = &option;
             }
             if (!target)
                 throw DbError(QStringLiteral("没有条件 \"%1\"，可用的条件: %2").arg(name, filterNames(options)));
-            text = value.mid(equals + 1);
-        } else {
-            for (const ReportOption &option : options) {
-                if (!option.option.isEmpty() && option.option == arg)
-                    target = &option;
-            }
-            if (!target)
-                throw DbError(QStringLiteral("没有选项 %1，可用的选项: %2").arg(arg, optionNames(options)));
+            text = text.mid(equals + 1);
         }
         values.values.insert(target->filter.name, parseValue(target->filter, text, entries));
     }

@@ -82,3 +82,60 @@ TEST_F(SalesReportsTest, DetailFiltersAndStorageRights)
     v.values["Cmb_Storage"] = 2;
     EXPECT_EQ(rows(d, v, {"Amount"}, clerk), (QStringList{"20"}));
 }
+
+TEST_F(SalesReportsTest, GoodsRankingByMoneyLeavesOutZeroLinesAndKeepsDeletedGoods)
+{
+    bill(2, "2026-03-07 12:00:00", "王五", {{9, 1, 2, 50}});    // goods 9 was deleted since
+    const ReportDefinition d = SalesReports::goodsRanking();
+    const auto ranking = [&](const ReportFilterValues &v) {
+        const BoundSql sql = d.statement(v, db(), Session{});
+        QSqlQuery q = db().exec(sql.sql, sql.params);
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("%1 %2 %3 %4").arg(q.value("GoodsName").toString()).arg(q.value("Amount").toDouble())
+                       .arg(q.value("SalePrice").toDouble()).arg(q.value("TotalMoney").toDouble());
+        return out;
+    };
+    // 螺丝: 10×4 + 20×6 + 1×7 = 167 for 31; 螺母: 5 and −5 sum to 0 (average guarded to 0).
+    EXPECT_EQ(ranking({}), (QStringList{QStringLiteral("螺丝 31 %1 167").arg(167.0 / 31), "(已删除) 2 50 100", "螺母 0 0 0"}));
+    ReportFilterValues day;
+    day.values["Edt_StartDate"] = QDate(2026, 3, 6);
+    day.values["Edt_EndDate"] = QDate(2026, 3, 6);
+    EXPECT_EQ(ranking(day), QStringList{"螺丝 1 7 7"});
+}
+
+TEST_F(SalesReportsTest, CustomerRankingWithReturnsAndItsTwoDrillDowns)
+{
+    db().exec("INSERT INTO CustomerInfo (CustomerID, CustomerName, CustomerKind) VALUES (7, '张三', 2), (8, '赵六', 2)");
+    db().exec("INSERT INTO StockBill (StockTypeID, StockDate, ProviderID, ShouldPay) VALUES (2, ?, 7, 12), (2, ?, 8, 99)",
+              {Database::dateTimeParam(QDateTime(QDate(2026, 3, 9), QTime(9, 0))),
+               Database::dateTimeParam(QDateTime(QDate(2026, 3, 9), QTime(9, 0)))});
+    db().exec("UPDATE ShipmentBill SET ShouldReceive = 160 WHERE CustomerName = '张三'");
+    db().exec("UPDATE ShipmentBill SET ShouldReceive = 7 WHERE CustomerName = '李四'");
+    bill(1, "2026-03-08 10:00:00", "张三", {{1, 1, 2, 4}});    // another stock-out kind: not in the ranking, in the drill-downs
+    const ReportDefinition d = SalesReports::customerRanking();
+    const auto list = [&](const ReportDefinition &def, const ReportFilterValues &v, const QStringList &fields) {
+        const BoundSql sql = def.statement(v, db(), Session{});
+        QSqlQuery q = db().exec(sql.sql, sql.params);
+        QStringList out;
+        while (q.next()) {
+            QStringList parts;
+            for (const QString &f : fields)
+                parts << (q.value(f).typeId() == QMetaType::QString ? q.value(f).toString() : QString::number(q.value(f).toDouble()));
+            out << parts.join(' ');
+        }
+        return out;
+    };
+    // 赵六 returned goods but bought none: not listed.
+    EXPECT_EQ(list(d, {}, {"CustomerName", "ShouldReceive", "ShouldPay", "Balance"}), (QStringList{"张三 160 12 148", "李四 7 0 7"}));
+    ReportFilterValues drill;
+    drill.values["Edt_CustomerName"] = QString("张三");
+    drill.values["Edt_StartDate"] = QDate(2026, 3, 1);
+    drill.values["Edt_EndDate"] = QDate(2026, 3, 31);
+    QStringList lines = list(SalesReports::customerDetail(), drill, {"GoodsName", "Amount", "TotalPrice"});
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{"螺丝 10 40", "螺丝 2 8", "螺丝 20 120", "螺母 -5 -15", "螺母 5 15"}));
+    QStringList perGoods = list(SalesReports::customerSummary(), drill, {"GoodsName", "Amount", "TotalPrice"});
+    perGoods.sort();
+    EXPECT_EQ(perGoods, (QStringList{"螺丝 32 168", "螺母 0 0"}));
+}

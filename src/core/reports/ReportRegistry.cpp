@@ -1,4 +1,5 @@
 #include "ReportRegistry.h"
+#include "PurchaseReports.h"
 #include "SalesReports.h"
 
 namespace ReportRegistry {
@@ -6,8 +7,12 @@ namespace ReportRegistry {
 const QList<ReportEntry> &entries()
 {
     static const QList<ReportEntry> list = {
+        {QStringLiteral("N41"), QStringLiteral("采购分类汇总表"), PurchaseReports::byType},
+        {QStringLiteral("N23"), QStringLiteral("采购明细表"), PurchaseReports::detail},
+        {QStringLiteral("M_SaleTop"), QStringLiteral("供应商排行榜"), PurchaseReports::supplierRanking},
         {QStringLiteral("M_DayReport"), QStringLiteral("销售日报"), SalesReports::daily},
         {QStringLiteral("N_SaleDetail"), QStringLiteral("销售明细表"), SalesReports::detail},
+        {QStringLiteral("N_GoodsSaleTop"), QStringLiteral("商品销售排行榜"), SalesReports::goodsRanking},
     };
     return list;
 }

@@ -1,33 +1,11 @@
 #include "SalesReports.h"
+#include "ReportSql.h"
 #include "access/Session.h"
 #include "data/Database.h"
 #include "data/StorageAccess.h"
 #include "data/TextHelpers.h"
 
-namespace {
-
-// Dates cover whole days: the end is compared as "before the next day".
-void appendDateRange(BoundSql &sql, const QString &column, const QDate &from, const QDate &to)
-{
-    if (from.isValid())
-        sql.append(QStringLiteral(" AND %1 >= ?").arg(column), {Database::dateParam(from)});
-    if (to.isValid())
-        sql.append(QStringLiteral(" AND %1 < ?").arg(column), {Database::dateParam(to.addDays(1))});
-}
-
-void appendLike(BoundSql &sql, const QString &column, const QString &text)
-{
-    if (!text.isEmpty())
-        sql.append(QStringLiteral(" AND %1 LIKE ?").arg(column) + Database::likeEscape(), {Database::likeContains(text)});
-}
-
-QString period(const ReportFilterValues &v)
-{
-    return formatDate(v.date(QStringLiteral("Edt_StartDate"))) + QStringLiteral("至") +
-           formatDate(v.date(QStringLiteral("Edt_EndDate")));
-}
-
-} // namespace
+using namespace ReportSql;
 
 namespace SalesReports {
 
@@ -124,14 +102,7 @@ ReportDefinition detail()
         appendLike(sql, QStringLiteral("B.GoodCode"), v.text(QStringLiteral("Edt_GoodCode")));
         appendLike(sql, QStringLiteral("B.Spec"), v.text(QStringLiteral("Edt_Spec")));
         appendLike(sql, QStringLiteral("B.Model"), v.text(QStringLiteral("Edt_Model")));
-        const int storage = v.storageId(QStringLiteral("Cmb_Storage"));
-        if (storage > 0) {
-            sql.append(QStringLiteral(" AND A.StorageID = ?"), {storage});
-        } else if (session.UserType > 0) {
-            QVariantList params;
-            const QString list = placeholderList(StorageAccess(db).allowedStorageIds(session), params);
-            sql.append(QStringLiteral(" AND (A.StorageID IN (%1) OR A.StorageID = 0)").arg(list), params);
-        }
+        appendStorageRights(sql, QStringLiteral("A.StorageID"), v.storageId(QStringLiteral("Cmb_Storage")), db, session);
         return sql;
     };
     d.columns = {{"GoodsTypeName", "商品分类"}, {"StorageName", "出货仓库"}, {"GoodsName", "商品名称"},
@@ -157,6 +128,156 @@ ReportDefinition detail()
                       {"GoodsUnitName", "单位", 12}, {"Amount", "数量", 20, true}, {"Price", "单价", 20},
                       {"TotalPrice", "总价", 25, true}, {"StorageName", "仓库", 25}};
     d.subtitle = period;
+    return d;
+}
+
+ReportDefinition goodsRanking()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_ReportSaleTop");
+    d.caption = QStringLiteral("商品销售排行榜");
+    d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
+    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT COALESCE(T2.GoodsName, '(已删除)') AS GoodsName, T2.GoodCode, T2.Spec, T2.Model, T2.Brand, "
+            "T3.GoodsUnitName, T1.GoodsID, T1.Amount, T1.SalePrice, T1.TotalMoney "
+            "FROM (SELECT B.GoodsID, SUM(B.Amount) AS Amount, "
+            "CASE WHEN SUM(B.Amount) = 0 THEN 0 ELSE SUM(B.Amount * B.UnitPrice) / SUM(B.Amount) END AS SalePrice, "
+            "SUM(B.Amount * B.UnitPrice) AS TotalMoney FROM ShipmentBill A JOIN ShipmentDetail B "
+            "ON A.ShipmentBillID = B.ShipmentBillID WHERE B.Amount <> 0 AND A.ShipmentTypeID = 2"));
+        appendDateRange(sql, QStringLiteral("A.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
+                        v.date(QStringLiteral("Edt_EndDate")));
+        sql.append(QStringLiteral(" GROUP BY B.GoodsID) T1 LEFT JOIN GoodsInfo T2 ON T1.GoodsID = T2.GoodsID "
+                                  "LEFT JOIN GoodsUnit T3 ON T2.GoodsUnitID = T3.GoodsUnitID "
+                                  "ORDER BY T1.TotalMoney DESC, GoodsName"));
+        return sql;
+    };
+    d.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "型号"},
+                 {"Brand", "品牌"}, {"GoodsUnitName", "商品单位"}, {"Amount", "销售数量"}, {"SalePrice", "销售均价"},
+                 {"TotalMoney", "销售金额", false, FieldFormat::Money}, {"GoodsID", "GoodsID", true}};
+    d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalMoney")};
+    d.footerCaptionField = QStringLiteral("GoodsName");
+    d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                       {"GoodsUnitName", "单位"}, {"Amount", "销售数量"}, {"SalePrice", "销售均价"},
+                       {"TotalMoney", "销售金额", FieldFormat::Money}};
+    d.exportFileName = QStringLiteral("商品销售排行表");
+    d.printColumns = {{"RecID", "序号", 12}, {"GoodsName", "商品名称", 50}, {"GoodCode", "商品编码", 28},
+                      {"Spec", "商品规格", 25}, {"GoodsUnitName", "单位", 14}, {"Amount", "销售数量", 24, true},
+                      {"SalePrice", "销售均价", 24}, {"TotalMoney", "销售金额", 28, true}};
+    d.subtitle = period;
+    return d;
+}
+
+ReportDefinition customerRanking()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_CustomerTop");
+    d.caption = QStringLiteral("客户排行榜");
+    d.filters = periodFilters(DateDefault::Empty, DateDefault::Empty);
+    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+        const QDate from = v.date(QStringLiteral("Edt_StartDate"));
+        const QDate to = v.date(QStringLiteral("Edt_EndDate"));
+        // Sales per customer name with the purchase returns of the same name; returns of
+        // customers without sales are not listed.
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT S.CustomerID, S.CustomerName, S.ShouldReceive, COALESCE(R.ShouldPay, 0) AS ShouldPay, "
+            "S.ShouldReceive - COALESCE(R.ShouldPay, 0) AS Balance FROM (SELECT MAX(CustomerID) AS CustomerID, "
+            "SUM(ShouldReceive) AS ShouldReceive, CustomerName FROM ShipmentBill WHERE ShipmentTypeID = 2"));
+        appendDateRange(sql, QStringLiteral("ShipmentDate"), from, to);
+        sql.append(QStringLiteral(" GROUP BY CustomerName) S LEFT JOIN (SELECT B.CustomerName, SUM(A.ShouldPay) AS ShouldPay "
+                                  "FROM StockBill A JOIN CustomerInfo B ON A.ProviderID = B.CustomerID WHERE A.StockTypeID = 2"));
+        appendDateRange(sql, QStringLiteral("A.StockDate"), from, to);
+        sql.append(QStringLiteral(" GROUP BY B.CustomerName) R ON R.CustomerName = S.CustomerName "
+                                  "ORDER BY S.ShouldReceive DESC, S.CustomerName"));
+        return sql;
+    };
+    d.columns = {{"CustomerName", "客户名称"}, {"ShouldReceive", "采购总额", false, FieldFormat::Money},
+                 {"ShouldPay", "退货总额", false, FieldFormat::Money}, {"Balance", "实际金额", false, FieldFormat::Money},
+                 {"CustomerID", "CustomerID", true}};
+    d.footerSums = {QStringLiteral("ShouldReceive")};
+    d.footerCaptionField = QStringLiteral("CustomerName");
+    d.exportColumns = {{"RecId", "序号"}, {"CustomerName", "客户名称"}, {"ShouldReceive", "采购金额", FieldFormat::Money}};
+    d.exportFileName = QStringLiteral("客户排行榜");
+    d.printColumns = {{"RecID", "序号", 12}, {"CustomerName", "客户名称", 70}, {"ShouldReceive", "采购总额", 40, true}};
+    d.subtitle = period;
+    return d;
+}
+
+namespace {
+
+QList<ReportFilter> customerFilters()
+{
+    QList<ReportFilter> filters{ReportFilter::text(QStringLiteral("Edt_CustomerName"), QStringLiteral("客户名称"))};
+    filters << periodFilters(DateDefault::Empty, DateDefault::Empty);
+    return filters;
+}
+
+// The customer's stock-out lines of the period: every kind, the exact name on the bill.
+void appendCustomerLines(BoundSql &sql, const ReportFilterValues &v)
+{
+    sql.append(QStringLiteral(" FROM ShipmentBill A JOIN ShipmentDetail B ON A.ShipmentBillID = B.ShipmentBillID "
+                              "JOIN GoodsInfo C ON B.GoodsID = C.GoodsID WHERE A.CustomerName = ?"),
+               {v.text(QStringLiteral("Edt_CustomerName"))});
+    appendDateRange(sql, QStringLiteral("A.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
+                    v.date(QStringLiteral("Edt_EndDate")));
+}
+
+} // namespace
+
+ReportDefinition customerDetail()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_CustomerDetail");
+    d.caption = QStringLiteral("客户采购详细");
+    d.filters = customerFilters();
+    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+        BoundSql sql;
+        sql.append(QStringLiteral("SELECT A.ShipmentDate, C.GoodsName, C.GoodCode, C.Spec, B.Amount, B.UnitPrice, "
+                                  "B.Amount * B.UnitPrice AS TotalPrice"));
+        appendCustomerLines(sql, v);
+        return sql;
+    };
+    d.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"ShipmentDate", "交易日期"},
+                 {"Amount", "数量"}, {"UnitPrice", "单价"}, {"TotalPrice", "总价", false, FieldFormat::Money}};
+    d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalPrice")};
+    d.footerCaptionField = QStringLiteral("GoodsName");
+    d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                       {"ShipmentDate", "交易时间"}, {"Amount", "数量"}, {"UnitPrice", "单价"},
+                       {"TotalPrice", "总价", FieldFormat::Money}};
+    d.exportFileName = QStringLiteral("客户采购详细");
+    d.printColumns = {{"RecID", "序号", 12}, {"ShipmentDate", "交易日期", 34}, {"GoodsName", "商品名称", 50},
+                      {"GoodCode", "商品编码", 28}, {"Spec", "商品规格", 25}, {"Amount", "数量", 22, true},
+                      {"UnitPrice", "单价", 22}, {"TotalPrice", "总价", 26, true}};
+    d.subtitle = [](const ReportFilterValues &v) { return v.text(QStringLiteral("Edt_CustomerName")) + QLatin1Char(' ') + period(v); };
+    return d;
+}
+
+ReportDefinition customerSummary()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_CustomerStockCol");
+    d.caption = QStringLiteral("客户采购汇总");
+    d.filters = customerFilters();
+    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+        BoundSql sql;
+        sql.append(QStringLiteral("SELECT B.GoodsID, MAX(C.GoodsName) AS GoodsName, MAX(C.GoodCode) AS GoodCode, "
+                                  "MAX(C.Spec) AS Spec, SUM(B.Amount) AS Amount, SUM(B.Amount * B.UnitPrice) AS TotalPrice"));
+        appendCustomerLines(sql, v);
+        sql.append(QStringLiteral(" GROUP BY B.GoodsID"));
+        return sql;
+    };
+    d.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Amount", "数量"},
+                 {"TotalPrice", "总价", false, FieldFormat::Money}, {"GoodsID", "GoodsID", true}};
+    d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalPrice")};
+    d.footerCaptionField = QStringLiteral("GoodsName");
+    d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                       {"Amount", "数量"}, {"TotalPrice", "总价", FieldFormat::Money}};
+    d.exportFileName = QStringLiteral("客户采购汇总");
+    d.printColumns = {{"RecID", "序号", 12}, {"GoodsName", "商品名称", 55}, {"GoodCode", "商品编码", 30},
+                      {"Spec", "商品规格", 28}, {"Amount", "数量", 24, true}, {"TotalPrice", "总价", 28, true}};
+    d.subtitle = [](const ReportFilterValues &v) { return v.text(QStringLiteral("Edt_CustomerName")) + QLatin1Char(' ') + period(v); };
     return d;
 }
 

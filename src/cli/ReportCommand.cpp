@@ -1,16 +1,16 @@
 #include "AdminContext.h"
 #include "access/LoginService.h"
 #include "data/DbError.h"
-#include "data/StorageAccess.h"
 #include "reports/ReportArguments.h"
+#include "reports/ReportLookups.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportRegistry.h"
-#include <QSqlQuery>
 
 namespace {
 
 const QString kUsage = QStringLiteral(
-    "report list | 报表名称 [--from 日期] [--to 日期] [--date 日期] [--storage 仓库] [--keyword 文字] "
+    "report list | 报表名称 [--from 日期] [--to 日期] [--date 日期] [--year N --month N] [--storage 仓库] [--partner 往来单位] "
+    "[--keyword 文字] "
     "[--filter 条件=值 …] (--csv 文件 | --xlsx 文件 | --pdf 文件) [--user 登录名]  报表输出为文件\n"
     "      report list 列出报表及其条件；未给出的条件取界面的默认值，空值 \"\" 表示不限；--user 默认 Admin");
 
@@ -29,22 +29,20 @@ int listReports(AdminContext &ctx)
 ReportEntries filterEntries(Database &db, const Session &session)
 {
     return [&db, &session](const ReportFilter &filter) {
-        QList<LookupItem> items;
         switch (filter.kind) {
-        case FilterKind::Storage: {
-            const QList<int> allowed = StorageAccess(db).allowedStorageIds(session);
-            QSqlQuery q = db.exec(QStringLiteral("SELECT StorageID, StorageName FROM StorageInfo ORDER BY StorageID"));
-            while (q.next()) {
-                if (allowed.contains(q.value(0).toInt()))
-                    items.append({q.value(1).toString(), q.value(0).toString()});
-            }
-            break;
-        }
+        case FilterKind::Lookup:
+            return ReportLookups::items(db, session, filter.lookup);
+        case FilterKind::Choice:
+            return filter.choices;
+        case FilterKind::Partner:
+            return Lookups::comboItems(db, QStringLiteral("CustomerInfo"), QStringLiteral("CustomerName"),
+                                       QStringLiteral("CustomerID"), {{QStringLiteral("CustomerKind"), {int(filter.partnerKind)}}});
         case FilterKind::Date:
+        case FilterKind::YearMonth:
         case FilterKind::Text:
             break;
         }
-        return items;
+        return QList<LookupItem>();
     };
 }
 

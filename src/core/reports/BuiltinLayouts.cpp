@@ -17,7 +17,7 @@ ReportItem layoutItem(ItemKind kind, QRectF rect, const QString &value, double s
 }
 
 ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &columns,
-                           QPageLayout::Orientation orientation)
+                           QPageLayout::Orientation orientation, const QList<ColumnBand> &bands)
 {
     ReportLayout layout;
     layout.title = title;
@@ -42,14 +42,35 @@ ReportLayout TabularLayout(const QString &title, const QList<ReportColumn> &colu
     head.items << layoutItem(ItemKind::Field, {0, 17, width / 2, 5}, QStringLiteral("CorpName"), 9, left);
     head.items << layoutItem(ItemKind::PrintTime, {width / 2, 17, width / 2, 5}, QString(), 9, right);
 
-    ReportBand header{BandKind::ColumnHeader, 7, {}, {}};
+    const double capHeight = 7;
+    const double bandHeight = bands.isEmpty() ? 0 : 7;
+    ReportBand header{BandKind::ColumnHeader, capHeight + bandHeight, {}, {}};
+    const auto bandOf = [&bands](const QString &field) -> const ColumnBand * {
+        for (const ColumnBand &b : bands) {
+            if (b.fields.contains(field, Qt::CaseInsensitive))
+                return &b;
+        }
+        return nullptr;
+    };
     ReportBand detail{BandKind::Detail, 6, {}, {}};
     ReportBand summary{BandKind::Summary, 7, {}, {}};
     double x = 0;
     for (int i = 0; i < columns.size(); ++i) {
         const ReportColumn &c = columns.at(i);
         const double w = c.width * scale;
-        ReportItem cap = layoutItem(ItemKind::Label, {x, 0, w, 7}, c.caption, 9, centre, BorderAll);
+        const ColumnBand *band = bandOf(c.field);
+        if (band && (i == 0 || bandOf(columns.at(i - 1).field) != band)) {
+            // The band's caption over the run of its columns that starts here.
+            double span = 0;
+            for (int j = i; j < columns.size() && bandOf(columns.at(j).field) == band; ++j)
+                span += columns.at(j).width * scale;
+            ReportItem over = layoutItem(ItemKind::Label, {x, 0, span, bandHeight}, band->caption, 9, centre, BorderAll);
+            over.bold = true;
+            header.items << over;
+        }
+        const double capTop = band ? bandHeight : 0;
+        ReportItem cap = layoutItem(ItemKind::Label, {x, capTop, w, capHeight + bandHeight - capTop}, c.caption, 9, centre,
+                                    BorderAll);
         cap.bold = true;
         header.items << cap;
         const bool named = GridFieldFormat(c.field.toLower()) != FieldFormat::None;

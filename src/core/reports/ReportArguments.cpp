@@ -3,6 +3,10 @@
 
 namespace {
 
+// One year + month filter takes two options.
+const QString kYear = QStringLiteral("--year");
+const QString kMonth = QStringLiteral("--month");
+
 int countKind(const ReportDefinition &definition, FilterKind kind)
 {
     int count = 0;
@@ -22,10 +26,15 @@ QString kindText(FilterKind kind)
     switch (kind) {
     case FilterKind::Date:
         return QStringLiteral("YYYY-MM-DD");
+    case FilterKind::YearMonth:
+        return QStringLiteral("YYYY-MM");
     case FilterKind::Text:
         return QStringLiteral("文字");
-    case FilterKind::Storage:
+    case FilterKind::Lookup:
+    case FilterKind::Choice:
         return QStringLiteral("名称");
+    case FilterKind::Partner:
+        return QStringLiteral("往来单位名称");
     }
     return {};
 }
@@ -36,6 +45,8 @@ QString optionNames(const QList<ReportOption> &options)
     for (const ReportOption &option : options) {
         if (!option.option.isEmpty())
             names << option.option;
+        if (option.option == kYear)
+            names << kMonth;
     }
     names << QStringLiteral("--filter 名称=值");
     return names.join(QStringLiteral(", "));
@@ -75,12 +86,40 @@ QVariant parseValue(const ReportFilter &filter, const QString &text, const Repor
             throw DbError(QStringLiteral("%1 不是有效的日期: %2 (格式 YYYY-MM-DD，如 2024-03-31)").arg(filter.caption, text));
         return date;
     }
+    case FilterKind::YearMonth: {
+        const QDate month = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM"));
+        if (!month.isValid())
+            throw DbError(QStringLiteral("%1 不是有效的年月: %2 (格式 YYYY-MM，如 2024-03)").arg(filter.caption, text));
+        return month;
+    }
     case FilterKind::Text:
         return text;
-    case FilterKind::Storage:
+    case FilterKind::Lookup:
+    case FilterKind::Partner:
         return text.trimmed().isEmpty() ? 0 : entryKey(filter, text, entries(filter)).toInt();
+    case FilterKind::Choice:
+        return entryKey(filter, text, entries(filter));
     }
     return {};
+}
+
+// The month with its year (--year) or its month (--month) replaced; the years are those the
+// screen offers.
+QDate monthPart(const ReportFilter &filter, bool year, const QString &text, QDate month, const QDate &today)
+{
+    if (!month.isValid())
+        month = QDate(today.year(), today.month(), 1);
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (year) {
+        const QList<int> years = ReportLookups::reportYears(today.year());
+        if (!ok || !years.contains(number))
+            throw DbError(QStringLiteral("%1 没有 %2 年，可选 %3 … %4 年").arg(filter.caption, text).arg(years.first()).arg(years.last()));
+        return QDate(number, month.month(), 1);
+    }
+    if (!ok || number < 1 || number > 12)
+        throw DbError(QStringLiteral("%1 没有 %2 月，可选 1 … 12 月").arg(filter.caption, text));
+    return QDate(month.year(), number, 1);
 }
 
 QVariant defaultValue(const ReportFilter &filter, const QDate &today)
@@ -88,10 +127,17 @@ QVariant defaultValue(const ReportFilter &filter, const QDate &today)
     switch (filter.kind) {
     case FilterKind::Date:
         return defaultDate(filter.dateDefault, today);
+    case FilterKind::YearMonth: {
+        const QDate day = defaultDate(filter.dateDefault, today);
+        return day.isValid() ? QDate(day.year(), day.month(), 1) : QDate();
+    }
     case FilterKind::Text:
         return QString();
-    case FilterKind::Storage:
+    case FilterKind::Lookup:
+    case FilterKind::Partner:
         return 0;
+    case FilterKind::Choice:
+        return filter.choices.isEmpty() ? QString() : filter.choices.first().key;
     }
     return {};
 }
@@ -105,6 +151,8 @@ QList<ReportOption> reportOptions(const ReportDefinition &definition)
     int datesSeen = 0;
     bool storageSeen = false;
     bool keywordSeen = false;
+    bool monthSeen = false;
+    bool partnerSeen = false;
     QList<ReportOption> options;
     for (const ReportFilter &filter : definition.filters) {
         QString option;
@@ -122,10 +170,23 @@ QList<ReportOption> reportOptions(const ReportDefinition &definition)
                 keywordSeen = true;
             }
             break;
-        case FilterKind::Storage:
-            if (!storageSeen)
+        case FilterKind::YearMonth:
+            if (!monthSeen)
+                option = kYear;
+            monthSeen = true;
+            break;
+        case FilterKind::Lookup:
+            if (filter.lookup == ReportLookup::Storage && !storageSeen) {
                 option = QStringLiteral("--storage");
-            storageSeen = true;
+                storageSeen = true;
+            }
+            break;
+        case FilterKind::Choice:
+            break;
+        case FilterKind::Partner:
+            if (!partnerSeen)
+                option = QStringLiteral("--partner");
+            partnerSeen = true;
             break;
         }
         options.append({option, filter});
@@ -135,6 +196,8 @@ QList<ReportOption> reportOptions(const ReportDefinition &definition)
 
 QString describeOption(const ReportOption &option)
 {
+    if (option.option == kYear)
+        return QStringLiteral("--year N %1 N  (%2)").arg(kMonth, option.filter.caption);
     if (option.option.isEmpty())
         return QStringLiteral("--filter %1=%2").arg(option.filter.caption, kindText(option.filter.kind));
     return QStringLiteral("%1 %2  (%3)").arg(option.option, kindText(option.filter.kind), option.filter.caption);
@@ -152,8 +215,9 @@ ReportFilterValues parseReportArguments(const ReportDefinition &definition, cons
         const QString &arg = args.at(i);
         const bool generic = arg == QLatin1String("--filter");
         const ReportOption *target = nullptr;
+        const QString wanted = arg == kMonth ? kYear : arg;
         for (const ReportOption &option : options) {
-            if (!generic && !option.option.isEmpty() && option.option == arg)
+            if (!generic && !option.option.isEmpty() && option.option == wanted)
                 target = &option;
         }
         if (!generic && !target)
@@ -174,7 +238,10 @@ ReportFilterValues parseReportArguments(const ReportDefinition &definition, cons
                 throw DbError(QStringLiteral("没有条件 \"%1\"，可用的条件: %2").arg(name, filterNames(options)));
             text = text.mid(equals + 1);
         }
-        values.values.insert(target->filter.name, parseValue(target->filter, text, entries));
+        const QVariant value = target->option == kYear && !generic
+            ? QVariant(monthPart(target->filter, arg == kYear, text, values.date(target->filter.name), today))
+            : parseValue(target->filter, text, entries);
+        values.values.insert(target->filter.name, value);
     }
     return values;
 }

@@ -19,11 +19,50 @@ QString ReportDefinition::missingInput(const ReportFilterValues &values) const
         if (filter.requiredMessage.isEmpty())
             continue;
         const QVariant value = values.values.value(filter.name);
-        const bool empty = filter.kind == FilterKind::Date ? !value.toDate().isValid()
-                         : filter.kind == FilterKind::Storage ? value.toInt() == 0
-                                                              : value.toString().trimmed().isEmpty();
+        bool empty = false;
+        switch (filter.kind) {
+        case FilterKind::Date:
+        case FilterKind::YearMonth:
+            empty = !value.toDate().isValid();
+            break;
+        case FilterKind::Lookup:
+        case FilterKind::Partner:
+            empty = value.toInt() <= 0;
+            break;
+        case FilterKind::Text:
+        case FilterKind::Choice:
+            empty = value.toString().trimmed().isEmpty();
+            break;
+        }
         if (empty)
             return filter.requiredMessage;
     }
     return {};
+}
+
+QList<ExportColumn> ReportDefinition::exportList() const
+{
+    if (!exportColumns.isEmpty())
+        return exportColumns;
+    QList<ExportColumn> list{{QStringLiteral("RecId"), QStringLiteral("序号")}};
+    for (const ReportGridColumn &c : columns) {
+        if (!c.hidden)
+            list.append({c.field, c.caption, c.format});
+    }
+    return list;
+}
+
+ReportDrill ReportDrill::fromRow(const QString &name, const QString &caption, std::function<ReportDefinition()> target,
+                                 const QHash<QString, QString> &filterFromField, const QStringList &carried)
+{
+    ReportDrill drill{name, caption, false, std::move(target), {}};
+    drill.values = [filterFromField, carried](const ReportRow &row, const ReportFilterValues &searched) {
+        ReportFilterValues values;
+        for (auto it = filterFromField.cbegin(); it != filterFromField.cend(); ++it)
+            values.values.insert(it.key(), row.value(it.value()));
+        for (const QString &filter : carried)
+            values.values.insert(filter, searched.values.value(filter));
+        return values;
+    };
+    return drill;
 }

@@ -84,7 +84,7 @@ ListPrint reportListPrint(const ReportDefinition &definition, const ReportFilter
 QList<ExportColumn> reportExportColumns(const ReportDefinition &definition, bool hideGoodsName)
 {
     QList<ExportColumn> columns;
-    for (const ExportColumn &c : definition.exportColumns) {
+    for (const ExportColumn &c : definition.exportList()) {
         if (!(hideGoodsName && isGoodsName(c.field)))
             columns << c;
     }

@@ -11,7 +11,7 @@ struct Session;
 // the rows were read with.
 ListPrint reportListPrint(const ReportDefinition &definition, const ReportFilterValues &searched, bool hideGoodsName);
 
-// The report's export list without 商品名称 when the user may not see goods names.
+// The report's export list (exportList) without 商品名称 when the user may not see goods names.
 QList<ExportColumn> reportExportColumns(const ReportDefinition &definition, bool hideGoodsName);
 
 enum class ReportFileFormat { Csv, Xlsx, Pdf };

@@ -15,8 +15,7 @@ ReportDefinition daily()
     d.formName = QStringLiteral("TFm_ReportSaleDaily");
     d.caption = QStringLiteral("销售日报");
     d.pair = {9, 1};
-    d.filters = {ReportFilter::date(QStringLiteral("Edt_ReportDate"), QStringLiteral("报表日期"), DateDefault::Today,
-                                    QStringLiteral("请选择报表日期!"))};
+    d.filters = {ReportFilter::reportDate(QStringLiteral("Edt_ReportDate"))};
     d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
         const QDate day = v.date(QStringLiteral("Edt_ReportDate"));
         BoundSql sql;

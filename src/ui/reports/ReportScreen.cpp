@@ -1,25 +1,32 @@
 #include "ReportScreen.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/GuardedSlot.h"
-#include "OptionalDateEdit.h"
+#include "ReportFilterInputs.h"
 #include "ListPrint.h"
 #include "app/AppContext.h"
-#include "data/StorageAccess.h"
 #include "inventory/StockQueries.h"
 #include "reports/NumberedRows.h"
 #include "reports/ReportOutput.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ExportWizard.h"
-#include "widgets/FillComboFromTable.h"
 #include "widgets/GridStyle.h"
-#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+
+namespace {
+
+bool isGoodsName(const QString &field)
+{
+    return field.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget *parent)
     : QWidget(parent), m_ctx(ctx), m_definition(std::move(definition))
@@ -31,48 +38,84 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
 
     auto *tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction *printAction = tools->addAction(QStringLiteral("打印(&P)"), this, GuardedSlot(this, [this] { print(); }));
-    printAction->setObjectName(QStringLiteral("TB_Print"));
-    if (m_definition.pair.typeId != 0) {
+    if (m_definition.hasPrint) {
+        tools->addAction(QStringLiteral("打印(&P)"), this, GuardedSlot(this, [this] { print(); }))
+            ->setObjectName(QStringLiteral("TB_Print"));
+    }
+    if (m_definition.hasDesign && m_definition.pair.typeId != 0) {
         tools->addAction(QStringLiteral("报表设计(&R)"), this, GuardedSlot(this, &ReportScreen::designLayouts))
             ->setObjectName(QStringLiteral("TB_Design"));
     }
-    QAction *exportAction = tools->addAction(QStringLiteral("导出(&E)"), this, GuardedSlot(this, &ReportScreen::exportRows));
-    exportAction->setObjectName(QStringLiteral("TB_Export"));
+    if (m_definition.hasExport) {
+        tools->addAction(QStringLiteral("导出(&E)"), this, GuardedSlot(this, &ReportScreen::exportRows))
+            ->setObjectName(QStringLiteral("TB_Export"));
+    }
+    for (int i = 0; i < m_definition.drills.size(); ++i) {
+        tools->addAction(m_definition.drills.at(i).caption, this, GuardedSlot(this, [this, i] { drillDown(i); }))
+            ->setObjectName(m_definition.drills.at(i).name);
+    }
     tools->addAction(QStringLiteral("退出(&X)"), this, [this] { CloseChildWindow(this); })->setObjectName(QStringLiteral("TB_Exit"));
 
-    m_grid = new DataGrid(this);
-    m_model = new QueryModel(ctx.database(), m_grid);
-    QHash<QString, QString> captions;
-    QStringList hidden;
-    for (const ReportGridColumn &c : m_definition.columns) {
-        captions.insert(c.field, c.caption);
-        if (c.format)
-            m_model->setFieldFormat(c.field, *c.format);
-        if (c.hidden || (m_hideGoodsName && c.field.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) == 0))
-            hidden << c.field;
+    m_grid = buildGrid(m_definition.columns, m_definition.footerSums, m_definition.footerCaptionField,
+                       QStringLiteral("MainCfg.Ini"));
+    m_model = m_grid->model();
+    m_grid->setColumnBands(m_definition.columnBands);
+    for (int i = 0; i < m_definition.drills.size(); ++i) {
+        if (m_definition.drills.at(i).onDoubleClick)
+            connect(m_grid, &DataGrid::rowActivated, this, GuardedSlot(this, [this, i] { drillDown(i); }));
     }
-    m_model->setCaptions(captions);
-    m_model->setHiddenFields(hidden);
-    m_grid->setModel(m_model);
-    ApplyGridStyle(*m_grid, ctx.decimals);
-    if (!m_definition.footerCaptionField.isEmpty())
-        m_grid->setFooterCaption(m_definition.footerCaptionField, QStringLiteral("合计："));
-    for (const QString &field : m_definition.footerSums)
-        m_grid->setFooterSum(field);
-    m_grid->setLayoutFile(ctx.paths.LayoutDir, m_definition.formName);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tools);
     layout->addWidget(buildFilters());
-    layout->addWidget(m_grid, 1);
-    resize(900, 560);
+    if (const auto &lower = m_definition.detailGrid) {
+        m_detail = buildGrid(lower->columns, lower->footerSums, lower->footerCaptionField, QStringLiteral("DetailCfg.Ini"));
+        m_detail->setObjectName(QStringLiteral("DetailGrid"));
+        auto *splitter = new QSplitter(Qt::Vertical, this);
+        splitter->setObjectName(QStringLiteral("ReportSplitter"));
+        splitter->addWidget(m_grid);
+        splitter->addWidget(m_detail);
+        splitter->setChildrenCollapsible(false);
+        layout->addWidget(splitter, 1);
+        connect(m_grid, &DataGrid::currentRowChanged, this, GuardedSlot(this, &ReportScreen::reloadDetail));
+    } else {
+        layout->addWidget(m_grid, 1);
+    }
+    resize(900, m_detail ? 680 : 560);
 }
 
 ReportScreen::~ReportScreen()
 {
     m_grid->saveLayout();
+    if (m_detail)
+        m_detail->saveLayout();
+}
+
+DataGrid *ReportScreen::buildGrid(const QList<ReportGridColumn> &columns, const QStringList &sums,
+                                  const QString &captionField, const QString &layoutSuffix)
+{
+    auto *grid = new DataGrid(this);
+    auto *model = new QueryModel(m_ctx.database(), grid);
+    QHash<QString, QString> captions;
+    QStringList hidden;
+    for (const ReportGridColumn &c : columns) {
+        captions.insert(c.field, c.caption);
+        if (c.format)
+            model->setFieldFormat(c.field, *c.format);
+        if (c.hidden || (m_hideGoodsName && isGoodsName(c.field)))
+            hidden << c.field;
+    }
+    model->setCaptions(captions);
+    model->setHiddenFields(hidden);
+    grid->setModel(model);
+    ApplyGridStyle(*grid, m_ctx.decimals);
+    if (!captionField.isEmpty())
+        grid->setFooterCaption(captionField, QStringLiteral("合计："));
+    for (const QString &field : sums)
+        grid->setFooterSum(field);
+    grid->setLayoutFile(m_ctx.paths.LayoutDir, m_definition.formName, layoutSuffix);
+    return grid;
 }
 
 QWidget *ReportScreen::buildFilters()
@@ -82,29 +125,9 @@ QWidget *ReportScreen::buildFilters()
     const int perRow = 6;
     int index = 0;
     for (const ReportFilter &filter : m_definition.filters) {
-        QWidget *input = nullptr;
-        switch (filter.kind) {
-        case FilterKind::Date:
-            input = new OptionalDateEdit(filter.dateDefault, panel);
-            break;
-        case FilterKind::Text: {
-            auto *edit = new QLineEdit(panel);
+        QWidget *input = CreateFilterInput(filter, m_ctx, m_prompter, panel);
+        if (auto *edit = qobject_cast<QLineEdit *>(input); edit && filter.kind == FilterKind::Text)
             connect(edit, &QLineEdit::returnPressed, this, GuardedSlot(this, &ReportScreen::search));
-            input = edit;
-            break;
-        }
-        case FilterKind::Storage: {
-            auto *combo = new QComboBox(panel);
-            QVariantList allowed;
-            for (int id : StorageAccess(m_ctx.database()).allowedStorageIds(m_ctx.session))
-                allowed << id;
-            FillComboFromTable(combo, m_ctx.database(), QStringLiteral("StorageInfo"), QStringLiteral("StorageName"),
-                               QStringLiteral("StorageID"), {{QStringLiteral("StorageID"), allowed}});
-            input = combo;
-            break;
-        }
-        }
-        input->setObjectName(filter.name);
         m_inputs.insert(filter.name, input);
         auto *label = new QLabel(filter.caption, panel);
         label->setBuddy(input);
@@ -123,15 +146,19 @@ QWidget *ReportScreen::buildFilters()
 ReportFilterValues ReportScreen::filterValues() const
 {
     ReportFilterValues values;
-    for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it) {
-        if (auto *date = qobject_cast<OptionalDateEdit *>(it.value()))
-            values.values.insert(it.key(), date->value());
-        else if (auto *edit = qobject_cast<QLineEdit *>(it.value()))
-            values.values.insert(it.key(), edit->text());
-        else if (auto *combo = qobject_cast<QComboBox *>(it.value()))
-            values.values.insert(it.key(), qMax(0, combo->currentData().toInt()));
-    }
+    for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
+        values.values.insert(it.key(), FilterInputValue(it.value()));
     return values;
+}
+
+void ReportScreen::setFixedValues(const ReportFilterValues &values)
+{
+    for (auto it = values.values.cbegin(); it != values.values.cend(); ++it) {
+        if (QWidget *input = m_inputs.value(it.key())) {
+            SetFilterInputValue(input, it.value(), m_ctx);
+            input->setEnabled(false);
+        }
+    }
 }
 
 bool ReportScreen::search()
@@ -148,10 +175,64 @@ bool ReportScreen::search()
         m_searched = values;
     } catch (const DbError &e) {
         m_model->clear();
+        if (m_detail)
+            m_detail->model()->clear();
         m_prompter.error(this, e.message());
         return false;
     }
+    if (m_detail) {
+        // The lower grid shows the lines of the first row until another is selected.
+        if (m_model->rowCount() > 0 && m_grid->currentRow() < 0)
+            m_grid->view()->selectRow(0);
+        reloadDetail();
+    }
     return true;
+}
+
+ReportRow ReportScreen::selectedRow() const
+{
+    ReportRow row;
+    const int current = m_grid->currentRow();
+    if (current < 0 || current >= m_model->rowCount())
+        return row;
+    for (const QString &field : m_model->fieldNames()) {
+        if (field != QueryModel::kRowNumberField)
+            row.insert(field, m_model->value(current, field));
+    }
+    // The declared spelling as well, whatever case the database gives its columns.
+    for (const ReportGridColumn &c : m_definition.columns)
+        row.insert(c.field, m_model->value(current, c.field));
+    return row;
+}
+
+void ReportScreen::reloadDetail()
+{
+    if (!m_detail)
+        return;
+    const ReportRow row = selectedRow();
+    const QString keyField = m_definition.detailGrid->keyField;
+    if (row.isEmpty()) {
+        m_detail->model()->clear();
+        return;
+    }
+    const BoundSql sql = m_definition.detailGrid->statement(m_model->value(m_grid->currentRow(), keyField), m_searched,
+                                                            m_ctx.database(), m_ctx.session);
+    m_detail->model()->setQuery(sql.sql, sql.params);
+}
+
+ReportScreen *ReportScreen::drillDown(int index)
+{
+    const ReportRow row = selectedRow();
+    if (row.isEmpty() || index < 0 || index >= m_definition.drills.size())
+        return nullptr;
+    const ReportDrill &drill = m_definition.drills.at(index);
+    auto *screen = new ReportScreen(m_ctx, drill.target(), this);
+    screen->setWindowFlag(Qt::Dialog);
+    screen->setWindowModality(Qt::ApplicationModal);
+    screen->setPrompter(m_prompter);
+    screen->setFixedValues(drill.values(row, m_searched));
+    screen->show();
+    return screen;
 }
 
 ReportPreviewWindow *ReportScreen::print()
@@ -183,8 +264,18 @@ void ReportScreen::exportRows()
 void ReportScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_shownOnce) {
-        m_shownOnce = true;
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (m_definition.searchOnShow)
         search();
+    if (m_definition.focusEmptyDate) {
+        for (const ReportFilter &filter : m_definition.filters) {
+            QWidget *input = m_inputs.value(filter.name);
+            if (filter.kind == FilterKind::Date && !FilterInputValue(input).toDate().isValid()) {
+                input->setFocus();
+                break;
+            }
+        }
     }
 }

@@ -9,8 +9,10 @@ class DataGrid;
 class QueryModel;
 class ReportPreviewWindow;
 
-// The one report screen: a tool bar (打印, 导出, 退出), the declared filters with the run
-// button, and a read-only grid with footers over the declared statement.
+// The one report screen: a tool bar (打印, 报表设计, 导出, the declared drill-downs, 退出, as the
+// definition has them), the declared filters with the run button, and a read-only grid with
+// footers over the declared statement; with a detail grid declared, a second grid below a
+// splitter follows the selected row.
 class ReportScreen : public QWidget
 {
     Q_OBJECT
@@ -22,7 +24,10 @@ public:
 
     const ReportDefinition &definition() const { return m_definition; }
     DataGrid *grid() const { return m_grid; }
+    DataGrid *detailGrid() const { return m_detail; }
     ReportFilterValues filterValues() const;
+    // Shows the values and fixes their filters (a drill-down's report).
+    void setFixedValues(const ReportFilterValues &values);
     // Runs the search; false when an input was missing or the database failed (shown).
     bool search();
     // Prints through the pair's default layout, or the built-in one, into the preview.
@@ -30,13 +35,20 @@ public:
     void exportRows();
     // 报表设计: the pair's stored layouts and the designer.
     void designLayouts();
+    // The selected row's values by the declared fields; empty when no row is selected.
+    ReportRow selectedRow() const;
+    // Opens the drill-down's report, modal, for the selected row; nothing when no row is selected.
+    ReportScreen *drillDown(int index);
+    // Reloads the detail grid with the selected row's key (emptied when none).
+    void reloadDetail();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildFilters();
-    bool goodsNameHidden() const { return m_hideGoodsName; }
+    DataGrid *buildGrid(const QList<ReportGridColumn> &columns, const QStringList &sums, const QString &captionField,
+                        const QString &layoutSuffix);
 
     AppContext &m_ctx;
     ReportDefinition m_definition;
@@ -44,6 +56,7 @@ private:
     QHash<QString, QWidget *> m_inputs;
     DataGrid *m_grid;
     QueryModel *m_model;
+    DataGrid *m_detail = nullptr;
     bool m_hideGoodsName = false;
     bool m_shownOnce = false;
     ReportFilterValues m_searched;    // the values the listed rows were read with

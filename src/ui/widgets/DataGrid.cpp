@@ -1,5 +1,6 @@
 #include "DataGrid.h"
 #include "DataGridFooter.h"
+#include "GridColumnBands.h"
 #include "ExportWizard.h"
 #include "GridFindBar.h"
 #include "GridStyle.h"
@@ -84,11 +85,15 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     m_footer = new DataGridFooter(this);
     m_footer->follow(m_view, m_view->horizontalHeader());
     m_footer->hide();
+    m_bands = new GridColumnBands(this);
+    m_bands->follow(m_view, m_view->horizontalHeader());
+    m_bands->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_groupPanel);
+    layout->addWidget(m_bands);
     layout->addWidget(m_stack, 1);
     layout->addWidget(m_footer);
     m_find = new GridFindBar(this);
@@ -185,6 +190,11 @@ int DataGrid::columnOf(const QString &field) const
 }
 
 // ---- footer
+
+void DataGrid::setColumnBands(const QList<ColumnBand> &bands)
+{
+    m_bands->setBands(bands, m_model);
+}
 
 void DataGrid::setFooterSum(const QString &field)
 {

@@ -1,11 +1,13 @@
 #pragma once
 #include "ColumnLayout.h"
 #include "data/QueryModel.h"
+#include "reports/BuiltinLayouts.h"
 #include "reports/TableExport.h"
 #include <QPointer>
 #include <QWidget>
 
 class DataGridFooter;
+class GridColumnBands;
 class GridFindBar;
 class GroupModel;
 class QAction;
@@ -49,6 +51,10 @@ public:
     void setDecimals(const DecimalSettings &decimals);
 
     // Footer row, by field name. Sums and counts cover the whole result, fetched or not.
+    // Captions over runs of columns, in a row above the column headers.
+    void setColumnBands(const QList<ColumnBand> &bands);
+    GridColumnBands *columnBands() const { return m_bands; }
+
     void setFooterSum(const QString &field);
     void setFooterCount(const QString &field);
     void setFooterCaption(const QString &field, const QString &text);
@@ -125,6 +131,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLabel *m_groupPanel = nullptr;
     DataGridFooter *m_footer = nullptr;
+    GridColumnBands *m_bands = nullptr;
     GridFindBar *m_find = nullptr;
     QAction *m_sortAction = nullptr;
     QAction *m_findAction = nullptr;

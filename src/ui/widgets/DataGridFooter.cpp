@@ -51,19 +51,23 @@ void DataGridFooter::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), GridStyle::headerColor());
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(0, 0, width(), 0);
-    if (!m_view || !m_header)
-        return;
-    // The viewport's left edge in this widget's coordinates.
-    const int origin = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
     painter.setPen(palette().color(QPalette::WindowText));
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        const int logical = it.key();
-        if (logical >= m_header->count() || m_header->isSectionHidden(logical))
+        const QRect cell = cellRect(it.key());
+        if (cell.isEmpty())
             continue;
-        const QRect cell(origin + m_header->sectionViewportPosition(logical), 0, m_header->sectionSize(logical), height());
         painter.save();
         painter.setClipRect(cell);
         painter.drawText(cell.adjusted(kCellPadding, 0, -kCellPadding, 0), Qt::AlignVCenter | it.value().alignment, it.value().text);
         painter.restore();
     }
+}
+
+QRect DataGridFooter::cellRect(int logical) const
+{
+    if (!m_view || !m_header || logical < 0 || logical >= m_header->count() || m_header->isSectionHidden(logical))
+        return {};
+    // The viewport's left edge in this widget's coordinates.
+    const int origin = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+    return {origin + m_header->sectionViewportPosition(logical), 0, m_header->sectionSize(logical), height()};
 }

@@ -29,6 +29,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The column's cell in this widget's coordinates; empty when hidden or not followed.
+    QRect cellRect(int logicalColumn) const;
+    QHeaderView *header() const { return m_header; }
 
 private:
     QPointer<QAbstractScrollArea> m_view;

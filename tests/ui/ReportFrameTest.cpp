@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -123,12 +124,14 @@ TEST_F(ReportFrameTest, DetailGridFollowsTheSelectedRowWithItsOwnSums)
                                     },
                                     {{"Amount", "数量"}, {"UnitPrice", "单价"}},
                                     {"Amount"},
-                                    {}};
+                                    {},
+                                    "商品明细"};
     auto screen = open(d);
     DataGrid *lower = screen->detailGrid();
     ASSERT_NE(lower, nullptr);
     EXPECT_TRUE(lower->layoutFilePath().endsWith("TFm_TestPerGoodsDetailCfg.Ini"));
     EXPECT_NE(screen->findChild<QSplitter *>("ReportSplitter"), nullptr);
+    EXPECT_EQ(screen->findChild<QLabel *>("Lbl_DetailCaption")->text(), "商品明细");
     // After the search the first goods' lines are below.
     EXPECT_EQ(lower->model()->totalRowCount(), 2);
     EXPECT_EQ(lower->footerText("Amount"), "5.00");

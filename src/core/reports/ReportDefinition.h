@@ -114,6 +114,7 @@ struct ReportDetailGrid
     QList<ReportGridColumn> columns;
     QStringList footerSums;
     QString footerCaptionField;       // shows "合计："
+    QString caption = {};             // the heading above the lower grid, if any
 };
 
 struct ReportDefinition;

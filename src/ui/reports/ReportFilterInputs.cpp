@@ -53,6 +53,7 @@ PartnerPickerInput::PartnerPickerInput(AppContext &ctx, PartnerKind kind, const 
     connect(choose, &QAction::triggered, this, GuardedSlot(this, &PartnerPickerInput::pick));
     QAction *clear = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
     clear->setObjectName(QStringLiteral("Act_ClearPartner"));
+    clear->setVisible(false);
     connect(clear, &QAction::triggered, this, [this] { setPartner(0, {}); });
 }
 
@@ -60,6 +61,7 @@ void PartnerPickerInput::setPartner(int id, const QString &name)
 {
     m_id = qMax(0, id);
     setText(m_id > 0 ? name : QString());
+    findChild<QAction *>(QStringLiteral("Act_ClearPartner"))->setVisible(m_id > 0);
 }
 
 void PartnerPickerInput::pick()

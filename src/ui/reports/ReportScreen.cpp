@@ -75,7 +75,19 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
         auto *splitter = new QSplitter(Qt::Vertical, this);
         splitter->setObjectName(QStringLiteral("ReportSplitter"));
         splitter->addWidget(m_grid);
-        splitter->addWidget(m_detail);
+        if (lower->caption.isEmpty()) {
+            splitter->addWidget(m_detail);
+        } else {
+            auto *pane = new QWidget(splitter);
+            auto *paneLayout = new QVBoxLayout(pane);
+            paneLayout->setContentsMargins(0, 0, 0, 0);
+            paneLayout->setSpacing(2);
+            auto *heading = new QLabel(lower->caption, pane);
+            heading->setObjectName(QStringLiteral("Lbl_DetailCaption"));
+            paneLayout->addWidget(heading);
+            paneLayout->addWidget(m_detail, 1);
+            splitter->addWidget(pane);
+        }
         splitter->setChildrenCollapsible(false);
         layout->addWidget(splitter, 1);
         connect(m_grid, &DataGrid::currentRowChanged, this, GuardedSlot(this, &ReportScreen::reloadDetail));

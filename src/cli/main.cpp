@@ -74,6 +74,12 @@ static void printCommandUsage(QTextStream &out, const AdminCommand &command, con
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // Without TZ the C library looks at the zone file again for every local time it converts,
+    // which dominates exports of many dated rows; naming the same file reads it once.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
     // Printing (bills, reports) lays out text, which needs the font database of a GUI
     // application; it runs without a display.
     bool prints = false;

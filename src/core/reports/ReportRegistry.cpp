@@ -13,6 +13,7 @@ const QList<ReportEntry> &entries()
         {QStringLiteral("M_DayReport"), QStringLiteral("销售日报"), SalesReports::daily},
         {QStringLiteral("N_SaleDetail"), QStringLiteral("销售明细表"), SalesReports::detail},
         {QStringLiteral("N_GoodsSaleTop"), QStringLiteral("商品销售排行榜"), SalesReports::goodsRanking},
+        {QStringLiteral("N6"), QStringLiteral("客户排行榜"), SalesReports::customerRanking},
     };
     return list;
 }

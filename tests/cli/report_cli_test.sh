@@ -101,7 +101,7 @@ refuse() {   # expected text, then the arguments after "report"
   grep -qF -- "$expected" "$WORK/err" || fail "report $*: no '$expected' in: $(cat "$WORK/err")"
   [ ! -e "$WORK/refused.csv" ] || fail "report $* wrote a file"
 }
-refuse "没有报表 \"销售周报\"，可用的报表: 采购分类汇总表, 采购明细表, 供应商排行榜, 销售日报, 销售明细表, 商品销售排行榜, 客户排行榜" 销售周报
+refuse "没有报表 \"销售周报\"，可用的报表: 采购汇总表, 采购分类汇总表, 采购明细表, 供应商排行榜, 销售日报, 销售月报, 销售汇总表, 销售明细表, 商品销售排行榜, 客户排行榜" 销售周报
 refuse "没有选项 --year，可用的选项: --storage, --from, --to, --filter 名称=值" 销售明细表 --year 2024
 refuse "开始日期 不是有效的日期: 2024-02-30" 销售明细表 --from 2024-02-30
 refuse "没有条件 \"颜色\"" 销售明细表 --filter 颜色=红

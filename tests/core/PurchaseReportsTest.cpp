@@ -102,3 +102,24 @@ TEST_F(PurchaseReportsTest, SupplierRankingByMoneyWithTheSameReceiptsQuantity)
     EXPECT_EQ(rows(d, period(QDate(2026, 3, 1), QDate(2026, 3, 31)), fields), (QStringList{"华东 15 100", "O'Neil 100% 3 30"}));
     EXPECT_EQ(rows(d, period(QDate(2026, 4, 1), QDate()), fields), QStringList{"旧供应商 5 50"});
 }
+
+TEST_F(PurchaseReportsTest, SummaryPerGoodsWithItsReceiptLinesBelow)
+{
+    db().exec("INSERT INTO StockBill (StockBillID, StockTypeID, StockDate, ProviderID, ShouldPay) VALUES (5, 1, ?, 1, 0)",
+              {Database::dateTimeParam(QDateTime(QDate(2026, 3, 21), QTime(8, 0)))});
+    db().exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (5, 2, 1, 5, 9), (5, 2, 1, -10, 9)");
+    const ReportDefinition d = PurchaseReports::summary();
+    const ReportFilterValues march = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    QStringList goods = rows(d, march, {"GoodsID", "Amount", "Price", "TotalPrice"});
+    goods.sort();
+    // Goods 1: 10×5 + 3×10 = 80 for 13; goods 2: 5 + 5 − 10 = 0 is still listed, at price 0.
+    EXPECT_EQ(goods, (QStringList{QStringLiteral("1 13 %1 80").arg(80.0 / 13), "2 0 0 0"}));
+    const BoundSql lines = d.detailGrid->statement(1, march, db(), Session{});
+    EXPECT_EQ(rows(d, march, {"GoodsID"}).size(), 2);
+    QSqlQuery q = db().exec(lines.sql, lines.params);
+    QStringList receipt;
+    while (q.next())
+        receipt << QStringLiteral("%1 %2").arg(q.value("Amount").toDouble()).arg(q.value("StorageName").toString());
+    receipt.sort();
+    EXPECT_EQ(receipt, (QStringList{"10 一库", "3 一库"}));    // the purchase return of 3-05 is not a receipt
+}

@@ -139,3 +139,28 @@ TEST_F(SalesReportsTest, CustomerRankingWithReturnsAndItsTwoDrillDowns)
     perGoods.sort();
     EXPECT_EQ(perGoods, (QStringList{"螺丝 32 168", "螺母 0 0"}));
 }
+
+TEST_F(SalesReportsTest, MonthlyAndSummaryWithTheSelectedGoodsLines)
+{
+    bill(2, "2026-04-01 00:00:00", "王五", {{1, 1, 4, 5}});    // the next month
+    const auto values = [&](const ReportDefinition &d, const ReportFilterValues &v, const QStringList &fields) {
+        return rows(d, v, fields);
+    };
+    ReportFilterValues march;
+    march.values["Cmb_Month"] = QDate(2026, 3, 1);
+    EXPECT_EQ(values(SalesReports::monthly(), march, {"GoodsID", "Amount", "TotalMoney"}), (QStringList{"1 31 167", "2 0 -"}));
+    EXPECT_EQ(SalesReports::monthly().subtitle(march), QStringLiteral("2026年03月"));
+
+    // The summary leaves out goods whose quantity sums to 0; the lines below are the period's sales.
+    const ReportDefinition summary = SalesReports::summary();
+    ReportFilterValues period;
+    period.values["Edt_StartDate"] = QDate(2026, 3, 1);
+    period.values["Edt_EndDate"] = QDate(2026, 3, 31);
+    EXPECT_EQ(values(summary, period, {"GoodsID", "Amount", "TotalPrice"}), QStringList{"1 31 167"});
+    const BoundSql lines = summary.detailGrid->statement(1, period, db(), Session{});
+    QSqlQuery q = db().exec("SELECT COUNT(*), SUM(Amount), SUM(TotalPrice) FROM (" + lines.sql + ") r", lines.params);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 31);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 167);
+}

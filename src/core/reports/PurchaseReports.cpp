@@ -6,6 +6,68 @@ using namespace ReportSql;
 
 namespace PurchaseReports {
 
+ReportDefinition summary()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_ReportStockCol");
+    d.caption = QStringLiteral("采购汇总表");
+    d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
+    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, D.GoodsUnitName, A.Amount, A.AvePrice AS Price, "
+            "A.Amount * A.AvePrice AS TotalPrice, B.Brand, B.Color, C.GoodsTypeName, B.SalePrice "
+            "FROM (SELECT T1.GoodsID, SUM(T1.Amount) AS Amount, "
+            "CASE WHEN SUM(T1.Amount) = 0 THEN 0 ELSE SUM(T1.Amount * T1.UnitPrice) / SUM(T1.Amount) END AS AvePrice "
+            "FROM StockDetail T1 JOIN StockBill T2 ON T1.StockBillID = T2.StockBillID WHERE T2.StockTypeID = 1"));
+        appendDateRange(sql, QStringLiteral("T2.StockDate"), v.date(QStringLiteral("Edt_StartDate")),
+                        v.date(QStringLiteral("Edt_EndDate")));
+        sql.append(QStringLiteral(" GROUP BY T1.GoodsID) A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                                  "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
+                                  "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID"));
+        return sql;
+    };
+    d.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
+                 {"GoodsUnitName", "单位"}, {"Amount", "采购数量"}, {"Price", "平均进价"},
+                 {"TotalPrice", "总成本", false, FieldFormat::Money}, {"Brand", "品牌"}, {"Color", "颜色"},
+                 {"GoodsTypeName", "商品分类", true}, {"GoodsID", "GoodsID", true}};
+    d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalPrice")};
+    d.footerCaptionField = QStringLiteral("GoodsName");
+    // The lines below are the receipts the totals counted: purchases of the period.
+    ReportDetailGrid lines;
+    lines.keyField = QStringLiteral("GoodsID");
+    lines.caption = QStringLiteral("采购明细");
+    lines.statement = [](const QVariant &goodsId, const ReportFilterValues &v, Database &, const Session &) {
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, D.GoodsUnitName, E.StockDate, A.ProduceDate, A.Amount, "
+            "A.UnitPrice AS Price, CASE WHEN A.Amount <> 0 AND A.UnitPrice <> 0 THEN A.Amount * A.UnitPrice END AS TotalPrice, "
+            "G.StorageName, A.Remark, B.Color, A.DetailID FROM StockDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID JOIN StockBill E ON A.StockBillID = E.StockBillID "
+            "LEFT JOIN StorageInfo G ON A.StorageID = G.StorageID WHERE E.StockTypeID = 1 AND A.GoodsID = ?"),
+                   {goodsId.toInt()});
+        appendDateRange(sql, QStringLiteral("E.StockDate"), v.date(QStringLiteral("Edt_StartDate")),
+                        v.date(QStringLiteral("Edt_EndDate")));
+        return sql;
+    };
+    lines.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
+                     {"GoodsUnitName", "单位"}, {"StockDate", "入库日期"}, {"ProduceDate", "生产日期"}, {"Amount", "数量"},
+                     {"Price", "单价"}, {"TotalPrice", "总价", false, FieldFormat::Money}, {"StorageName", "收入仓库"},
+                     {"Remark", "备注"}, {"Color", "颜色"}, {"DetailID", "DetailID", true}};
+    lines.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalPrice")};
+    lines.footerCaptionField = QStringLiteral("GoodsName");
+    d.detailGrid = lines;
+    d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                       {"Model", "商品型号"}, {"GoodsUnitName", "单位"}, {"Amount", "采购数量"}, {"Price", "平均进价"},
+                       {"TotalPrice", "总成本", FieldFormat::Money}};
+    d.exportFileName = QStringLiteral("采购汇总表");
+    d.printColumns = {{"RecID", "序号", 10}, {"GoodsName", "商品名称", 45}, {"GoodCode", "商品编码", 25},
+                      {"Spec", "商品规格", 25}, {"GoodsUnitName", "单位", 12}, {"Amount", "采购数量", 22, true},
+                      {"Price", "平均进价", 22}, {"TotalPrice", "总成本", 26, true}};
+    d.subtitle = period;
+    return d;
+}
+
 ReportDefinition byType()
 {
     ReportDefinition d;

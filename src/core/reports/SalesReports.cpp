@@ -130,6 +130,111 @@ ReportDefinition detail()
     return d;
 }
 
+ReportDefinition monthly()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_ReportSaleMonth");
+    d.caption = QStringLiteral("销售月报");
+    d.pair = {9, 2};
+    d.filters = {ReportFilter::yearMonth(QStringLiteral("Cmb_Month"))};
+    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT B.GoodsName, B.GoodCode, B.Spec, C.GoodsUnitName, A.Amount, A.AvePrice, "
+            "CASE WHEN A.Amount <> 0 AND A.AvePrice <> 0 THEN A.Amount * A.AvePrice END AS TotalMoney, "
+            "B.Brand, B.Model, B.Color, A.GoodsID "
+            "FROM (SELECT T2.GoodsID, SUM(T2.Amount) AS Amount, "
+            "CASE WHEN SUM(T2.Amount) = 0 THEN 0 ELSE SUM(T2.UnitPrice * T2.Amount) / SUM(T2.Amount) END AS AvePrice "
+            "FROM ShipmentBill T1 JOIN ShipmentDetail T2 ON T1.ShipmentBillID = T2.ShipmentBillID "
+            "WHERE T1.ShipmentTypeID = 2"));
+        appendDateRange(sql, QStringLiteral("T1.ShipmentDate"), v.date(QStringLiteral("Cmb_Month")),
+                        v.monthEnd(QStringLiteral("Cmb_Month")));
+        sql.append(QStringLiteral(" GROUP BY T2.GoodsID) A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                                  "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID"));
+        return sql;
+    };
+    d.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"GoodsUnitName", "商品单位名称"},
+                 {"Amount", "销售数量"}, {"AvePrice", "销售均价"}, {"TotalMoney", "销售金额", false, FieldFormat::Money},
+                 {"Brand", "品牌"}, {"Model", "型号"}, {"Color", "颜色"}, {"GoodsID", "GoodsID", true}};
+    d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalMoney")};
+    d.footerCaptionField = QStringLiteral("GoodsName");
+    d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                       {"GoodsUnitName", "单位"}, {"Amount", "销售数量"}, {"AvePrice", "销售均价"},
+                       {"TotalMoney", "销售金额", FieldFormat::Money}};
+    d.exportFileName = QStringLiteral("销售月报");
+    d.printColumns = {{"RecID", "序号", 10}, {"GoodsName", "商品名称", 45}, {"GoodCode", "商品编码", 25},
+                      {"Spec", "商品规格", 25}, {"GoodsUnitName", "单位", 12}, {"Amount", "销售数量", 22, true},
+                      {"AvePrice", "销售均价", 22}, {"TotalMoney", "销售金额", 26, true}};
+    d.subtitle = [](const ReportFilterValues &v) { return v.monthText(QStringLiteral("Cmb_Month")); };
+    return d;
+}
+
+ReportDefinition summary()
+{
+    ReportDefinition d;
+    d.formName = QStringLiteral("TFm_ReportSaleCol");
+    d.caption = QStringLiteral("销售汇总表");
+    d.pair = {9, 3};
+    d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
+    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT A.GoodsID, C.GoodsTypeName, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, D.GoodsUnitName, "
+            "A.Amount, A.AvePrice AS Price, A.Amount * A.AvePrice AS TotalPrice, B.Brand, B.SalePrice "
+            "FROM (SELECT T1.GoodsID, SUM(T1.Amount) AS Amount, "
+            "CASE WHEN SUM(T1.Amount) = 0 THEN 0 ELSE SUM(T1.UnitPrice * T1.Amount) / SUM(T1.Amount) END AS AvePrice "
+            "FROM ShipmentDetail T1 JOIN ShipmentBill T2 ON T1.ShipmentBillID = T2.ShipmentBillID "
+            "WHERE T2.ShipmentTypeID = 2"));
+        appendDateRange(sql, QStringLiteral("T2.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
+                        v.date(QStringLiteral("Edt_EndDate")));
+        sql.append(QStringLiteral(" GROUP BY T1.GoodsID HAVING SUM(T1.Amount) <> 0) A "
+                                  "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                                  "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
+                                  "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID"));
+        return sql;
+    };
+    d.columns = {{"GoodsTypeName", "商品分类"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                 {"Model", "商品型号"}, {"Color", "颜色"}, {"GoodsUnitName", "单位"}, {"Amount", "销售数量"},
+                 {"Price", "平均售价"}, {"TotalPrice", "总金额", false, FieldFormat::Money}, {"Brand", "品牌"},
+                 {"GoodsID", "GoodsID", true}};
+    d.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalPrice")};
+    d.footerCaptionField = QStringLiteral("GoodsName");
+    // The lines below are the bills the totals counted: sales of the period.
+    ReportDetailGrid lines;
+    lines.keyField = QStringLiteral("GoodsID");
+    lines.caption = QStringLiteral("销售明细");
+    lines.statement = [](const QVariant &goodsId, const ReportFilterValues &v, Database &, const Session &) {
+        BoundSql sql;
+        sql.append(QStringLiteral(
+            "SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, D.GoodsUnitName, E.ShipmentDate, A.Amount, "
+            "A.UnitPrice AS Price, CASE WHEN A.Amount <> 0 AND A.UnitPrice <> 0 THEN A.Amount * A.UnitPrice END AS TotalPrice, "
+            "A.Remark, A.DetailID FROM ShipmentDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
+            "JOIN ShipmentBill E ON A.ShipmentBillID = E.ShipmentBillID "
+            "WHERE E.ShipmentTypeID = 2 AND A.GoodsID = ?"),
+                   {goodsId.toInt()});
+        appendDateRange(sql, QStringLiteral("E.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
+                        v.date(QStringLiteral("Edt_EndDate")));
+        return sql;
+    };
+    lines.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
+                     {"Color", "颜色"}, {"GoodsUnitName", "单位"}, {"ShipmentDate", "出库日期"}, {"Amount", "数量"},
+                     {"Price", "单价"}, {"TotalPrice", "总价", false, FieldFormat::Money}, {"Remark", "备注"},
+                     {"DetailID", "DetailID", true}};
+    lines.footerSums = {QStringLiteral("Amount"), QStringLiteral("TotalPrice")};
+    lines.footerCaptionField = QStringLiteral("GoodsName");
+    d.detailGrid = lines;
+    d.exportColumns = {{"RecId", "序号"}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
+                       {"Model", "商品型号"}, {"Color", "颜色"}, {"GoodsUnitName", "单位"}, {"Amount", "销售数量"},
+                       {"Price", "销售均价"}, {"TotalPrice", "销售金额", FieldFormat::Money}};
+    d.exportFileName = QStringLiteral("销售汇总表");
+    d.printColumns = {{"RecID", "序号", 10}, {"GoodsName", "商品名称", 45}, {"GoodCode", "商品编码", 25},
+                      {"Spec", "商品规格", 25}, {"GoodsUnitName", "单位", 12}, {"Amount", "销售数量", 22, true},
+                      {"Price", "平均售价", 22}, {"TotalPrice", "总金额", 26, true}};
+    d.subtitle = period;
+    return d;
+}
+
 ReportDefinition goodsRanking()
 {
     ReportDefinition d;
@@ -199,6 +304,12 @@ ReportDefinition customerRanking()
     d.footerCaptionField = QStringLiteral("CustomerName");
     d.exportColumns = {{"RecId", "序号"}, {"CustomerName", "客户名称"}, {"ShouldReceive", "采购金额", FieldFormat::Money}};
     d.exportFileName = QStringLiteral("客户排行榜");
+    const QHash<QString, QString> customer{{QStringLiteral("Edt_CustomerName"), QStringLiteral("CustomerName")}};
+    const QStringList dates{QStringLiteral("Edt_StartDate"), QStringLiteral("Edt_EndDate")};
+    d.drills << ReportDrill::fromRow(QStringLiteral("TB_Summary"), QStringLiteral("汇总(&C)"), customerSummary, customer, dates);
+    ReportDrill detail = ReportDrill::fromRow(QStringLiteral("TB_Detail"), QStringLiteral("明细(&D)"), customerDetail, customer, dates);
+    detail.onDoubleClick = true;
+    d.drills << detail;
     d.printColumns = {{"RecID", "序号", 12}, {"CustomerName", "客户名称", 70}, {"ShouldReceive", "采购总额", 40, true}};
     d.subtitle = period;
     return d;

@@ -7,6 +7,10 @@ namespace SalesReports {
 ReportDefinition daily();
 // 销售明细: sales lines with twelve filters and the average receipt price of the goods.
 ReportDefinition detail();
+// 销售月报: one row per goods sold in the chosen month.
+ReportDefinition monthly();
+// 销售汇总表: quantity and average price per goods over a period, the goods's sales lines below.
+ReportDefinition summary();
 // 商品销售排行榜: goods by sales money (lines of quantity 0 left out).
 ReportDefinition goodsRanking();
 // 客户排行榜: customers (by the name on their bills) by sales money, with their purchase returns.

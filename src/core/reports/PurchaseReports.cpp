@@ -16,7 +16,7 @@ ReportDefinition summary()
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, D.GoodsUnitName, A.Amount, A.AvePrice AS Price, "
-            "A.Amount * A.AvePrice AS TotalPrice, B.Brand, B.Color, C.GoodsTypeName, B.SalePrice "
+            "A.Amount * A.AvePrice AS TotalPrice, B.Brand, B.Color, C.GoodsTypeName "
             "FROM (SELECT T1.GoodsID, SUM(T1.Amount) AS Amount, "
             "CASE WHEN SUM(T1.Amount) = 0 THEN 0 ELSE SUM(T1.Amount * T1.UnitPrice) / SUM(T1.Amount) END AS AvePrice "
             "FROM StockDetail T1 JOIN StockBill T2 ON T1.StockBillID = T2.StockBillID WHERE T2.StockTypeID = 1"));

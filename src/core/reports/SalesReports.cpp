@@ -76,7 +76,8 @@ ReportDefinition detail()
     d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
-            "SELECT C.GoodsTypeName, F.StorageName, B.GoodsName, B.GoodCode, B.Spec, D.GoodsUnitName, E.CustomerName, "
+            "SELECT C.GoodsTypeName, F.StorageName, B.GoodsName, B.GoodCode, B.Spec, B.Model AS GoodsModel, D.GoodsUnitName, "
+            "E.CustomerName, "
             "E.ShipmentDate, A.Amount, P.AvePrice, A.UnitPrice AS Price, A.Amount * A.UnitPrice AS TotalPrice, "
             "E.ShipmentBillCode, A.Remark, B.Brand, B.Model, E.PaperCode, E.DeliverAddress, B.Color, E.InvoiceNo, "
             "E.DeliverCorp, A.BatchNo, A.GoodsSection, A.GoodsID, A.DetailID, B.CustomField1, B.CustomField2, "
@@ -105,7 +106,7 @@ ReportDefinition detail()
         return sql;
     };
     d.columns = {{"GoodsTypeName", "商品分类"}, {"StorageName", "出货仓库"}, {"GoodsName", "商品名称"},
-                 {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"GoodsUnitName", "单位"},
+                 {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"GoodsModel", "商品型号", true}, {"GoodsUnitName", "单位"},
                  {"CustomerName", "客户名称"}, {"ShipmentDate", "销售日期"}, {"Amount", "数量"},
                  {"AvePrice", "平均进价"}, {"Price", "单价", true}, {"TotalPrice", "总价", true},
                  {"ShipmentBillCode", "出库单号"}, {"Remark", "备注"}, {"Brand", "品牌"}, {"Model", "型号"},
@@ -180,7 +181,7 @@ ReportDefinition summary()
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT A.GoodsID, C.GoodsTypeName, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, D.GoodsUnitName, "
-            "A.Amount, A.AvePrice AS Price, A.Amount * A.AvePrice AS TotalPrice, B.Brand, B.SalePrice "
+            "A.Amount, A.AvePrice AS Price, A.Amount * A.AvePrice AS TotalPrice, B.Brand "
             "FROM (SELECT T1.GoodsID, SUM(T1.Amount) AS Amount, "
             "CASE WHEN SUM(T1.Amount) = 0 THEN 0 ELSE SUM(T1.UnitPrice * T1.Amount) / SUM(T1.Amount) END AS AvePrice "
             "FROM ShipmentDetail T1 JOIN ShipmentBill T2 ON T1.ShipmentBillID = T2.ShipmentBillID "

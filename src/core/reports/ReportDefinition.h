@@ -134,6 +134,14 @@ struct ReportDrill
                                const QHash<QString, QString> &filterFromField, const QStringList &carried = {});
 };
 
+// A text of a group's row when the grid is grouped: %1 is the group's row count (no field) or
+// the group's sum of field, in the field's format.
+struct ReportGroupText
+{
+    QString field;
+    QString text;
+};
+
 struct ReportDefinition
 {
     QString formName;                 // objectName of the screen; grid layout file prefix
@@ -162,6 +170,7 @@ struct ReportDefinition
     bool focusEmptyDate = false;      // on showing, the first empty date takes the focus
 
     std::optional<ReportDetailGrid> detailGrid;
+    QList<ReportGroupText> groupTexts;    // none: the group's caption, value and row count
     QList<ReportDrill> drills;
 
     // The first required filter left empty gives its message; empty when the search may run.

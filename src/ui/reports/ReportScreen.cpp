@@ -60,6 +60,10 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
                        QStringLiteral("MainCfg.Ini"));
     m_model = m_grid->model();
     m_grid->setColumnBands(m_definition.columnBands);
+    QList<std::pair<QString, QString>> groupTexts;
+    for (const ReportGroupText &t : m_definition.groupTexts)
+        groupTexts.append({t.field, t.text});
+    m_grid->setGroupTexts(groupTexts);
     for (int i = 0; i < m_definition.drills.size(); ++i) {
         if (m_definition.drills.at(i).onDoubleClick)
             connect(m_grid, &DataGrid::rowActivated, this, GuardedSlot(this, [this, i] { drillDown(i); }));

@@ -8,6 +8,7 @@
 #include "reports/OptionalDateEdit.h"
 #include "reports/ReportLayoutStore.h"
 #include "reports/ReportOutput.h"
+#include "reports/ReportRegistry.h"
 #include "reports/ReportPreviewWindow.h"
 #include "reports/ReportScreen.h"
 #include "reports/SalesReports.h"
@@ -209,46 +210,52 @@ TEST_F(ReportScreensTest, DateRangeDialogWantsBothDates)
     EXPECT_EQ(dialog.startDate(), QDate(2026, 1, 5));
 }
 
-// The command line's file of a report holds what its screen shows: the same rows in the same
-// texts, then the footer's totals.
+// The command line's file of every report holds what its screen shows: the same rows in the
+// same texts, then the footer's totals.
 TEST_F(ReportScreensTest, CommandLineCsvHoldsTheGridsRowsAndFooter)
 {
-    auto screen = open(SalesReports::detail());
-    QueryModel *model = screen->grid()->model();
-    model->fetchAll();
-    ASSERT_EQ(model->rowCount(), 120);
     QTemporaryDir dir;
-    const QString path = dir.filePath("detail.csv");
-    writeReportFile(db(), ctx.session, screen->definition(), screen->filterValues(), ReportFileFormat::Csv, path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 1 + 120 + 1);
+    int rowsCompared = 0;
+    for (const ReportEntry &entry : ReportRegistry::entries()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        auto screen = open(entry.define());
+        QueryModel *model = screen->grid()->model();
+        model->fetchAll();
+        const int rows = model->rowCount();
+        const QString path = dir.filePath(entry.menuEntry + ".csv");
+        writeReportFile(db(), ctx.session, screen->definition(), screen->filterValues(), ReportFileFormat::Csv, path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1 + rows + 1);
 
-    QHash<QString, int> gridColumn;
-    for (int c = 0; c < model->columnCount(); ++c)
-        gridColumn.insert(model->headerData(c, Qt::Horizontal, QueryModel::FieldNameRole).toString().toLower(), c);
-    const QList<ExportColumn> columns = screen->definition().exportColumns;
-    int compared = 0;
-    for (int row = 0; row < 120; ++row) {
-        const QStringList cells = lines.at(row + 1).split(',');
-        ASSERT_EQ(cells.size(), columns.size());
-        EXPECT_EQ(cells.first(), QString::number(row + 1));
-        for (int i = 1; i < columns.size(); ++i) {
-            const int column = gridColumn.value(columns.at(i).field.toLower(), -1);
-            if (column < 0)
-                continue;
-            EXPECT_EQ(cells.at(i), model->data(model->index(row, column)).toString().remove(',')) << columns.at(i).field.toStdString();
-            ++compared;
+        QHash<QString, int> gridColumn;
+        for (int c = 0; c < model->columnCount(); ++c)
+            gridColumn.insert(model->headerData(c, Qt::Horizontal, QueryModel::FieldNameRole).toString().toLower(), c);
+        const QList<ExportColumn> columns = reportExportColumns(screen->definition(), false);
+        for (int row = 0; row < rows; ++row) {
+            const QStringList cells = lines.at(row + 1).split(',');
+            ASSERT_EQ(cells.size(), columns.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                const int column = gridColumn.value(columns.at(i).field.toLower(), -1);
+                if (columns.at(i).field == QLatin1String("RecId")) {
+                    EXPECT_EQ(cells.at(i), QString::number(row + 1));
+                } else if (column >= 0) {    // CSV numbers go without the grid's thousands separators
+                    EXPECT_EQ(cells.at(i), model->data(model->index(row, column)).toString().remove(','))
+                        << columns.at(i).field.toStdString();
+                }
+            }
+            ++rowsCompared;
+        }
+        const QStringList footer = lines.last().split(',');
+        EXPECT_TRUE(footer.contains("合计："));
+        for (int i = 0; i < columns.size(); ++i) {
+            if (screen->definition().footerSums.contains(columns.at(i).field, Qt::CaseInsensitive)) {
+                EXPECT_EQ(footer.at(i), screen->grid()->footerText(columns.at(i).field).remove(','))
+                    << columns.at(i).field.toStdString();
+            }
         }
     }
-    EXPECT_GT(compared, 120 * 8);
-    const QStringList footer = lines.last().split(',');
-    EXPECT_EQ(footer.first(), "合计：");
-    for (int i = 0; i < columns.size(); ++i) {
-        if (screen->definition().footerSums.contains(columns.at(i).field, Qt::CaseInsensitive)) {
-            // CSV numbers go without the thousands separators the grid shows.
-            EXPECT_EQ(footer.at(i), screen->grid()->footerText(columns.at(i).field).remove(',')) << columns.at(i).field.toStdString();
-        }
-    }
+    // The detail's 120 lines and the one goods or customer of the daily, monthly, summary and rankings.
+    EXPECT_GE(rowsCompared, 120 + 5);
 }

@@ -16,12 +16,20 @@ bool isGoodsName(const QString &field)
     return field.compare(QLatin1String("GoodsName"), Qt::CaseInsensitive) == 0;
 }
 
-// The rows, then one more: the footer with its caption and the totals.
+// The rows, then one more: the footer with its caption and the totals of the summed fields,
+// added up while the rows pass.
 class FooterRows : public RowSource
 {
 public:
-    FooterRows(std::unique_ptr<RowSource> rows, QHash<QString, QVariant> footer)
-        : m_rows(std::move(rows)), m_footer(std::move(footer)) {}
+    FooterRows(std::unique_ptr<RowSource> rows, const QStringList &sumFields, const QString &captionField)
+        : m_rows(std::move(rows)), m_captionField(m_rows->fieldIndex(captionField))
+    {
+        for (const QString &field : sumFields) {
+            const int at = m_rows->fieldIndex(field);
+            if (at >= 0)
+                m_sums.insert(at, QVariant());
+        }
+    }
     QStringList fieldNames() const override { return m_rows->fieldNames(); }
     qint64 rowCountHint() const override
     {
@@ -32,40 +40,44 @@ public:
     {
         if (m_inFooter)
             return false;
-        if (m_rows->next())
+        if (!m_rows->next()) {
+            m_inFooter = true;
             return true;
-        m_inFooter = true;
+        }
+        ++m_count;
+        for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
+            const QVariant value = m_rows->value(it.key());
+            if (!value.isNull())
+                it.value() = it.value().toDouble() + value.toDouble();
+        }
         return true;
     }
     QVariant value(int field) const override
     {
         if (!m_inFooter)
             return m_rows->value(field);
-        return m_footer.value(fieldNames().value(field).toLower());
+        if (m_sums.contains(field))
+            return m_sums.value(field);
+        return field == m_captionField ? QVariant(QStringLiteral("合计：")) : QVariant();
     }
+    qint64 count() const { return m_count; }
 private:
     std::unique_ptr<RowSource> m_rows;
-    QHash<QString, QVariant> m_footer;    // lower-case field -> value
+    int m_captionField;
+    QHash<int, QVariant> m_sums;    // field -> total; empty, as SQL's SUM, while no row has a value
+    qint64 m_count = 0;
     bool m_inFooter = false;
 };
 
-QHash<QString, QVariant> footerValues(const ReportDefinition &definition, const QList<ExportColumn> &columns,
-                                      const QueryModel &model)
+// Where the footer's caption stands: under the field the grid shows it, else in the first column.
+QString footerCaptionField(const ReportDefinition &definition, const QList<ExportColumn> &columns)
 {
-    QHash<QString, QVariant> footer;
-    const QVariantList sums = model.sums(definition.footerSums);
-    for (int i = 0; i < definition.footerSums.size(); ++i)
-        footer.insert(definition.footerSums.at(i).toLower(), sums.value(i));
-    // The caption stands where the grid shows it, else in the first column.
-    QString captionField = columns.isEmpty() ? QString() : columns.first().field;
     for (const ExportColumn &column : columns) {
         if (!definition.footerCaptionField.isEmpty() &&
             column.field.compare(definition.footerCaptionField, Qt::CaseInsensitive) == 0)
-            captionField = column.field;
+            return column.field;
     }
-    if (!footer.contains(captionField.toLower()))
-        footer.insert(captionField.toLower(), QStringLiteral("合计："));
-    return footer;
+    return columns.isEmpty() ? QString() : columns.first().field;
 }
 
 } // namespace
@@ -100,31 +112,30 @@ ReportFileResult writeReportFile(Database &db, const Session &session, const Rep
     const bool hideGoodsName = StockQueries::goodsNameHidden(db, session.UserID);
     const DecimalSettings decimals = DecimalSettingsStore(db).load();
     const BoundSql sql = definition.statement(values, db, session);
-    QueryModel model(db);
-    model.setQuery(sql.sql, sql.params);
 
     ReportFileResult result;
-    result.rows = model.totalRowCount();
     if (format == ReportFileFormat::Pdf) {
         const ListPrint job = reportListPrint(definition, values, hideGoodsName);
         Session company = session;
         const QString corpName = CompanyInfo(db, company).load().shortName;
-        NumberedRows rows(model.openRows(), kReportRowNumber);
+        NumberedRows rows(QueryModel::streamRows(db, sql.sql, sql.params), kReportRowNumber);
         const std::optional<ReportDocument> document =
             ReportDocument::build(listPrintLayout(db, job), rows, listPrintOptions(job, decimals, corpName));
         if (!document || !document->writePdf(path))
             throw DbError(QStringLiteral("打印未完成"));
+        result.rows = document->rowCount();
         result.pages = document->pageCount();
         return result;
     }
     const QList<ExportColumn> columns = reportExportColumns(definition, hideGoodsName);
-    FooterRows rows(std::make_unique<NumberedRows>(model.openRows(), QStringLiteral("RecId")),
-                    footerValues(definition, columns, model));
+    FooterRows rows(std::make_unique<NumberedRows>(QueryModel::streamRows(db, sql.sql, sql.params), QStringLiteral("RecId")),
+                    definition.footerSums, footerCaptionField(definition, columns));
     ExportOptions options;
     options.decimals = decimals;
     if (format == ReportFileFormat::Csv)
         CsvExport::write(path, columns, rows, options);
     else
         XlsxExport::write(path, columns, rows, options);
+    result.rows = rows.count();
     return result;
 }

@@ -74,11 +74,23 @@ static void printCommandUsage(QTextStream &out, const AdminCommand &command, con
 
 int main(int argc, char *argv[])
 {
-    // Printing lays out text, which needs the font database of a GUI application; it runs
-    // without a display.
+#ifdef Q_OS_UNIX
+    // Without TZ the C library looks at the zone file again for every local time it converts,
+    // which dominates exports of many dated rows; naming the same file reads it once.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+#endif
+    // Printing (bills, reports) lays out text, which needs the font database of a GUI
+    // application; it runs without a display.
     bool prints = false;
-    for (int i = 1; i < argc; ++i)
+    bool report = false;
+    bool pdf = false;
+    for (int i = 1; i < argc; ++i) {
         prints = prints || qstrcmp(argv[i], "print") == 0;
+        report = report || qstrcmp(argv[i], "report") == 0;
+        pdf = pdf || qstrcmp(argv[i], "--pdf") == 0;
+    }
+    prints = prints || (report && pdf);
     if (prints && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =

@@ -7,7 +7,7 @@ trap 'rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 top=$("$ADMIN" --help)
-for listed in "import 种类" "import goods" "import opening" "import partners" "demo [--goods N]"; do
+for listed in "import 种类" "import goods" "import opening" "import partners" "demo [--goods N]" "report list | 报表名称"; do
   case "$top" in *"$listed"*) ;; *) fail "--help does not list '$listed'" ;; esac
 done
 
@@ -22,6 +22,7 @@ demo|demo [--goods N]
 init|init
 make-template|make-template
 print|print
+report|report list | 报表名称 [--from 日期]
 stock|stock
 rebuild|rebuild
 check|check

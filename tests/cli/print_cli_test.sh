@@ -2,13 +2,8 @@
 # tessary-admin print: bills to PDF through the built-in and a stored layout.
 set -euo pipefail
 ADMIN=$1
-command -v pdftotext >/dev/null || { echo "FAIL: pdftotext is missing: install poppler-utils (scripts/install-deps.sh)" >&2; exit 1; }
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-HOME_DIR="$WORK/home"
-admin() { "$ADMIN" --home "$HOME_DIR" "$@"; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
-db() { sqlite3 "$HOME_DIR/Tessary.db" "$@"; }
+# shellcheck source=cli_support.sh
+source "$(dirname "$0")/cli_support.sh"
 # The PDF exists, is a PDF, its title names the bill and its text (as a viewer copies it) holds the
 # bill number and the texts given.
 expect_pdf() {

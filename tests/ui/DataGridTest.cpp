@@ -322,6 +322,11 @@ TEST_F(DataGridTest, GroupsRowsWithGroupSums)
     EXPECT_EQ(groups->data(groups->index(1, amount, group)).toString(), QStringLiteral("9.0"));
     EXPECT_EQ(groups->data(groups->index(1, 0, group)).toString(), QStringLiteral("2"));
 
+    // A report's own group texts: the row count and the group's sums in their formats.
+    grid->setGroupTexts({{QString(), QStringLiteral("记录数：%1")}, {QStringLiteral("Amount"), QStringLiteral("数量合计：%1")}});
+    grid->setGroupField(QStringLiteral("StorageName"));
+    EXPECT_EQ(groups->data(groups->index(1, 0)).toString(), QStringLiteral("StorageName：A  记录数：2  数量合计：15.0"));
+
     grid->setGroupField({});
     EXPECT_FALSE(grid->groupPanel()->isVisible());
     EXPECT_EQ(groups->rowCount(), 0);

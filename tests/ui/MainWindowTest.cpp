@@ -6,6 +6,7 @@
 #include "app/ScreenWiring.h"
 #include "app/SideBar.h"
 #include "maintenance/AutoBackup.h"
+#include "reports/ReportRegistry.h"
 #include <stdexcept>
 #include <QAction>
 #include <QApplication>
@@ -253,6 +254,31 @@ TEST_F(MainWindowTest, ExitOfEveryChildScreenClosesItsFrame)
         exit->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(childCount(), 0);
+    }
+}
+
+// Every registered report has its menu entry under the caption the command line knows it by; a
+// second click raises the open screen instead of opening another.
+TEST_F(MainWindowTest, EveryRegisteredReportOpensOnceFromItsMenuEntry)
+{
+    AttachScreens(*main, ctx);
+    loginAs(QStringLiteral("Admin"));
+    for (const ReportEntry &report : ReportRegistry::entries()) {
+        SCOPED_TRACE(report.name.toStdString());
+        QAction *action = main->action(report.menuEntry);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text().remove(QLatin1Char('&')), report.name);
+        main->mdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        action->trigger();
+        ASSERT_EQ(childCount(), 1);
+        QMdiSubWindow *opened = main->mdiArea()->activeSubWindow();
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->widget()->windowTitle(), report.define().caption);
+        main->openChild<QLabel>([] { return new QLabel; });    // another window in front
+        action->trigger();
+        EXPECT_EQ(childCount(), 2);
+        EXPECT_EQ(main->mdiArea()->activeSubWindow(), opened);
     }
 }
 

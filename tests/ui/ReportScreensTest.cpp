@@ -1,13 +1,17 @@
 #include "../core/FileSizeLimit.h"
 #include "UiTestSupport.h"
 
+#include "data/QueryModel.h"
 #include "data/TextHelpers.h"
 #include "reports/BuiltinLayouts.h"
 #include "reports/DateRangeDialog.h"
 #include "reports/OptionalDateEdit.h"
 #include "reports/ReportLayoutStore.h"
+#include "reports/ReportOutput.h"
+#include "reports/ReportRegistry.h"
 #include "reports/ReportPreviewWindow.h"
-#include "reports/SalesReportScreens.h"
+#include "reports/ReportScreen.h"
+#include "reports/SalesReports.h"
 #include "widgets/DataGrid.h"
 #include <QAction>
 #include <QDateEdit>
@@ -35,10 +39,9 @@ protected:
             db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, 1, 1, ?, 2)",
                       {bill, i});
     }
-    template <class T>
-    std::unique_ptr<T> open()
+    std::unique_ptr<ReportScreen> open(ReportDefinition definition)
     {
-        auto screen = std::make_unique<T>(ctx);
+        auto screen = std::make_unique<ReportScreen>(ctx, std::move(definition));
         screen->setAttribute(Qt::WA_DeleteOnClose, false);
         screen->setPrompter(recordingPrompter());
         screen->show();
@@ -48,7 +51,7 @@ protected:
 
 TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
 {
-    auto screen = open<SaleDailyScreen>();
+    auto screen = open(SalesReports::daily());
     EXPECT_EQ(screen->objectName(), "TFm_ReportSaleDaily");
     EXPECT_EQ(screen->grid()->model()->totalRowCount(), 1);
     EXPECT_EQ(screen->grid()->footerText("Amount"), "7,260.00");
@@ -72,7 +75,7 @@ TEST_F(ReportScreensTest, DailySearchesWhenShownAndRefusesAnEmptyDate)
 // The preview's icon buttons answer keys, which their tool tips name.
 TEST_F(ReportScreensTest, PreviewPagesZoomsAndSavesFromTheKeyboard)
 {
-    auto screen = open<SaleDetailScreen>();
+    auto screen = open(SalesReports::detail());
     std::unique_ptr<ReportPreviewWindow> preview(screen->print());
     ASSERT_TRUE(preview);
     preview->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -104,7 +107,7 @@ TEST_F(ReportScreensTest, PreviewPagesZoomsAndSavesFromTheKeyboard)
 
 TEST_F(ReportScreensTest, PrintUsesTheDefaultLayoutAndPreviewPages)
 {
-    auto screen = open<SaleDetailScreen>();
+    auto screen = open(SalesReports::detail());
     ASSERT_EQ(screen->grid()->model()->totalRowCount(), 120);
     std::unique_ptr<ReportPreviewWindow> preview(screen->print());
     ASSERT_TRUE(preview);
@@ -182,7 +185,7 @@ TEST_F(ReportScreensTest, GoodsNameRestrictionHidesTheColumnAndItsExport)
     db().exec("UPDATE UserInfo SET NotAllowViewGoodName = 1 WHERE UserID = ?", {clerk});
     ctx.session.UserID = clerk;
     ctx.session.UserType = 1;
-    auto screen = open<SaleDetailScreen>();
+    auto screen = open(SalesReports::detail());
     const int column = screen->grid()->model()->columnOf("GoodsName");
     EXPECT_TRUE(screen->grid()->model()->isColumnHidden(column));
     EXPECT_FALSE(screen->grid()->visibleFields().contains("GoodsName"));
@@ -205,4 +208,54 @@ TEST_F(ReportScreensTest, DateRangeDialogWantsBothDates)
     dialog.findChild<QPushButton *>("Btn_OK")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.startDate(), QDate(2026, 1, 5));
+}
+
+// The command line's file of every report holds what its screen shows: the same rows in the
+// same texts, then the footer's totals.
+TEST_F(ReportScreensTest, CommandLineCsvHoldsTheGridsRowsAndFooter)
+{
+    QTemporaryDir dir;
+    int rowsCompared = 0;
+    for (const ReportEntry &entry : ReportRegistry::entries()) {
+        SCOPED_TRACE(entry.name.toStdString());
+        auto screen = open(entry.define());
+        QueryModel *model = screen->grid()->model();
+        model->fetchAll();
+        const int rows = model->rowCount();
+        const QString path = dir.filePath(entry.menuEntry + ".csv");
+        writeReportFile(db(), ctx.session, screen->definition(), screen->filterValues(), ReportFileFormat::Csv, path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1 + rows + 1);
+
+        QHash<QString, int> gridColumn;
+        for (int c = 0; c < model->columnCount(); ++c)
+            gridColumn.insert(model->headerData(c, Qt::Horizontal, QueryModel::FieldNameRole).toString().toLower(), c);
+        const QList<ExportColumn> columns = reportExportColumns(screen->definition(), false);
+        for (int row = 0; row < rows; ++row) {
+            const QStringList cells = lines.at(row + 1).split(',');
+            ASSERT_EQ(cells.size(), columns.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                const int column = gridColumn.value(columns.at(i).field.toLower(), -1);
+                if (columns.at(i).field == QLatin1String("RecId")) {
+                    EXPECT_EQ(cells.at(i), QString::number(row + 1));
+                } else if (column >= 0) {    // CSV numbers go without the grid's thousands separators
+                    EXPECT_EQ(cells.at(i), model->data(model->index(row, column)).toString().remove(','))
+                        << columns.at(i).field.toStdString();
+                }
+            }
+            ++rowsCompared;
+        }
+        const QStringList footer = lines.last().split(',');
+        EXPECT_TRUE(footer.contains("合计："));
+        for (int i = 0; i < columns.size(); ++i) {
+            if (screen->definition().footerSums.contains(columns.at(i).field, Qt::CaseInsensitive)) {
+                EXPECT_EQ(footer.at(i), screen->grid()->footerText(columns.at(i).field).remove(','))
+                    << columns.at(i).field.toStdString();
+            }
+        }
+    }
+    // The detail's 120 lines and the one goods or customer of the daily, monthly, summary and rankings.
+    EXPECT_GE(rowsCompared, 120 + 5);
 }

@@ -155,6 +155,11 @@ std::unique_ptr<RowSource> QueryModel::openStatement(const QString &sql, const Q
     return std::make_unique<QueryRowSource>(m_db.exec(sql, params, false), countHint);
 }
 
+std::unique_ptr<RowSource> QueryModel::streamRows(const Database &db, const QString &sql, const QVariantList &params)
+{
+    return std::make_unique<QueryRowSource>(db.exec(sql, params, true), -1);
+}
+
 void QueryModel::setQuery(const QString &select, const QVariantList &params)
 {
     m_select = select;

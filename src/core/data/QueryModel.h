@@ -99,6 +99,9 @@ public:
     // Field names are the result's own (no "序号"). Throws DbError.
     std::unique_ptr<RowSource> openRows() const;
     std::unique_ptr<RowSource> openGroupRows(const QString &groupField, const QVariant &key) const;
+    // Every row of a statement through one forward-only read, without windows or a count: for a
+    // one-shot export that keeps the connection to itself meanwhile (the command line).
+    static std::unique_ptr<RowSource> streamRows(const Database &db, const QString &sql, const QVariantList &params);
 
     // QAbstractItemModel
     int rowCount(const QModelIndex &parent = {}) const override;

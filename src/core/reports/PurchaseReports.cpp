@@ -153,6 +153,8 @@ ReportDefinition detail()
                        {"Amount", "数量"}, {"Price", "单价"}, {"TotalPrice", "总价", FieldFormat::Money},
                        {"StorageName", "收入仓库"}, {"CustomerName", "供应商"}, {"PaperCode", "原始单号"},
                        {"StockBillCode", "入库单号"}, {"Remark", "备注"}};
+    d.groupTexts = {{QString(), QStringLiteral("记录数：%1")}, {QStringLiteral("Amount"), QStringLiteral("数量合计：%1")},
+                    {QStringLiteral("TotalPrice"), QStringLiteral("金额合计：%1")}};
     d.exportFileName = QStringLiteral("采购明细");
     d.printColumns = {{"RecID", "序号", 10}, {"StockDate", "入库日期", 34}, {"CustomerName", "供应商", 35},
                       {"GoodsName", "商品名称", 45}, {"GoodCode", "商品编码", 25}, {"Spec", "商品规格", 22},

@@ -1,5 +1,18 @@
 #include "ReportDefinition.h"
 
+QDate defaultDate(DateDefault value, const QDate &today)
+{
+    switch (value) {
+    case DateDefault::Today:
+        return today;
+    case DateDefault::MonthStart:
+        return QDate(today.year(), today.month(), 1);
+    case DateDefault::Empty:
+        break;
+    }
+    return {};
+}
+
 QString ReportDefinition::missingInput(const ReportFilterValues &values) const
 {
     for (const ReportFilter &filter : filters) {

@@ -19,6 +19,8 @@ struct Session;
 // grid, print and export from it.
 enum class FilterKind { Date, Text, YearMonth, Lookup, Choice, Partner };
 enum class DateDefault { Empty, Today, MonthStart };
+// The date a date filter starts with; invalid for Empty.
+QDate defaultDate(DateDefault value, const QDate &today);
 
 struct ReportFilter
 {
@@ -133,6 +135,14 @@ struct ReportDrill
                                const QHash<QString, QString> &filterFromField, const QStringList &carried = {});
 };
 
+// A text of a group's row when the grid is grouped: %1 is the group's row count (no field) or
+// the group's sum of field, in the field's format.
+struct ReportGroupText
+{
+    QString field;
+    QString text;
+};
+
 struct ReportDefinition
 {
     QString formName;                 // objectName of the screen; grid layout file prefix
@@ -161,6 +171,7 @@ struct ReportDefinition
     bool focusEmptyDate = false;      // on showing, the first empty date takes the focus
 
     std::optional<ReportDetailGrid> detailGrid;
+    QList<ReportGroupText> groupTexts;    // none: the group's caption, value and row count
     QList<ReportDrill> drills;
     std::optional<ReportChart> chart;
 

@@ -122,6 +122,8 @@ ReportDefinition detail()
                        {"Amount", "销售数量"}, {"AvePrice", "平均进价"}, {"Price", "销售价格"},
                        {"TotalPrice", "销售金额"}, {"PaperCode", "原始单号"}, {"DeliverAddress", "送货地址"},
                        {"Remark", "备注"}};
+    d.groupTexts = {{QString(), QStringLiteral("记录数等于%1;")}, {QStringLiteral("Amount"), QStringLiteral("数量=%1;")},
+                    {QStringLiteral("TotalPrice"), QStringLiteral("金额=%1;")}};
     d.exportFileName = QStringLiteral("销售明细表");
     d.printColumns = {{"RecID", "序号", 10}, {"ShipmentDate", "销售日期", 34}, {"CustomerName", "客户名称", 35},
                       {"GoodsName", "商品名称", 45}, {"GoodCode", "商品编码", 25}, {"Spec", "商品规格", 22},

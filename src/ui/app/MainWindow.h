@@ -48,6 +48,16 @@ public:
     {
         attach(objectName, [this, create] { openChild<T>(create); });
     }
+    // As above for a class that serves several entries: at most one child of class T per caption
+    // (its window title).
+    template <class T>
+    void attachChild(const QString &objectName, const QString &caption, std::function<T *()> create)
+    {
+        attach(objectName, [this, caption, create] {
+            if (!ShowExistingChild<T>(m_area, caption))
+                addChild(create());
+        });
+    }
     // Brings the open child window of class T to the front, or creates one with create() and shows
     // it in the child-window area. Also for opening operations no menu entry invokes.
     template <class T, class Create>

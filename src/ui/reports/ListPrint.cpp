@@ -10,21 +10,10 @@ ReportPreviewWindow *PrintRows(QWidget *parent, AppContext &ctx, const std::func
                                const ListPrint &print, const Prompter &prompter)
 {
     ReportLayout layout;
-    const bool chosen = RunShowingReportErrors(parent, prompter, [&] {
-        layout = print.pair.typeId == 0 ? print.builtin
-                                        : ReportLayoutStore(ctx.database()).choose(print.pair, 0, print.builtin);
-    });
+    const bool chosen = RunShowingReportErrors(parent, prompter, [&] { layout = listPrintLayout(ctx.database(), print); });
     if (!chosen)
         return nullptr;
-    ReportRunOptions options;
-    options.decimals = ctx.decimals;
-    if (print.hideGoodsName)
-        options.hiddenFields.insert(QStringLiteral("goodsname"));
-    options.params.insert(QStringLiteral("corpname"), ctx.session.CompanyShortName);
-    for (auto it = print.params.cbegin(); it != print.params.cend(); ++it)
-        options.params.insert(it.key().toLower(), it.value());
-    options.labelTexts = print.labelTexts;
-    options.finalPicture = print.finalPicture;
+    const ReportRunOptions options = listPrintOptions(print, ctx.decimals, ctx.session.CompanyShortName);
     return PreviewReport(parent, layout, openRows, options, prompter);
 }
 

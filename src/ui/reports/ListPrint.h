@@ -1,9 +1,6 @@
 #pragma once
-#include "reports/ReportLayoutStore.h"
+#include "reports/ListPrintJob.h"
 #include "widgets/Prompter.h"
-#include <QHash>
-#include <QImage>
-#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -12,17 +9,6 @@ class QWidget;
 class QueryModel;
 class RowSource;
 class ReportPreviewWindow;
-
-// A print of a list's rows through the report engine.
-struct ListPrint
-{
-    ReportPair pair;                       // {0, 0}: the built-in layout only
-    ReportLayout builtin;                  // used when the pair has no default layout
-    bool hideGoodsName = false;            // the user's goods-name restriction
-    QHash<QString, QString> labelTexts;    // named labels (kTitleLabel, kSubTitleLabel) -> text
-    QHash<QString, QVariant> params;       // fields the rows lack (StorageName …); CorpName is added
-    QImage finalPicture;                   // not null: a page of its own after the rows (the chart)
-};
 
 // Prints the rows openRows gives through the pair's default layout or the built-in one into the
 // preview (with progress that can cancel). Returns nothing when cancelled or failed; a failure,

@@ -12,10 +12,7 @@ OptionalDateEdit::OptionalDateEdit(DateDefault value, QWidget *parent) : QDateEd
     setCalendarPopup(true);
     setMinimumDate(kEmptyDate);
     setSpecialValueText(QStringLiteral("-  -"));
-    const QDate today = QDate::currentDate();
-    setValue(value == DateDefault::Today ? today
-             : value == DateDefault::MonthStart ? QDate(today.year(), today.month(), 1)
-                                                : QDate());
+    setValue(defaultDate(value, QDate::currentDate()));
 }
 
 QDate OptionalDateEdit::value() const

@@ -7,6 +7,7 @@
 #include "app/AppContext.h"
 #include "inventory/StockQueries.h"
 #include "reports/NumberedRows.h"
+#include "reports/ReportOutput.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ExportWizard.h"
 #include "widgets/GridStyle.h"
@@ -60,6 +61,10 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
                        QStringLiteral("MainCfg.Ini"));
     m_model = m_grid->model();
     m_grid->setColumnBands(m_definition.columnBands);
+    QList<std::pair<QString, QString>> groupTexts;
+    for (const ReportGroupText &t : m_definition.groupTexts)
+        groupTexts.append({t.field, t.text});
+    m_grid->setGroupTexts(groupTexts);
     for (int i = 0; i < m_definition.drills.size(); ++i) {
         if (m_definition.drills.at(i).onDoubleClick)
             connect(m_grid, &DataGrid::rowActivated, this, GuardedSlot(this, [this, i] { drillDown(i); }));
@@ -290,13 +295,8 @@ ReportScreen *ReportScreen::drillDown(int index)
 
 ReportPreviewWindow *ReportScreen::print()
 {
-    ListPrint job;
-    job.pair = m_definition.pair;
-    job.builtin = m_definition.builtinLayout();
-    job.hideGoodsName = m_hideGoodsName;
-    if (m_definition.subtitle)
-        // The period of the rows listed, not of dates changed since without 汇总.
-        job.labelTexts.insert(kSubTitleLabel, m_definition.subtitle(m_searched));
+    // The period of the rows listed, not of dates changed since without 汇总.
+    ListPrint job = reportListPrint(m_definition, m_searched, m_hideGoodsName);
     if (m_chart && m_chartToggle->isChecked())
         job.finalPicture = m_chart->render(ReportChartView::pictureSize());
     return PrintQueryRows(this, m_ctx, *m_model, job, m_prompter);
@@ -312,11 +312,7 @@ void ReportScreen::designLayouts()
 
 void ReportScreen::exportRows()
 {
-    QList<ExportColumn> columns;
-    for (const ExportColumn &c : m_definition.exportList()) {
-        if (!(m_hideGoodsName && isGoodsName(c.field)))
-            columns << c;
-    }
+    const QList<ExportColumn> columns = reportExportColumns(m_definition, m_hideGoodsName);
     QueryModel *model = m_model;
     ExportToExcel(this, columns, [model]() -> std::unique_ptr<RowSource> {
         if (model->selectSql().isEmpty())

@@ -292,6 +292,11 @@ void DataGrid::fitColumns()
 
 // ---- grouping
 
+void DataGrid::setGroupTexts(QList<std::pair<QString, QString>> texts)
+{
+    m_groupModel->setSummaryTexts(std::move(texts));
+}
+
 void DataGrid::setGroupField(const QString &field)
 {
     const int column = columnOf(field);

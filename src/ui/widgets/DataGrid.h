@@ -73,6 +73,8 @@ public:
     // Grouping by one column (empty field: the plain table). Throws DbError.
     void setGroupField(const QString &field);
     QString groupField() const;
+    // The texts of the group rows (see GroupModel::setSummaryTexts).
+    void setGroupTexts(QList<std::pair<QString, QString>> texts);
     GroupModel *groupModel() const { return m_groupModel; }
 
     // Column layout file: layoutDir + formName + suffix. Setting it restores the layout now (or

@@ -45,7 +45,17 @@ QString GroupModel::groupTitle(int group) const
     const QueryModel::Group &g = m_groups.at(size_t(group))->group;
     const int column = m_source->columnOf(m_groupField);
     const QString key = displayText(normaliseDateText(g.key), m_source->columnDecimals(column));
-    return QStringLiteral("%1：%2 (%3)").arg(m_source->caption(column), key).arg(g.count);
+    if (m_summaryTexts.isEmpty())
+        return QStringLiteral("%1：%2 (%3)").arg(m_source->caption(column), key).arg(g.count);
+    QString title = QStringLiteral("%1：%2").arg(m_source->caption(column), key);
+    for (const auto &[field, text] : m_summaryTexts) {
+        const int sumAt = int(m_sumFields.indexOf(field));
+        const QString value = field.isEmpty() ? QString::number(g.count)
+                              : sumAt >= 0    ? displayText(g.sums.value(sumAt), m_source->columnDecimals(m_source->columnOf(field)))
+                                              : QString();
+        title += QStringLiteral("  ") + text.arg(value);
+    }
+    return title;
 }
 
 QModelIndex GroupModel::index(int row, int column, const QModelIndex &parent) const

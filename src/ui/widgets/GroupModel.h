@@ -19,6 +19,9 @@ public:
     QString groupField() const { return m_groupField; }
     int groupCount() const { return int(m_groups.size()); }
     QString groupTitle(int group) const;
+    // Texts after the group's value, each with %1 for the row count (empty field) or the group's
+    // sum of a field; none: the row count in brackets.
+    void setSummaryTexts(QList<std::pair<QString, QString>> texts) { m_summaryTexts = std::move(texts); }
 
     QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     QModelIndex parent(const QModelIndex &child) const override;
@@ -41,5 +44,6 @@ private:
     QPointer<QueryModel> m_source;
     QString m_groupField;
     QStringList m_sumFields;
+    QList<std::pair<QString, QString>> m_summaryTexts;
     std::vector<std::unique_ptr<GroupRows>> m_groups;
 };

@@ -1,0 +1,41 @@
+#include "ReportRegistry.h"
+#include "PurchaseReports.h"
+#include "SalesReports.h"
+
+namespace ReportRegistry {
+
+const QList<ReportEntry> &entries()
+{
+    static const QList<ReportEntry> list = {
+        {QStringLiteral("N25"), QStringLiteral("采购汇总表"), PurchaseReports::summary},
+        {QStringLiteral("N41"), QStringLiteral("采购分类汇总表"), PurchaseReports::byType},
+        {QStringLiteral("N23"), QStringLiteral("采购明细表"), PurchaseReports::detail},
+        {QStringLiteral("M_SaleTop"), QStringLiteral("供应商排行榜"), PurchaseReports::supplierRanking},
+        {QStringLiteral("M_DayReport"), QStringLiteral("销售日报"), SalesReports::daily},
+        {QStringLiteral("N_MonthReport"), QStringLiteral("销售月报"), SalesReports::monthly},
+        {QStringLiteral("N_SaleCol"), QStringLiteral("销售汇总表"), SalesReports::summary},
+        {QStringLiteral("N_SaleDetail"), QStringLiteral("销售明细表"), SalesReports::detail},
+        {QStringLiteral("N_GoodsSaleTop"), QStringLiteral("商品销售排行榜"), SalesReports::goodsRanking},
+        {QStringLiteral("N6"), QStringLiteral("客户排行榜"), SalesReports::customerRanking},
+    };
+    return list;
+}
+
+const ReportEntry *find(const QString &name)
+{
+    for (const ReportEntry &entry : entries()) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QStringList names()
+{
+    QStringList list;
+    for (const ReportEntry &entry : entries())
+        list << entry.name;
+    return list;
+}
+
+} // namespace ReportRegistry

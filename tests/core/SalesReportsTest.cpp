@@ -201,3 +201,21 @@ TEST_F(SalesReportsTest, ChartsReadTheirBarsFromTheDatabase)
     hidden.UserID = 7;
     EXPECT_EQ(ranking.chartPoints({}, db(), hidden).at(0).label, "A1");
 }
+
+TEST_F(SalesReportsTest, AggregatedReportsCountOnlyTheClerksStorages)
+{
+    Session clerk;
+    clerk.UserID = 5;
+    clerk.UserType = 1;
+    ReportFilterValues day;
+    day.values["Edt_ReportDate"] = QDate(2026, 3, 5);
+    // Storage 2 (20 of 螺丝 at 6) is not the clerk's.
+    EXPECT_EQ(rows(SalesReports::daily(), day, {"GoodsID", "Amount", "TotalMoney"}, clerk), (QStringList{"1 10 40", "2 0 -"}));
+    ReportFilterValues march;
+    march.values["Cmb_Month"] = QDate(2026, 3, 1);
+    march.values["Edt_StartDate"] = QDate(2026, 3, 1);
+    march.values["Edt_EndDate"] = QDate(2026, 3, 31);
+    EXPECT_EQ(rows(SalesReports::monthly(), march, {"GoodsID", "Amount"}, clerk), (QStringList{"1 11", "2 0"}));
+    EXPECT_EQ(rows(SalesReports::summary(), march, {"GoodsID", "Amount"}, clerk), QStringList{"1 11"});
+    EXPECT_EQ(rows(SalesReports::goodsRanking(), march, {"GoodsID", "TotalMoney"}, clerk), (QStringList{"1 47", "2 0"}));
+}

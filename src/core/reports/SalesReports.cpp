@@ -16,7 +16,7 @@ ReportDefinition daily()
     d.caption = QStringLiteral("销售日报");
     d.pair = {9, 1};
     d.filters = {ReportFilter::reportDate(QStringLiteral("Edt_ReportDate"))};
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         const QDate day = v.date(QStringLiteral("Edt_ReportDate"));
         BoundSql sql;
         sql.append(QStringLiteral(
@@ -29,6 +29,7 @@ ReportDefinition daily()
             "FROM ShipmentBill T1, ShipmentDetail T2 WHERE T1.ShipmentBillID = T2.ShipmentBillID "
             "AND T1.ShipmentTypeID = 2"));
         appendDateRange(sql, QStringLiteral("T1.ShipmentDate"), day, day);
+        appendStorageRights(sql, QStringLiteral("T2.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY T2.GoodsID) A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                                   "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID"));
         return sql;
@@ -140,7 +141,7 @@ ReportDefinition monthly()
     d.caption = QStringLiteral("销售月报");
     d.pair = {9, 2};
     d.filters = {ReportFilter::yearMonth(QStringLiteral("Cmb_Month"))};
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT B.GoodsName, B.GoodCode, B.Spec, C.GoodsUnitName, A.Amount, A.AvePrice, "
@@ -152,6 +153,7 @@ ReportDefinition monthly()
             "WHERE T1.ShipmentTypeID = 2"));
         appendDateRange(sql, QStringLiteral("T1.ShipmentDate"), v.date(QStringLiteral("Cmb_Month")),
                         v.monthEnd(QStringLiteral("Cmb_Month")));
+        appendStorageRights(sql, QStringLiteral("T2.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY T2.GoodsID) A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                                   "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID"));
         return sql;
@@ -174,7 +176,7 @@ ReportDefinition monthly()
     chart.title = QStringLiteral("每日销售金额");
     chart.valueCaption = QStringLiteral("销售金额");
     chart.monthFilter = QStringLiteral("Cmb_Month");
-    chart.statement = [](const ReportFilterValues &v, Database &db, const Session &) {
+    chart.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         const QString day = db.dialect().dayOfMonth(QStringLiteral("T1.ShipmentDate"));
         BoundSql sql;
         sql.append(QStringLiteral("SELECT %1 AS Day, SUM(T2.UnitPrice * T2.Amount) AS Money FROM ShipmentBill T1 "
@@ -182,6 +184,7 @@ ReportDefinition monthly()
                                   "WHERE T1.ShipmentTypeID = 2").arg(day));
         appendDateRange(sql, QStringLiteral("T1.ShipmentDate"), v.date(QStringLiteral("Cmb_Month")),
                         v.monthEnd(QStringLiteral("Cmb_Month")));
+        appendStorageRights(sql, QStringLiteral("T2.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY %1").arg(day));
         return sql;
     };
@@ -196,7 +199,7 @@ ReportDefinition summary()
     d.caption = QStringLiteral("销售汇总表");
     d.pair = {9, 3};
     d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT A.GoodsID, C.GoodsTypeName, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, D.GoodsUnitName, "
@@ -207,6 +210,7 @@ ReportDefinition summary()
             "WHERE T2.ShipmentTypeID = 2"));
         appendDateRange(sql, QStringLiteral("T2.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
                         v.date(QStringLiteral("Edt_EndDate")));
+        appendStorageRights(sql, QStringLiteral("T1.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY T1.GoodsID HAVING SUM(T1.Amount) <> 0) A "
                                   "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                                   "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
@@ -223,7 +227,7 @@ ReportDefinition summary()
     ReportDetailGrid lines;
     lines.keyField = QStringLiteral("GoodsID");
     lines.caption = QStringLiteral("销售明细");
-    lines.statement = [](const QVariant &goodsId, const ReportFilterValues &v, Database &, const Session &) {
+    lines.statement = [](const QVariant &goodsId, const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, D.GoodsUnitName, E.ShipmentDate, A.Amount, "
@@ -235,6 +239,7 @@ ReportDefinition summary()
                    {goodsId.toInt()});
         appendDateRange(sql, QStringLiteral("E.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
                         v.date(QStringLiteral("Edt_EndDate")));
+        appendStorageRights(sql, QStringLiteral("A.StorageID"), 0, db, session);
         return sql;
     };
     lines.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
@@ -261,7 +266,7 @@ ReportDefinition goodsRanking()
     d.formName = QStringLiteral("TFm_ReportSaleTop");
     d.caption = QStringLiteral("商品销售排行榜");
     d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT COALESCE(T2.GoodsName, '(已删除)') AS GoodsName, T2.GoodCode, T2.Spec, T2.Model, T2.Brand, "
@@ -272,6 +277,7 @@ ReportDefinition goodsRanking()
             "ON A.ShipmentBillID = B.ShipmentBillID WHERE B.Amount <> 0 AND A.ShipmentTypeID = 2"));
         appendDateRange(sql, QStringLiteral("A.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
                         v.date(QStringLiteral("Edt_EndDate")));
+        appendStorageRights(sql, QStringLiteral("B.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY B.GoodsID) T1 LEFT JOIN GoodsInfo T2 ON T1.GoodsID = T2.GoodsID "
                                   "LEFT JOIN GoodsUnit T3 ON T2.GoodsUnitID = T3.GoodsUnitID "
                                   "ORDER BY T1.TotalMoney DESC, GoodsName"));

@@ -20,8 +20,7 @@ ReportDefinition summary()
             "FROM (SELECT T1.GoodsID, SUM(T1.Amount) AS Amount, "
             "CASE WHEN SUM(T1.Amount) = 0 THEN 0 ELSE SUM(T1.Amount * T1.UnitPrice) / SUM(T1.Amount) END AS AvePrice "
             "FROM StockDetail T1 JOIN StockBill T2 ON T1.StockBillID = T2.StockBillID WHERE T2.StockTypeID = 1"));
-        appendDateRange(sql, QStringLiteral("T2.StockDate"), v.date(QStringLiteral("Edt_StartDate")),
-                        v.date(QStringLiteral("Edt_EndDate")));
+        appendPeriod(sql, QStringLiteral("T2.StockDate"), v);
         sql.append(QStringLiteral(" GROUP BY T1.GoodsID) A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                                   "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
                                   "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID"));
@@ -46,8 +45,7 @@ ReportDefinition summary()
             "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID JOIN StockBill E ON A.StockBillID = E.StockBillID "
             "LEFT JOIN StorageInfo G ON A.StorageID = G.StorageID WHERE E.StockTypeID = 1 AND A.GoodsID = ?"),
                    {goodsId.toInt()});
-        appendDateRange(sql, QStringLiteral("E.StockDate"), v.date(QStringLiteral("Edt_StartDate")),
-                        v.date(QStringLiteral("Edt_EndDate")));
+        appendPeriod(sql, QStringLiteral("E.StockDate"), v);
         return sql;
     };
     lines.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
@@ -81,8 +79,7 @@ ReportDefinition byType()
             "FROM StockDetail T1 JOIN StockBill T2 ON T1.StockBillID = T2.StockBillID "
             "JOIN GoodsInfo T3 ON T1.GoodsID = T3.GoodsID JOIN GoodsType T4 ON T3.GoodsTypeID = T4.GoodsTypeID "
             "WHERE T2.StockTypeID = 1"));
-        appendDateRange(sql, QStringLiteral("T2.StockDate"), v.date(QStringLiteral("Edt_StartDate")),
-                        v.date(QStringLiteral("Edt_EndDate")));
+        appendPeriod(sql, QStringLiteral("T2.StockDate"), v);
         sql.append(QStringLiteral(" GROUP BY T4.GoodsTypeName"));
         return sql;
     };
@@ -126,8 +123,7 @@ ReportDefinition detail()
             "LEFT JOIN CustomerInfo F ON E.ProviderID = F.CustomerID "
             "LEFT JOIN StorageInfo G ON A.StorageID = G.StorageID "
             "WHERE E.StockTypeID = 1"));
-        appendDateRange(sql, QStringLiteral("E.StockDate"), v.date(QStringLiteral("Edt_StartDate")),
-                        v.date(QStringLiteral("Edt_EndDate")));
+        appendPeriod(sql, QStringLiteral("E.StockDate"), v);
         appendLikeAny(sql,
                       {QStringLiteral("B.GoodsName"), QStringLiteral("B.GoodCode"), QStringLiteral("B.Spec"), QStringLiteral("B.PY"),
                        QStringLiteral("E.ReportCustomField1"), QStringLiteral("E.ReportCustomField2"),

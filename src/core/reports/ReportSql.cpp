@@ -14,6 +14,11 @@ void appendDateRange(BoundSql &sql, const QString &column, const QDate &from, co
         sql.append(QStringLiteral(" AND %1 < ?").arg(column), {Database::dateParam(to.addDays(1))});
 }
 
+void appendPeriod(BoundSql &sql, const QString &column, const ReportFilterValues &values)
+{
+    appendDateRange(sql, column, values.date(QStringLiteral("Edt_StartDate")), values.date(QStringLiteral("Edt_EndDate")));
+}
+
 void appendLike(BoundSql &sql, const QString &column, const QString &text)
 {
     if (!text.isEmpty())

@@ -7,6 +7,8 @@
 namespace ReportSql {
 // Whole days: from <= column < the day after to; an invalid date is left out.
 void appendDateRange(BoundSql &sql, const QString &column, const QDate &from, const QDate &to);
+// The same over the period of periodFilters (Edt_StartDate, Edt_EndDate).
+void appendPeriod(BoundSql &sql, const QString &column, const ReportFilterValues &values);
 // column contains text, ignoring case as on both engines alike, the text's wildcards taken
 // literally; nothing for an empty text.
 void appendLike(BoundSql &sql, const QString &column, const QString &text);

@@ -92,8 +92,7 @@ ReportDefinition detail()
             "LEFT JOIN (SELECT GoodsID, SUM(Amount * UnitPrice) / SUM(Amount) AS AvePrice FROM StockDetail "
             "GROUP BY GoodsID HAVING SUM(Amount) <> 0) P ON A.GoodsID = P.GoodsID "
             "WHERE E.ShipmentTypeID = 2"));
-        appendDateRange(sql, QStringLiteral("E.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
-                        v.date(QStringLiteral("Edt_EndDate")));
+        appendPeriod(sql, QStringLiteral("E.ShipmentDate"), v);
         appendLike(sql, QStringLiteral("B.GoodsName"), v.text(QStringLiteral("Edt_GoodsName")));
         appendLike(sql, QStringLiteral("E.PaperCode"), v.text(QStringLiteral("Edt_PaperCode")));
         appendLike(sql, QStringLiteral("E.CustomerName"), v.text(QStringLiteral("Edt_CustomerName")));
@@ -208,8 +207,7 @@ ReportDefinition summary()
             "CASE WHEN SUM(T1.Amount) = 0 THEN 0 ELSE SUM(T1.UnitPrice * T1.Amount) / SUM(T1.Amount) END AS AvePrice "
             "FROM ShipmentDetail T1 JOIN ShipmentBill T2 ON T1.ShipmentBillID = T2.ShipmentBillID "
             "WHERE T2.ShipmentTypeID = 2"));
-        appendDateRange(sql, QStringLiteral("T2.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
-                        v.date(QStringLiteral("Edt_EndDate")));
+        appendPeriod(sql, QStringLiteral("T2.ShipmentDate"), v);
         appendStorageRights(sql, QStringLiteral("T1.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY T1.GoodsID HAVING SUM(T1.Amount) <> 0) A "
                                   "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
@@ -237,8 +235,7 @@ ReportDefinition summary()
             "JOIN ShipmentBill E ON A.ShipmentBillID = E.ShipmentBillID "
             "WHERE E.ShipmentTypeID = 2 AND A.GoodsID = ?"),
                    {goodsId.toInt()});
-        appendDateRange(sql, QStringLiteral("E.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
-                        v.date(QStringLiteral("Edt_EndDate")));
+        appendPeriod(sql, QStringLiteral("E.ShipmentDate"), v);
         appendStorageRights(sql, QStringLiteral("A.StorageID"), 0, db, session);
         return sql;
     };
@@ -275,8 +272,7 @@ ReportDefinition goodsRanking()
             "CASE WHEN SUM(B.Amount) = 0 THEN 0 ELSE SUM(B.Amount * B.UnitPrice) / SUM(B.Amount) END AS SalePrice, "
             "SUM(B.Amount * B.UnitPrice) AS TotalMoney FROM ShipmentBill A JOIN ShipmentDetail B "
             "ON A.ShipmentBillID = B.ShipmentBillID WHERE B.Amount <> 0 AND A.ShipmentTypeID = 2"));
-        appendDateRange(sql, QStringLiteral("A.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
-                        v.date(QStringLiteral("Edt_EndDate")));
+        appendPeriod(sql, QStringLiteral("A.ShipmentDate"), v);
         appendStorageRights(sql, QStringLiteral("B.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY B.GoodsID) T1 LEFT JOIN GoodsInfo T2 ON T1.GoodsID = T2.GoodsID "
                                   "LEFT JOIN GoodsUnit T3 ON T2.GoodsUnitID = T3.GoodsUnitID "
@@ -360,8 +356,7 @@ void appendCustomerLines(BoundSql &sql, const ReportFilterValues &v)
     sql.append(QStringLiteral(" FROM ShipmentBill A JOIN ShipmentDetail B ON A.ShipmentBillID = B.ShipmentBillID "
                               "JOIN GoodsInfo C ON B.GoodsID = C.GoodsID WHERE A.CustomerName = ?"),
                {v.text(QStringLiteral("Edt_CustomerName"))});
-    appendDateRange(sql, QStringLiteral("A.ShipmentDate"), v.date(QStringLiteral("Edt_StartDate")),
-                    v.date(QStringLiteral("Edt_EndDate")));
+    appendPeriod(sql, QStringLiteral("A.ShipmentDate"), v);
 }
 
 } // namespace

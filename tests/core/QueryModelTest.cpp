@@ -221,3 +221,56 @@ TEST_F(QueryModelTest, LockedSqliteDatabaseIsReportedInChinese)
         EXPECT_TRUE(error.detail().contains(QStringLiteral("locked"))) << error.detail().toStdString();
     }
 }
+
+// Rows read elsewhere (a statement run apart from the window) sort, sum and group as the
+// database does the same rows.
+TEST_F(QueryModelTest, HeldRowsSortSumAndGroupLikeTheStatement)
+{
+    QueryModel statement(db());
+    open(statement, 9, true);
+    statement.fetchAll();
+    QList<QVariantList> rows;
+    for (int r = 0; r < statement.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 1; c < statement.columnCount(); ++c)
+            row << statement.value(r, c);
+        rows << row;
+    }
+    QueryModel held(db());
+    held.setSort(QStringLiteral("StorageName"), Qt::DescendingOrder);
+    held.setRows(statement.fieldNames().mid(1), rows);
+    statement.setSort(QStringLiteral("StorageName"), Qt::DescendingOrder);
+    statement.fetchAll();
+    ASSERT_TRUE(held.hasResult());
+    ASSERT_EQ(held.rowCount(), 9);
+    auto column = [](const QueryModel &m, const QString &field) {
+        QStringList values;
+        for (int r = 0; r < m.rowCount(); ++r)
+            values << m.value(r, field).toString();
+        return values;
+    };
+    EXPECT_EQ(column(held, "StorageName"), column(statement, "StorageName"));    // NULL last when descending
+    held.sort(held.columnOf("Amount"), Qt::AscendingOrder);
+    EXPECT_EQ(held.value(0, "Amount").toInt(), 1);
+    EXPECT_EQ(held.value(8, "Amount").toInt(), 9);    // 9 after 2: numbers by value
+    EXPECT_EQ(held.sums({"Amount", "UnitPrice"}), statement.sums({"Amount", "UnitPrice"}));
+    EXPECT_EQ(held.totalRowCount(), 9);
+
+    const QList<QueryModel::Group> expected = statement.groups("StorageName", {"Amount"});
+    const QList<QueryModel::Group> groups = held.groups("StorageName", {"Amount"});
+    ASSERT_EQ(groups.size(), expected.size());
+    for (int i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(groups.at(i).key, expected.at(i).key);
+        EXPECT_EQ(groups.at(i).count, expected.at(i).count);
+        EXPECT_DOUBLE_EQ(groups.at(i).sums.value(0).toDouble(), expected.at(i).sums.value(0).toDouble());
+    }
+    auto group = held.openGroupRows("StorageName", QString("A"));
+    QList<int> ids;
+    while (group->next())
+        ids << group->value(group->fieldIndex("ID")).toInt();
+    EXPECT_EQ(ids, (QList<int>{6, 9}));
+
+    held.clear();
+    EXPECT_FALSE(held.hasResult());
+    EXPECT_TRUE(held.sums({"Amount"}).isEmpty());
+}

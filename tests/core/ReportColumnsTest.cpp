@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 #include "access/Session.h"
+#include "reports/MoneyReports.h"
+#include "reports/MovementReports.h"
 #include "reports/PurchaseReports.h"
 #include "reports/SalesReports.h"
 #include <QSqlRecord>
@@ -52,7 +54,10 @@ TEST_F(ReportColumnsTest, StatementsGiveTheDeclaredColumns)
                                           SalesReports::goodsRanking(),   SalesReports::customerRanking(),
                                           SalesReports::customerDetail(), SalesReports::customerSummary(),
                                           PurchaseReports::summary(),     PurchaseReports::byType(),
-                                          PurchaseReports::detail(),      PurchaseReports::supplierRanking()};
+                                          PurchaseReports::detail(),      PurchaseReports::supplierRanking(),
+                                          MovementReports::summary(),     MovementReports::allMovements(),
+                                          MovementReports::stockInLines(), MovementReports::stockOutLines(),
+                                          MovementReports::customerMovements(), MoneyReports::financialAnalysis()};
     Session clerk;
     clerk.UserID = 2;
     clerk.UserType = 1;

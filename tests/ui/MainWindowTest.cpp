@@ -67,7 +67,7 @@ TEST_F(MainWindowTest, MenuCarriesEveryEntryWithCaptionShortcutAndHiddenState)
         {"N_Login", "登录(&L)", "F9", true},       {"N_Logout", "注销(&O)", "F10", true},
         {"N_Stock", "入库登记", "F5", true},        {"N_Shipment", "出库登记", "F6", true},
         {"M_DBConfig", "数据库连接配置(&C)", "", false}, {"N_TermStockChangeDetail", "出入库明细表", "", false},
-        {"N40", "客户出入库明细", "", false},        {"N_ExecSQL", "执行SQL", "", false},
+        {"N40", "客户出入库明细", "", true},         {"N_ExecSQL", "执行SQL", "", false},
         {"M_Help2", "帮助", "F1", false},           {"M_TechSurport", "技术支持(&S)", "", false},
         {"N_RptMove", "调拨报表", "", true},         {"M_SotckMove", "仓库调拨", "", true},
         {"N37", "领用排行榜(按部门)", "", true},     {"M_About", "关于(&A)", "", true},

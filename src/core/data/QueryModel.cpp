@@ -2,6 +2,7 @@
 #include "Database.h"
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +57,33 @@ private:
     QStringList m_fields;
     qint64 m_count;
 };
+
+// The order of ORDER BY on held rows: NULLs first, numbers by value, the rest as text.
+bool heldLess(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    bool numberA = false;
+    bool numberB = false;
+    const double x = a.toDouble(&numberA);
+    const double y = b.toDouble(&numberB);
+    const bool numeric = numberA && numberB && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString;
+    return numeric ? x < y : a.toString() < b.toString();
+}
+
+// A SUM over held values: NULL when every value is NULL.
+QVariant heldSum(const QList<QVariantList> &rows, int field)
+{
+    bool any = false;
+    double sum = 0;
+    for (const QVariantList &row : rows) {
+        if (!row.at(field).isNull()) {
+            any = true;
+            sum += row.at(field).toDouble();
+        }
+    }
+    return any ? QVariant(sum) : QVariant();
+}
 
 // Rows a window of a statement holds: the first window of a list, then windows that grow with
 // what was read so far, so a long list is read through in a few statements.
@@ -160,8 +188,51 @@ std::unique_ptr<RowSource> QueryModel::streamRows(const Database &db, const QStr
     return std::make_unique<QueryRowSource>(db.exec(sql, params, true), -1);
 }
 
+void QueryModel::setRows(const QStringList &fields, const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    m_select.clear();
+    m_params.clear();
+    m_held = true;
+    m_fields = fields;
+    m_rows = rows;
+    m_query.reset();
+    m_atEnd = true;
+    m_total = -1;
+    if (const int at = resultField(m_sortField); at >= 0)
+        m_sortField = m_fields.at(at);
+    else
+        m_sortField.clear();
+    sortHeld();
+    endResetModel();
+    emit queryRan();
+}
+
+void QueryModel::sortHeld()
+{
+    const int at = resultField(m_sortField);
+    if (at < 0)
+        return;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [at, descending](const QVariantList &a, const QVariantList &b) {
+        return descending ? heldLess(b.at(at), a.at(at)) : heldLess(a.at(at), b.at(at));
+    });
+}
+
+QList<QVariantList> QueryModel::heldRowsWhere(int field, const QVariant &key) const
+{
+    QList<QVariantList> rows;
+    for (const QVariantList &row : m_rows) {
+        const QVariant &value = row.at(field);
+        if (key.isNull() ? value.isNull() : (!value.isNull() && !heldLess(value, key) && !heldLess(key, value)))
+            rows << row;
+    }
+    return rows;
+}
+
 void QueryModel::setQuery(const QString &select, const QVariantList &params)
 {
+    m_held = false;
     m_select = select;
     m_params = params;
     if (m_sortField.isEmpty()) {
@@ -192,6 +263,7 @@ void QueryModel::refresh()
 
 void QueryModel::clear()
 {
+    m_held = false;
     m_select.clear();
     m_params.clear();
     dropResult();
@@ -440,17 +512,24 @@ bool QueryModel::isSortable(int column) const
 
 void QueryModel::sort(int column, Qt::SortOrder order)
 {
-    if (!isSortable(column) || m_select.isEmpty())
+    if (!isSortable(column) || !hasResult())
         return;
     m_sortField = fieldName(column);
     m_sortOrder = order;
+    if (m_held) {
+        beginResetModel();
+        sortHeld();
+        endResetModel();
+        emit queryRan();
+        return;
+    }
     run();
 }
 
 void QueryModel::setSort(const QString &field, Qt::SortOrder order)
 {
     m_sortOrder = order;
-    if (m_select.isEmpty()) {
+    if (!hasResult()) {
         m_sortField = field == kRowNumberField ? QString() : field;
         return;
     }
@@ -458,6 +537,13 @@ void QueryModel::setSort(const QString &field, Qt::SortOrder order)
     if (at < 0)
         return;
     m_sortField = m_fields.at(at);
+    if (m_held) {
+        beginResetModel();
+        sortHeld();
+        endResetModel();
+        emit queryRan();
+        return;
+    }
     run();
 }
 
@@ -479,8 +565,18 @@ QVariant QueryModel::value(int row, const QString &field) const
 
 QVariantList QueryModel::sums(const QStringList &fields) const
 {
-    if (fields.isEmpty() || m_select.isEmpty())
+    if (fields.isEmpty() || !hasResult())
         return {};
+    if (m_held) {
+        QVariantList result;
+        for (const QString &field : fields) {
+            const int at = resultField(field);
+            if (at < 0)
+                throw DbError(QStringLiteral("找不到字段 %1").arg(field));
+            result << heldSum(m_rows, at);
+        }
+        return result;
+    }
     QStringList terms;
     for (const QString &field : fields) {
         const int at = resultField(field);
@@ -499,8 +595,33 @@ QVariantList QueryModel::sums(const QStringList &fields) const
 QList<QueryModel::Group> QueryModel::groups(const QString &groupField, const QStringList &sumFields) const
 {
     const int groupAt = resultField(groupField);
-    if (groupAt < 0 || m_select.isEmpty())
+    if (groupAt < 0 || !hasResult())
         return {};
+    if (m_held) {
+        QList<int> sumAt;
+        for (const QString &field : sumFields) {
+            sumAt << resultField(field);
+            if (sumAt.last() < 0)
+                throw DbError(QStringLiteral("找不到字段 %1").arg(field));
+        }
+        QList<QVariant> keys;
+        for (const QVariantList &row : m_rows)
+            keys << row.at(groupAt);
+        std::stable_sort(keys.begin(), keys.end(), heldLess);
+        QList<Group> result;
+        for (int i = 0; i < keys.size(); ++i) {
+            if (i > 0 && !heldLess(keys.at(i - 1), keys.at(i)))
+                continue;
+            const QList<QVariantList> rows = heldRowsWhere(groupAt, keys.at(i));
+            Group g;
+            g.key = keys.at(i);
+            g.count = rows.size();
+            for (int at : sumAt)
+                g.sums << heldSum(rows, at);
+            result << g;
+        }
+        return result;
+    }
     const QString group = quoted(m_fields.at(groupAt));
     QString sql = QStringLiteral("SELECT ") + group + QStringLiteral(", COUNT(*)");
     for (const QString &field : sumFields) {
@@ -525,6 +646,8 @@ QList<QueryModel::Group> QueryModel::groups(const QString &groupField, const QSt
 
 std::unique_ptr<RowSource> QueryModel::openRows() const
 {
+    if (m_held)
+        return std::make_unique<ListRowSource>(m_fields, m_rows);
     if (m_select.isEmpty())
         return std::make_unique<ListRowSource>(QStringList(), QList<QVariantList>());
     return openStatement(orderedSql(), m_params, totalRowCount());
@@ -533,8 +656,10 @@ std::unique_ptr<RowSource> QueryModel::openRows() const
 std::unique_ptr<RowSource> QueryModel::openGroupRows(const QString &groupField, const QVariant &key) const
 {
     const int groupAt = resultField(groupField);
-    if (groupAt < 0 || m_select.isEmpty())
+    if (groupAt < 0 || !hasResult())
         return std::make_unique<ListRowSource>(m_fields, QList<QVariantList>());
+    if (m_held)
+        return std::make_unique<ListRowSource>(m_fields, heldRowsWhere(groupAt, key));
     const QString group = quoted(m_fields.at(groupAt));
     QString sql = QStringLiteral("SELECT *") + fromResult() + QStringLiteral(" WHERE ") + group;
     QVariantList params = m_params;

@@ -31,7 +31,12 @@ public:
     // Runs the statement (no ORDER BY needed; a header sort adds one). Throws DbError. A sort
     // chosen before stays when its column is still in the result.
     void setQuery(const QString &select, const QVariantList &params = {});
-    // Runs the current statement again (after changes in the database).
+    // Shows a result read elsewhere (a statement run apart from the window): sorting, sums,
+    // groups and rows then work on these rows in memory. A sort chosen before stays.
+    void setRows(const QStringList &fields, const QList<QVariantList> &rows);
+    // A statement or held rows are shown (even when they are no rows).
+    bool hasResult() const { return !m_select.isEmpty() || m_held; }
+    // Runs the current statement again (after changes in the database); held rows stay as they are.
     void refresh();
     // Drops the statement and all rows.
     void clear();
@@ -130,6 +135,8 @@ private:
     int sourceField(int column) const;    // index in the result record, -1 for "序号"
     int resultField(const QString &field) const;
     bool readsInWindows() const;
+    void sortHeld();
+    QList<QVariantList> heldRowsWhere(int field, const QVariant &key) const;
     std::unique_ptr<RowSource> openStatement(const QString &sql, const QVariantList &params, qint64 countHint) const;
 
     Database &m_db;
@@ -148,4 +155,5 @@ private:
     std::unique_ptr<QSqlQuery> m_query;    // PostgreSQL: the whole result, received at once
     bool m_atEnd = true;
     mutable qint64 m_total = -1;
+    bool m_held = false;                   // m_rows came from setRows
 };

@@ -23,6 +23,16 @@ QList<ChartPoint> ReportDefinition::chartPoints(const ReportFilterValues &values
             points.append({QString::number(day), money.value(day)});
         return points;
     }
+    if (chart->kind == ChartKind::IncomeExpenditure) {
+        // Every row of the report in its order; empty money counts as 0.
+        const BoundSql sql = statement(values, db, session);
+        QSqlQuery q = db.exec(sql.sql, sql.params);
+        while (q.next()) {
+            points.append({q.value(chart->labelField).toString(), doubleValue(q.value(chart->valueField)),
+                           doubleValue(q.value(chart->expenditureField))});
+        }
+        return points;
+    }
     const QString label = !chart->hiddenNameLabelField.isEmpty() && StockQueries::goodsNameHidden(db, session.UserID)
                               ? chart->hiddenNameLabelField
                               : chart->labelField;

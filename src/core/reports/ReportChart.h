@@ -9,8 +9,9 @@ struct Session;
 struct ReportFilterValues;
 
 // The chart a report screen shows beside its grid. Ranking: horizontal bars of the report's
-// first rows by money; daily: a bar per day of the chosen month.
-enum class ChartKind { Ranking, Daily };
+// first rows by money; daily: a bar per day of the chosen month; income and expenditure: two bars
+// per row of the report (valueField and expenditureField) with the net as a total in the title.
+enum class ChartKind { Ranking, Daily, IncomeExpenditure };
 
 struct ReportChart
 {
@@ -25,6 +26,8 @@ struct ReportChart
     // Daily: the year + month filter, and the money per day of that month (fields Day, Money).
     QString monthFilter = {};
     std::function<BoundSql(const ReportFilterValues &, Database &, const Session &)> statement = {};
+    // IncomeExpenditure: the field of the second bar of each row.
+    QString expenditureField = {};
 
     static constexpr int kRankingBars = 20;
 };
@@ -33,5 +36,6 @@ struct ChartPoint
 {
     QString label;
     double value = 0;
-    bool operator==(const ChartPoint &o) const { return label == o.label && value == o.value; }
+    double expenditure = 0;    // IncomeExpenditure: the second bar
+    bool operator==(const ChartPoint &o) const { return label == o.label && value == o.value && expenditure == o.expenditure; }
 };

@@ -169,6 +169,13 @@ struct ReportDefinition
     bool hasDesign = true;            // 报表设计 also needs a print pair
     bool searchOnShow = true;
     bool focusEmptyDate = false;      // on showing, the first empty date takes the focus
+    // Not empty: the screen runs the statement apart from the window behind a progress window with
+    // this caption and tip; its 取消 stops the statement and nothing of a stopped search shows.
+    QString progressTitle;
+    QString progressTip;
+    // Not empty: a saved grid layout that does not name this field is from an older set of columns
+    // and is dropped when the screen opens.
+    QString layoutRequiredField;
 
     std::optional<ReportDetailGrid> detailGrid;
     QList<ReportGroupText> groupTexts;    // none: the group's caption, value and row count

@@ -73,6 +73,8 @@ QList<LookupItem> items(Database &db, const Session &session, ReportLookup looku
         return partners(db, PartnerKind::Customer);
     case ReportLookup::Supplier:
         return partners(db, PartnerKind::Supplier);
+    case ReportLookup::Partner:
+        return Lookups::comboItems(db, QStringLiteral("CustomerInfo"), QStringLiteral("CustomerName"), QStringLiteral("CustomerID"));
     case ReportLookup::StockInKind:
         return Lookups::comboItems(db, QStringLiteral("StockType"), QStringLiteral("StockTypeName"), QStringLiteral("StockTypeID"));
     case ReportLookup::StockOutKind:

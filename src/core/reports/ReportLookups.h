@@ -5,7 +5,8 @@
 struct Session;
 
 // The pick lists a report filter can be filled from.
-enum class ReportLookup { Department, GoodsType, Customer, Supplier, StockInKind, StockOutKind, Storage };
+// Partner: every business partner, whatever its kind.
+enum class ReportLookup { Department, GoodsType, Customer, Supplier, StockInKind, StockOutKind, Storage, Partner };
 
 namespace ReportLookups {
 // The blank entry first (key Lookups::BlankKey), then the rows: trees (departments, goods types)

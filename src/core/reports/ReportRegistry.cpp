@@ -1,4 +1,6 @@
 #include "ReportRegistry.h"
+#include "MoneyReports.h"
+#include "MovementReports.h"
 #include "PurchaseReports.h"
 #include "SalesReports.h"
 
@@ -17,6 +19,12 @@ const QList<ReportEntry> &entries()
         {QStringLiteral("N_SaleDetail"), QStringLiteral("销售明细表"), SalesReports::detail},
         {QStringLiteral("N_GoodsSaleTop"), QStringLiteral("商品销售排行榜"), SalesReports::goodsRanking},
         {QStringLiteral("N6"), QStringLiteral("客户排行榜"), SalesReports::customerRanking},
+        {QStringLiteral("N_TermStockChangeCol"), QStringLiteral("出入库汇总表"), MovementReports::summary},
+        {QStringLiteral("N_StockChangeDetail"), QStringLiteral("出入库明细表"), MovementReports::allMovements},
+        {QStringLiteral("N42"), QStringLiteral("入库明细表"), MovementReports::stockInLines},
+        {QStringLiteral("N43"), QStringLiteral("出库明细表"), MovementReports::stockOutLines},
+        {QStringLiteral("N40"), QStringLiteral("客户出入库明细"), MovementReports::customerMovements},
+        {QStringLiteral("M_SaleAnalyse"), QStringLiteral("财务分析"), MoneyReports::financialAnalysis},
     };
     return list;
 }

@@ -74,7 +74,7 @@ const QList<Entry> &menu()
         {K::Item, "N_TermStockChangeDetail", "出入库明细表", nullptr, Hidden},
         {K::Item, "N42", "入库明细表"},
         {K::Item, "N43", "出库明细表"},
-        {K::Item, "N40", "客户出入库明细", nullptr, Hidden},
+        {K::Item, "N40", "客户出入库明细"},
         {K::EndSubmenu},
         {K::Separator},
         {K::Item, "M_SaleAnalyse", "财务分析"},

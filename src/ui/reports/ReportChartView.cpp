@@ -16,6 +16,67 @@
 
 namespace {
 
+QValueAxis *moneyAxis(const ReportChart &declared, double low, double high, const DecimalSettings &decimals, const QFont &font)
+{
+    auto *money = new QValueAxis;
+    money->setLabelsFont(font);
+    money->setTitleText(declared.valueCaption);
+    money->setTitleFont(font);
+    money->setLabelFormat(QStringLiteral("%.%1f").arg(decimals.money));
+    money->setRange(low, high > low ? high * 1.05 : low + 1);
+    money->applyNiceNumbers();
+    return money;
+}
+
+// Income and expenditure side by side per row, the net (income − expenditure) in the title.
+void fillIncomeExpenditure(QChart *chart, const ReportChart &declared, const QList<ChartPoint> &points,
+                           const DecimalSettings &decimals, const QFont &font)
+{
+    auto *income = new QBarSet(QStringLiteral("收入"));
+    auto *expenditure = new QBarSet(QStringLiteral("支出"));
+    QStringList categories;
+    double net = 0;
+    double low = 0;
+    double high = 0;
+    for (const ChartPoint &p : points) {
+        *income << p.value;
+        *expenditure << p.expenditure;
+        QString label = p.label;
+        while (categories.contains(label))
+            label += QChar(0x200B);
+        categories << label;
+        net += p.value - p.expenditure;
+        low = qMin(low, qMin(p.value, p.expenditure));
+        high = qMax(high, qMax(p.value, p.expenditure));
+    }
+    auto *series = new QBarSeries;
+    series->append(income);
+    series->append(expenditure);
+    series->setBarWidth(0.8);
+    chart->addSeries(series);
+    const QColor in(84, 150, 84);
+    const QColor out(192, 80, 77);
+    income->setBrush(in);
+    income->setPen(QPen(in));
+    expenditure->setBrush(out);
+    expenditure->setPen(QPen(out));
+    chart->setTitle(declared.title + QStringLiteral("    差额合计：") + formatNumber(net, decimals.money));
+    chart->legend()->show();
+    chart->legend()->setFont(font);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+
+    auto *names = new QBarCategoryAxis;
+    names->append(categories);
+    names->setLabelsFont(font);
+    names->setLabelsAngle(-45);
+    names->setGridLineVisible(false);
+    QValueAxis *money = moneyAxis(declared, low, high, decimals, font);
+    chart->addAxis(names, Qt::AlignBottom);
+    chart->addAxis(money, Qt::AlignLeft);
+    series->attachAxis(names);
+    series->attachAxis(money);
+}
+
 QChart *buildChart(const ReportChart &declared, const QList<ChartPoint> &points, const DecimalSettings &decimals)
 {
     auto *chart = new QChart;
@@ -29,6 +90,10 @@ QChart *buildChart(const ReportChart &declared, const QList<ChartPoint> &points,
     chart->setMargins(QMargins(4, 4, 12, 4));
     if (points.isEmpty())
         return chart;
+    if (declared.kind == ChartKind::IncomeExpenditure) {
+        fillIncomeExpenditure(chart, declared, points, decimals, font);
+        return chart;
+    }
 
     const bool ranking = declared.kind == ChartKind::Ranking;
     auto *set = new QBarSet(declared.valueCaption);
@@ -79,13 +144,7 @@ QChart *buildChart(const ReportChart &declared, const QList<ChartPoint> &points,
     }
     place->setLabelsFont(font);
     place->setGridLineVisible(false);
-    auto *money = new QValueAxis;
-    money->setLabelsFont(font);
-    money->setTitleText(declared.valueCaption);
-    money->setTitleFont(font);
-    money->setLabelFormat(QStringLiteral("%.%1f").arg(decimals.money));
-    money->setRange(low, high > low ? high * 1.05 : low + 1);
-    money->applyNiceNumbers();
+    QValueAxis *money = moneyAxis(declared, low, high, decimals, font);
     chart->addAxis(place, ranking ? Qt::AlignLeft : Qt::AlignBottom);
     chart->addAxis(money, ranking ? Qt::AlignBottom : Qt::AlignLeft);
     series->attachAxis(place);

@@ -4,7 +4,8 @@
 #include "widgets/Prompter.h"
 #include <QChartView>
 
-// A report's chart: horizontal bars of a ranking (the largest on top) or a bar per day, in the
+// A report's chart: horizontal bars of a ranking (the largest on top), a bar per day, or income and
+// expenditure bars per row with the net in the title; in the
 // report font, money in the decimal settings; its pop-up menu exports it as a PNG picture.
 class ReportChartView : public QChartView
 {

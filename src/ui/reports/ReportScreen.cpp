@@ -8,9 +8,13 @@
 #include "inventory/StockQueries.h"
 #include "reports/NumberedRows.h"
 #include "reports/ReportOutput.h"
+#include "data/BackgroundQuery.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ProgressDialog.h"
 #include "widgets/ExportWizard.h"
 #include "widgets/GridStyle.h"
+#include <QEventLoop>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +61,7 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
     }
     tools->addAction(QStringLiteral("退出(&X)"), this, [this] { CloseChildWindow(this); })->setObjectName(QStringLiteral("TB_Exit"));
 
+    dropOutdatedLayout();
     m_grid = buildGrid(m_definition.columns, m_definition.footerSums, m_definition.footerCaptionField,
                        QStringLiteral("MainCfg.Ini"));
     m_model = m_grid->model();
@@ -172,6 +177,43 @@ DataGrid *ReportScreen::buildGrid(const QList<ReportGridColumn> &columns, const 
     return grid;
 }
 
+void ReportScreen::dropOutdatedLayout()
+{
+    if (m_definition.layoutRequiredField.isEmpty())
+        return;
+    QString dir = m_ctx.paths.LayoutDir;
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    QFile file(dir + m_definition.formName + QStringLiteral("MainCfg.Ini"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const bool outdated = !QString::fromUtf8(file.readAll()).contains(m_definition.layoutRequiredField);
+    file.close();
+    if (outdated)
+        file.remove();
+}
+
+bool ReportScreen::runApart(const BoundSql &sql)
+{
+    BackgroundQuery query(m_ctx.database().config(), sql.sql, sql.params);
+    ProgressDialog progress(this, m_definition.progressTitle, m_definition.progressTip, -1, true);
+    connect(&progress, &ProgressDialog::cancelled, &query, &BackgroundQuery::cancel);
+    QEventLoop loop;
+    connect(&query, &BackgroundQuery::finished, &loop, &QEventLoop::quit);
+    query.start();
+    progress.show();
+    loop.exec();
+    progress.hide();
+    if (query.wasCancelled()) {
+        m_model->clear();
+        return false;
+    }
+    if (query.error())
+        throw *query.error();
+    m_model->setRows(query.fields(), query.rows());
+    return true;
+}
+
 QWidget *ReportScreen::buildFilters()
 {
     auto *panel = new QWidget(this);
@@ -225,7 +267,15 @@ bool ReportScreen::search()
     }
     try {
         const BoundSql sql = m_definition.statement(values, m_ctx.database(), m_ctx.session);
-        m_model->setQuery(sql.sql, sql.params);
+        if (!m_definition.progressTitle.isEmpty() && BackgroundQuery::canRunApart(m_ctx.database().config())) {
+            if (!runApart(sql)) {
+                if (m_detail)
+                    m_detail->model()->clear();
+                return false;
+            }
+        } else {
+            m_model->setQuery(sql.sql, sql.params);
+        }
         m_searched = values;
         if (m_chart)
             m_chart->setPoints(m_definition.chartPoints(values, m_ctx.database(), m_ctx.session));
@@ -315,7 +365,7 @@ void ReportScreen::exportRows()
     const QList<ExportColumn> columns = reportExportColumns(m_definition, m_hideGoodsName);
     QueryModel *model = m_model;
     ExportToExcel(this, columns, [model]() -> std::unique_ptr<RowSource> {
-        if (model->selectSql().isEmpty())
+        if (!model->hasResult())
             throw DbError(QStringLiteral("没有可导出的数据"));
         return std::make_unique<NumberedRows>(model->openRows(), QStringLiteral("RecId"));
     }, m_ctx.decimals, m_definition.exportFileName);

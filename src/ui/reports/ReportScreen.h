@@ -54,6 +54,9 @@ protected:
 
 private:
     QWidget *buildFilters();
+    void dropOutdatedLayout();
+    // Runs the statement behind the progress window; false when 取消 stopped it. Throws DbError.
+    bool runApart(const BoundSql &sql);
     QWidget *withChart(QWidget *grids, QToolBar *tools);
     DataGrid *buildGrid(const QList<ReportGridColumn> &columns, const QStringList &sums, const QString &captionField,
                         const QString &layoutSuffix);

@@ -235,7 +235,7 @@ void DataGrid::refreshFooter()
     const bool wanted = !m_footerSums.isEmpty() || !m_footerCounts.isEmpty() || !m_footerCaptions.isEmpty();
     m_footer->setVisible(wanted);
     QHash<int, DataGridFooter::Cell> cells;
-    if (!wanted || !m_model || m_model->columnCount() == 0 || m_model->selectSql().isEmpty()) {
+    if (!wanted || !m_model || m_model->columnCount() == 0 || !m_model->hasResult()) {
         m_footer->setCells(cells);
         fitColumns();
         return;

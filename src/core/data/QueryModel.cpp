@@ -219,6 +219,14 @@ void QueryModel::sortHeld()
     });
 }
 
+void QueryModel::resortHeld()
+{
+    beginResetModel();
+    sortHeld();
+    endResetModel();
+    emit queryRan();
+}
+
 QList<QVariantList> QueryModel::heldRowsWhere(int field, const QVariant &key) const
 {
     QList<QVariantList> rows;
@@ -516,14 +524,10 @@ void QueryModel::sort(int column, Qt::SortOrder order)
         return;
     m_sortField = fieldName(column);
     m_sortOrder = order;
-    if (m_held) {
-        beginResetModel();
-        sortHeld();
-        endResetModel();
-        emit queryRan();
-        return;
-    }
-    run();
+    if (m_held)
+        resortHeld();
+    else
+        run();
 }
 
 void QueryModel::setSort(const QString &field, Qt::SortOrder order)
@@ -537,14 +541,10 @@ void QueryModel::setSort(const QString &field, Qt::SortOrder order)
     if (at < 0)
         return;
     m_sortField = m_fields.at(at);
-    if (m_held) {
-        beginResetModel();
-        sortHeld();
-        endResetModel();
-        emit queryRan();
-        return;
-    }
-    run();
+    if (m_held)
+        resortHeld();
+    else
+        run();
 }
 
 QVariant QueryModel::value(int row, int column) const

@@ -136,6 +136,7 @@ private:
     int resultField(const QString &field) const;
     bool readsInWindows() const;
     void sortHeld();
+    void resortHeld();    // sortHeld with the view told
     QList<QVariantList> heldRowsWhere(int field, const QVariant &key) const;
     std::unique_ptr<RowSource> openStatement(const QString &sql, const QVariantList &params, qint64 countHint) const;
 

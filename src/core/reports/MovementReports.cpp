@@ -118,6 +118,79 @@ ReportDefinition lineList(const QString &formName, const QString &caption, Repor
     return d;
 }
 
+// One side of the line lists: its statement head and the columns the filters apply to.
+struct LineSide
+{
+    QString columns;       // TypeName, CName, StockDate and kLineFields
+    QString from;          // FROM … WHERE 1 = 1
+    QString kindColumn;
+    QString nameColumn;    // the partner's or department's name
+    QString dateColumn;
+};
+
+LineSide stockInSide()
+{
+    return {QStringLiteral("F.StockTypeName AS TypeName, %1 AS CName, E.StockDate, %2 ").arg(kStockInName, kLineFields),
+            kStockInJoins, QStringLiteral("E.StockTypeID"), kStockInName, QStringLiteral("E.StockDate")};
+}
+
+LineSide stockOutSide()
+{
+    return {QStringLiteral("F.ShipmentTypeName AS TypeName, E.CustomerName AS CName, E.ShipmentDate AS StockDate, %1 ")
+                .arg(kLineFields),
+            kStockOutJoins, QStringLiteral("E.ShipmentTypeID"), QStringLiteral("E.CustomerName"), QStringLiteral("E.ShipmentDate")};
+}
+
+// The storage, period and goods-name conditions of every line list.
+void appendLineFilters(BoundSql &sql, const QString &dateColumn, const ReportFilterValues &v, Database &db,
+                       const Session &session)
+{
+    appendStorageRights(sql, QStringLiteral("A.StorageID"), v.storageId(kStorage), db, session);
+    appendPeriod(sql, dateColumn, v);
+    appendLike(sql, QStringLiteral("B.GoodsName"), v.text(kGoodsName));
+}
+
+struct LineScreen
+{
+    QString formName, caption;
+    ReportPair pair;
+    QString kindFilterCaption;
+    ReportLookup kinds;
+    QString kindCaption, dateCaption, amountCaption, priceCaption, exportFileName;
+    LineSide side;
+};
+
+// 入库流水 and 出库明细表: the lines of one side, by kind, partner or department name, storage,
+// period and goods name.
+ReportDefinition lineScreen(const LineScreen &screen)
+{
+    ReportDefinition d = lineList(screen.formName, screen.caption, screen.pair);
+    d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
+    d.filters << ReportFilter::text(kGoodsName, QStringLiteral("商品名称"))
+              << ReportFilter::text(QStringLiteral("Edt_CName"), QStringLiteral("单位或部门"))
+              << ReportFilter::storage(kStorage, QStringLiteral("仓库名称"))
+              << ReportFilter::lookupList(QStringLiteral("Cmb_Kind"), screen.kindFilterCaption, screen.kinds);
+    const LineSide side = screen.side;
+    d.statement = [side](const ReportFilterValues &v, Database &db, const Session &session) {
+        BoundSql sql;
+        sql.append(QStringLiteral("SELECT ") + side.columns + side.from);
+        if (const int kind = v.key(QStringLiteral("Cmb_Kind")); kind > 0)
+            sql.append(QStringLiteral(" AND %1 = ?").arg(side.kindColumn), {kind});
+        // The partner or department whose name holds the text (nothing when none does).
+        appendLike(sql, side.nameColumn, v.text(QStringLiteral("Edt_CName")));
+        appendLineFilters(sql, side.dateColumn, v, db, session);
+        sql.append(QStringLiteral(" ORDER BY %1, A.DetailID").arg(side.dateColumn));
+        return sql;
+    };
+    d.columns = lineColumns(screen.kindCaption, screen.dateCaption, screen.amountCaption, screen.priceCaption);
+    d.footerSums = {"Amount", "TotalPrice"};
+    d.footerCaptionField = QStringLiteral("CName");
+    d.exportColumns = lineExport(screen.dateCaption);
+    d.exportFileName = screen.exportFileName;
+    d.printColumns = linePrint(screen.kindFilterCaption, screen.dateCaption);
+    return d;
+}
+
 } // namespace
 
 ReportDefinition summary()
@@ -214,31 +287,23 @@ ReportDefinition allMovements()
         const QString kind = v.text(QStringLiteral("Cmb_Kind"));
         const int partner = v.key(QStringLiteral("Cmb_Partner"));
         const int dept = v.key(QStringLiteral("Cmb_Dept"));
-        const int storage = v.storageId(kStorage);
         // Two equal lines are two movements: the parts are joined with UNION ALL.
         QList<BoundSql> parts;
-        if (kind != QStringLiteral("出库")) {
-            BoundSql in;
-            in.append(QStringLiteral("SELECT 1 AS Part, '入库' AS Opertaion, %1 AS CName, F.StockTypeName AS TypeName, "
-                                     "E.StockDate, A.Amount AS Amount1, 0 * A.Amount AS Amount2, %2 ")
-                          .arg(kStockInName, kLineFields) + kStockInJoins);
-            appendCounterpart(in, QStringLiteral("E.StockTypeID"), QStringLiteral("3, 4"), QStringLiteral("E.ProviderID"), partner, dept);
-            appendStorageRights(in, QStringLiteral("A.StorageID"), storage, db, session);
-            appendPeriod(in, QStringLiteral("E.StockDate"), v);
-            appendLike(in, QStringLiteral("B.GoodsName"), v.text(kGoodsName));
-            parts << in;
-        }
-        if (kind != QStringLiteral("入库")) {
-            BoundSql out;
-            out.append(QStringLiteral("SELECT 2 AS Part, '出库' AS Opertaion, E.CustomerName AS CName, "
-                                      "F.ShipmentTypeName AS TypeName, E.ShipmentDate AS StockDate, 0 * A.Amount AS Amount1, "
-                                      "A.Amount AS Amount2, %1 ").arg(kLineFields) + kStockOutJoins);
-            appendCounterpart(out, QStringLiteral("E.ShipmentTypeID"), QStringLiteral("3"), QStringLiteral("E.CustomerID"), partner, dept);
-            appendStorageRights(out, QStringLiteral("A.StorageID"), storage, db, session);
-            appendPeriod(out, QStringLiteral("E.ShipmentDate"), v);
-            appendLike(out, QStringLiteral("B.GoodsName"), v.text(kGoodsName));
-            parts << out;
-        }
+        const auto part = [&](int number, const QString &operation, const LineSide &side, const QString &deptKinds,
+                              const QString &counterpart) {
+            BoundSql sql;
+            sql.append(QStringLiteral("SELECT %1 AS Part, '%2' AS Opertaion, ").arg(number).arg(operation)
+                       + (number == 1 ? QStringLiteral("A.Amount AS Amount1, 0 * A.Amount AS Amount2, ")
+                                      : QStringLiteral("0 * A.Amount AS Amount1, A.Amount AS Amount2, "))
+                       + side.columns + side.from);
+            appendCounterpart(sql, side.kindColumn, deptKinds, counterpart, partner, dept);
+            appendLineFilters(sql, side.dateColumn, v, db, session);
+            parts << sql;
+        };
+        if (kind != QStringLiteral("出库"))
+            part(1, QStringLiteral("入库"), stockInSide(), QStringLiteral("3, 4"), QStringLiteral("E.ProviderID"));
+        if (kind != QStringLiteral("入库"))
+            part(2, QStringLiteral("出库"), stockOutSide(), QStringLiteral("3"), QStringLiteral("E.CustomerID"));
         BoundSql sql;
         sql.append(QStringLiteral("SELECT * FROM ("));
         for (int i = 0; i < parts.size(); ++i)
@@ -269,65 +334,18 @@ ReportDefinition allMovements()
 
 ReportDefinition stockInLines()
 {
-    ReportDefinition d = lineList(QStringLiteral("TFm_ReportStockInDetail"), QStringLiteral("入库流水"), {12, 5});
-    d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
-    d.filters << ReportFilter::text(kGoodsName, QStringLiteral("商品名称"))
-              << ReportFilter::text(QStringLiteral("Edt_CName"), QStringLiteral("单位或部门"))
-              << ReportFilter::storage(kStorage, QStringLiteral("仓库名称"))
-              << ReportFilter::lookupList(QStringLiteral("Cmb_Kind"), QStringLiteral("入库方式"), ReportLookup::StockInKind);
-    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
-        BoundSql sql;
-        sql.append(QStringLiteral("SELECT F.StockTypeName AS TypeName, %1 AS CName, E.StockDate, %2 ")
-                       .arg(kStockInName, kLineFields) + kStockInJoins);
-        if (const int kind = v.key(QStringLiteral("Cmb_Kind")); kind > 0)
-            sql.append(QStringLiteral(" AND E.StockTypeID = ?"), {kind});
-        // The partner or department whose name holds the text (nothing when none does).
-        appendLike(sql, kStockInName, v.text(QStringLiteral("Edt_CName")));
-        appendStorageRights(sql, QStringLiteral("A.StorageID"), v.storageId(kStorage), db, session);
-        appendPeriod(sql, QStringLiteral("E.StockDate"), v);
-        appendLike(sql, QStringLiteral("B.GoodsName"), v.text(kGoodsName));
-        sql.append(QStringLiteral(" ORDER BY E.StockDate, A.DetailID"));
-        return sql;
-    };
-    d.columns = lineColumns(QStringLiteral("入库方式"), QStringLiteral("入库日期"), QStringLiteral("入库数量"),
-                            QStringLiteral("入库价格"));
-    d.footerSums = {"Amount", "TotalPrice"};
-    d.footerCaptionField = QStringLiteral("CName");
-    d.exportColumns = lineExport(QStringLiteral("入库日期"));
-    d.exportFileName = QStringLiteral("入库明细");
-    d.printColumns = linePrint(QStringLiteral("入库方式"), QStringLiteral("入库日期"));
-    return d;
+    return lineScreen({QStringLiteral("TFm_ReportStockInDetail"), QStringLiteral("入库流水"), {12, 5},
+                       QStringLiteral("入库方式"), ReportLookup::StockInKind, QStringLiteral("入库方式"),
+                       QStringLiteral("入库日期"), QStringLiteral("入库数量"), QStringLiteral("入库价格"),
+                       QStringLiteral("入库明细"), stockInSide()});
 }
 
 ReportDefinition stockOutLines()
 {
-    ReportDefinition d = lineList(QStringLiteral("TFm_ReportStockOutDetail"), QStringLiteral("出库明细表"), {12, 6});
-    d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
-    d.filters << ReportFilter::text(kGoodsName, QStringLiteral("商品名称"))
-              << ReportFilter::text(QStringLiteral("Edt_CName"), QStringLiteral("单位或部门"))
-              << ReportFilter::storage(kStorage, QStringLiteral("仓库名称"))
-              << ReportFilter::lookupList(QStringLiteral("Cmb_Kind"), QStringLiteral("出库方式"), ReportLookup::StockOutKind);
-    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
-        BoundSql sql;
-        sql.append(QStringLiteral("SELECT F.ShipmentTypeName AS TypeName, E.CustomerName AS CName, "
-                                  "E.ShipmentDate AS StockDate, %1 ").arg(kLineFields) + kStockOutJoins);
-        if (const int kind = v.key(QStringLiteral("Cmb_Kind")); kind > 0)
-            sql.append(QStringLiteral(" AND E.ShipmentTypeID = ?"), {kind});
-        appendLike(sql, QStringLiteral("E.CustomerName"), v.text(QStringLiteral("Edt_CName")));
-        appendStorageRights(sql, QStringLiteral("A.StorageID"), v.storageId(kStorage), db, session);
-        appendPeriod(sql, QStringLiteral("E.ShipmentDate"), v);
-        appendLike(sql, QStringLiteral("B.GoodsName"), v.text(kGoodsName));
-        sql.append(QStringLiteral(" ORDER BY E.ShipmentDate, A.DetailID"));
-        return sql;
-    };
-    d.columns = lineColumns(QStringLiteral("出库单类型"), QStringLiteral("出库日期"), QStringLiteral("出库数量"),
-                            QStringLiteral("价格"));
-    d.footerSums = {"Amount", "TotalPrice"};
-    d.footerCaptionField = QStringLiteral("CName");
-    d.exportColumns = lineExport(QStringLiteral("出库日期"));
-    d.exportFileName = QStringLiteral("出库明细");
-    d.printColumns = linePrint(QStringLiteral("出库方式"), QStringLiteral("出库日期"));
-    return d;
+    return lineScreen({QStringLiteral("TFm_ReportStockOutDetail"), QStringLiteral("出库明细表"), {12, 6},
+                       QStringLiteral("出库方式"), ReportLookup::StockOutKind, QStringLiteral("出库单类型"),
+                       QStringLiteral("出库日期"), QStringLiteral("出库数量"), QStringLiteral("价格"),
+                       QStringLiteral("出库明细"), stockOutSide()});
 }
 
 ReportDefinition customerMovements()

@@ -8,6 +8,8 @@
 BackgroundQuery::BackgroundQuery(DbConfig config, QString sql, QVariantList params, QObject *parent)
     : QObject(parent), m_config(std::move(config)), m_sql(std::move(sql)), m_params(std::move(params))
 {
+    m_repeat.setInterval(100);
+    connect(&m_repeat, &QTimer::timeout, this, &BackgroundQuery::interrupt);
 }
 
 BackgroundQuery::~BackgroundQuery()
@@ -27,14 +29,27 @@ bool BackgroundQuery::canRunApart(const DbConfig &config)
 void BackgroundQuery::start()
 {
     m_thread = QThread::create([this] { run(); });
+    connect(m_thread, &QThread::finished, &m_repeat, &QTimer::stop);
     connect(m_thread, &QThread::finished, this, &BackgroundQuery::finished, Qt::QueuedConnection);
     m_thread->start();
 }
 
 void BackgroundQuery::cancel()
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_cancelled = true;
+    }
+    interrupt();
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_thread && !m_thread->isFinished())
+            m_repeat.start();
+    }, Qt::QueuedConnection);
+}
+
+void BackgroundQuery::interrupt()
+{
     QMutexLocker lock(&m_mutex);
-    m_cancelled = true;
     if (m_canceller)
         m_canceller->cancel();
 }

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <memory>
 #include <optional>
@@ -19,7 +20,7 @@ class BackgroundQuery : public QObject
 {
     Q_OBJECT
 public:
-    BackgroundQuery(DbConfig config, QString sql, QVariantList params, QObject *parent = nullptr);
+    BackgroundQuery(DbConfig config, QString sql, QVariantList params = {}, QObject *parent = nullptr);
     // Cancels a run still going and waits for its thread.
     ~BackgroundQuery() override;
 
@@ -41,7 +42,11 @@ signals:
 
 private:
     void run();
+    void interrupt();
 
+    // A request that reaches the connection just before its statement starts is lost: it is
+    // repeated until the run ends.
+    QTimer m_repeat;
     DbConfig m_config;
     QString m_sql;
     QVariantList m_params;

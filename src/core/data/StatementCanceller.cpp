@@ -16,7 +16,7 @@ StatementCanceller::StatementCanceller(const Database &db) : m_handles(std::make
     const QByteArray type = handle.typeName();
     if (type == "sqlite3*")
         m_handles->sqlite = *static_cast<sqlite3 *const *>(handle.constData());
-    else if (type == "PGconn*")
+    else if (type == "PGconn*" || type == "pg_conn*")    // the driver registers libpq's struct name
         m_handles->postgres = PQgetCancel(*static_cast<PGconn *const *>(handle.constData()));
 }
 

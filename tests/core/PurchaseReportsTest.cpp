@@ -1,3 +1,4 @@
+#include "ReportRows.h"
 #include "TestDatabase.h"
 #include "access/Session.h"
 #include "reports/PurchaseReports.h"
@@ -43,19 +44,7 @@ protected:
     // The statement's rows in its order, "field field …" per row (NULL as "-").
     QStringList rows(const ReportDefinition &d, const ReportFilterValues &v, const QStringList &fields, const Session &s = {})
     {
-        const BoundSql sql = d.statement(v, db(), s);
-        QSqlQuery q = db().exec(sql.sql, sql.params);
-        QStringList out;
-        while (q.next()) {
-            QStringList parts;
-            for (const QString &f : fields) {
-                const QVariant value = q.value(f);
-                parts << (value.isNull() ? QString("-") : value.typeId() == QMetaType::QString ? value.toString()
-                                                                                               : QString::number(value.toDouble()));
-            }
-            out << parts.join(' ');
-        }
-        return out;
+        return reportRows(db(), d.statement(v, db(), s), fields);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "ReportRegistry.h"
+#include "ProductionReports.h"
 #include "PurchaseReports.h"
+#include "RequisitionReports.h"
 #include "SalesReports.h"
 
 namespace ReportRegistry {
@@ -17,6 +19,16 @@ const QList<ReportEntry> &entries()
         {QStringLiteral("N_SaleDetail"), QStringLiteral("销售明细表"), SalesReports::detail},
         {QStringLiteral("N_GoodsSaleTop"), QStringLiteral("商品销售排行榜"), SalesReports::goodsRanking},
         {QStringLiteral("N6"), QStringLiteral("客户排行榜"), SalesReports::customerRanking},
+        {QStringLiteral("N26"), QStringLiteral("生产汇总表"), ProductionReports::summary},
+        {QStringLiteral("N29"), QStringLiteral("生产明细表"), ProductionReports::detail},
+        {QStringLiteral("N22"), QStringLiteral("领用日报表"), RequisitionReports::daily},
+        {QStringLiteral("N30"), QStringLiteral("领用月报表"), RequisitionReports::monthly},
+        {QStringLiteral("N33"), QStringLiteral("领用汇总表"), RequisitionReports::summary},
+        {QStringLiteral("N34"), QStringLiteral("领用明细表"), RequisitionReports::detail},
+        {QStringLiteral("N21"), QStringLiteral("部门领用汇总表"), RequisitionReports::departmentSummary},
+        {QStringLiteral("N36"), QStringLiteral("商品领用排行榜"), RequisitionReports::goodsRanking},
+        {QStringLiteral("N_DeptUserProductCol"), QStringLiteral("部门领用商品汇总表"), RequisitionReports::departmentGoods},
+        {QStringLiteral("N37"), QStringLiteral("领用排行榜(按部门)"), RequisitionReports::departmentRanking},
     };
     return list;
 }

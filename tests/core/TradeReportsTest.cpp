@@ -209,7 +209,10 @@ protected:
         StockInBill bill = service.newBill(kind, day);
         bill.providerId = partnerId;
         bill.providerName = partnerNames.value(partnerId);
-        bill.storageId = StockInKinds::SeveralStorages;
+        // The header names the storage when every line is in it, as the editor's 收货仓库 does.
+        bill.storageId = lines.first().storageId;
+        for (const BillLine &l : lines)
+            bill.storageId = l.storageId == bill.storageId ? bill.storageId : StockInKinds::SeveralStorages;
         bill.lines = lines;
         return service.save(bill, service.rules(Ini(QString()), DecimalSettings{}), day).id;
     }
@@ -466,6 +469,13 @@ TEST_F(TradeReportsTest, RankingsKeepDeletedPartnersAndDrillIntoTheExactCustomer
 TEST_F(TradeReportsTest, ClerkSeesTheLinesOfHisStorageOnly)
 {
     ASSERT_EQ(StorageAccess(db()).allowedStorageIds(clerk), QList<int>{mainStorage});
+    expectRows(purchaseSummary, kMarch, {{"螺丝 A1 个 100 2 200", "螺母 A2 个 40 0.5 20"}, "140 220"}, &clerk);
+    expectLines(purchaseSummary, screw, kMarch, receiptFields, {{"03-02 00:00 螺丝 100 2 200 总仓"}, "100 200"}, &clerk);
+    expectLines(purchaseSummary, wire, kMarch, receiptFields, {{}, "0 0"}, &clerk);
+    expectRows(purchaseSummary, kApril, {{}, "0 0"}, &clerk);
+    expectLines(purchaseSummary, screw, kApril, receiptFields, {{}, "0 0"}, &clerk);
+    expectRows(purchaseByType, kMarch, {{"五金 140 220"}, "140 220"}, &clerk);
+    expectRows(purchaseByType, kApril, {{}, "0 0"}, &clerk);
     expectRows(purchaseDetail, kMarch, {{"03-02 00:00 华东五金 螺丝 100 2 200 总仓", "03-31 23:30 旧供应商 螺母 40 0.5 20 总仓"}, "140 220"},
                &clerk);
     expectRows(purchaseDetail, kApril, {{}, "0 0"}, &clerk);
@@ -491,9 +501,16 @@ TEST_F(TradeReportsTest, ClerkSeesTheLinesOfHisStorageOnly)
     expectRows(goodsRanking, kMarch, {{"螺丝 40 4.25 170", "螺母 20 1 20"}, "60 190"}, &clerk);
     expectRows(goodsRanking, kApril, {{}, "0 0"}, &clerk);
 
-    // Rankings of whole bills: 张三's bill of 03-05 counts whole.
-    expectRows(supplierRanking, kMarch, {{"华东五金 150 350", "旧供应商 40 20"}, "190 370"}, &clerk);
-    expectRows(customerRanking, kMarch, {{"张三 180 20 160", "O'Neil 100% 50 0 50", "李四 20 0 20"}, "250"}, &clerk);
+    // The customer's lines in 总仓: 张三's wire of 03-05 and O'Neil's of 04-15 were issued from 分仓.
+    const auto customer = [&](const char *name) {
+        return with(kAllDates, QStringLiteral("Edt_CustomerName"), QString::fromUtf8(name));
+    };
+    const Screen customerLines{SalesReports::customerDetail(), customerLineFields};
+    const Screen customerGoods{SalesReports::customerSummary(), customerGoodsFields};
+    expectRows(customerLines, customer("张三"), {{"03-05 00:00 螺丝 30 4 120"}, "30 120"}, &clerk);
+    expectRows(customerGoods, customer("张三"), {{"螺丝 30 120"}, "30 120"}, &clerk);
+    expectRows(customerLines, customer("O'Neil 100%"), {{"03-05 00:00 螺丝 10 5 50", "03-12 00:00 螺母 5 1.2 6"}, "15 56"}, &clerk);
+    expectRows(customerGoods, customer("O'Neil 100%"), {{"螺丝 10 50", "螺母 5 6"}, "15 56"}, &clerk);
 }
 
 // A month without bills: every screen of the menu, its lower grid and the drill-downs list

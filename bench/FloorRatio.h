@@ -1,5 +1,4 @@
 #pragma once
-// Timing an operation against its floor, measured in the same iterations (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -55,3 +54,4 @@ private:
     Lap m_floor;
     Lap m_measured;
 };
+

@@ -20,9 +20,12 @@ protected:
     struct Line { int goods, storage; double amount, price; };
     void bill(int kind, const char *date, const char *customer, const QList<Line> &lines)
     {
+        int storage = lines.value(0).storage;    // 0 when the lines are in several storages
+        for (const Line &l : lines)
+            storage = l.storage == storage ? storage : 0;
         const qint64 id = db().insertReturningId(
-            "INSERT INTO ShipmentBill (ShipmentTypeID, ShipmentDate, CustomerName) VALUES (?, ?, ?)", "ShipmentBillID",
-            {kind, Database::dateTimeParam(QDateTime::fromString(date, "yyyy-MM-dd HH:mm:ss")), QString(customer)});
+            "INSERT INTO ShipmentBill (ShipmentTypeID, ShipmentDate, CustomerName, StorageID) VALUES (?, ?, ?, ?)", "ShipmentBillID",
+            {kind, Database::dateTimeParam(QDateTime::fromString(date, "yyyy-MM-dd HH:mm:ss")), QString(customer), storage});
         for (const Line &l : lines)
             db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, ?, ?, ?, ?)",
                       {id, l.goods, l.storage, l.amount, l.price});
@@ -218,4 +221,12 @@ TEST_F(SalesReportsTest, AggregatedReportsCountOnlyTheClerksStorages)
     EXPECT_EQ(rows(SalesReports::monthly(), march, {"GoodsID", "Amount"}, clerk), (QStringList{"1 11", "2 0"}));
     EXPECT_EQ(rows(SalesReports::summary(), march, {"GoodsID", "Amount"}, clerk), QStringList{"1 11"});
     EXPECT_EQ(rows(SalesReports::goodsRanking(), march, {"GoodsID", "TotalMoney"}, clerk), (QStringList{"1 47", "2 0"}));
+
+    // The customer ranking counts whole bills (张三's spans both storages); its drill-downs count lines.
+    bill(2, "2026-03-07 12:00:00", "王五", {{1, 2, 1, 9}});
+    db().exec("UPDATE ShipmentBill SET ShouldReceive = 9 WHERE CustomerName = '王五'");
+    EXPECT_EQ(rows(SalesReports::customerRanking(), march, {"CustomerID"}, clerk).size(), 2);
+    EXPECT_EQ(rows(SalesReports::customerRanking(), march, {"CustomerID"}).size(), 3);
+    march.values["Edt_CustomerName"] = QString("张三");
+    EXPECT_EQ(rows(SalesReports::customerSummary(), march, {"GoodsID", "Amount"}, clerk), (QStringList{"1 10", "2 0"}));
 }

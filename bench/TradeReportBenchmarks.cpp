@@ -3,6 +3,7 @@
 #include "access/Session.h"
 #include "data/DbError.h"
 #include "data/QueryModel.h"
+#include "data/Schema.h"
 #include "reports/ReportRegistry.h"
 #include <QCoreApplication>
 #include <QDir>
@@ -154,6 +155,7 @@ void BM_ReportCommandSalesDetailXlsx(benchmark::State &state)
     const QString home = salesYearHome();
     Database db(DbConfig::sqlite(home + QStringLiteral("/Tessary.db")));
     db.open();
+    Schema::upgrade(db);
     ReportFilterValues year;
     year.values[QStringLiteral("Edt_StartDate")] = QDate(2021, 1, 1);
     year.values[QStringLiteral("Edt_EndDate")] = QDate(2021, 12, 31);

@@ -83,7 +83,8 @@ TEST_F(SalesReportsTest, DetailFiltersAndStorageRights)
     EXPECT_EQ(rows(d, v, {"Amount"}, clerk).size(), 4);    // storage 2 is not the clerk's
     EXPECT_EQ(rows(d, v, {"Amount"}).size(), 5);           // the administrator sees all
     v.values["Cmb_Storage"] = 2;
-    EXPECT_EQ(rows(d, v, {"Amount"}, clerk), (QStringList{"20"}));
+    EXPECT_EQ(rows(d, v, {"Amount"}), (QStringList{"20"}));
+    EXPECT_TRUE(rows(d, v, {"Amount"}, clerk).isEmpty());    // not even when asked for by name
 }
 
 TEST_F(SalesReportsTest, GoodsRankingByMoneyLeavesOutZeroLinesAndKeepsDeletedGoods)
@@ -110,9 +111,10 @@ TEST_F(SalesReportsTest, GoodsRankingByMoneyLeavesOutZeroLinesAndKeepsDeletedGoo
 TEST_F(SalesReportsTest, CustomerRankingWithReturnsAndItsTwoDrillDowns)
 {
     db().exec("INSERT INTO CustomerInfo (CustomerID, CustomerName, CustomerKind) VALUES (7, '张三', 2), (8, '赵六', 2)");
-    db().exec("INSERT INTO StockBill (StockTypeID, StockDate, ProviderID, ShouldPay) VALUES (2, ?, 7, 12), (2, ?, 8, 99)",
-              {Database::dateTimeParam(QDateTime(QDate(2026, 3, 9), QTime(9, 0))),
-               Database::dateTimeParam(QDateTime(QDate(2026, 3, 9), QTime(9, 0)))});
+    // 李四 was deleted after returning goods: the return goes by the name it stored.
+    const QVariant day = Database::dateTimeParam(QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
+    db().exec("INSERT INTO StockBill (StockTypeID, StockDate, ProviderID, ProviderName, ShouldPay) VALUES "
+              "(2, ?, 7, '张三', 12), (2, ?, 8, '赵六', 99), (2, ?, 44, '李四', 3)", {day, day, day});
     db().exec("UPDATE ShipmentBill SET ShouldReceive = 160 WHERE CustomerName = '张三'");
     db().exec("UPDATE ShipmentBill SET ShouldReceive = 7 WHERE CustomerName = '李四'");
     bill(1, "2026-03-08 10:00:00", "张三", {{1, 1, 2, 4}});    // another stock-out kind: not in the ranking, in the drill-downs
@@ -130,7 +132,7 @@ TEST_F(SalesReportsTest, CustomerRankingWithReturnsAndItsTwoDrillDowns)
         return out;
     };
     // 赵六 returned goods but bought none: not listed.
-    EXPECT_EQ(list(d, {}, {"CustomerName", "ShouldReceive", "ShouldPay", "Balance"}), (QStringList{"张三 160 12 148", "李四 7 0 7"}));
+    EXPECT_EQ(list(d, {}, {"CustomerName", "ShouldReceive", "ShouldPay", "Balance"}), (QStringList{"张三 160 12 148", "李四 7 3 4"}));
     ReportFilterValues drill;
     drill.values["Edt_CustomerName"] = QString("张三");
     drill.values["Edt_StartDate"] = QDate(2026, 3, 1);

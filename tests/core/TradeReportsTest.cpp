@@ -511,6 +511,12 @@ TEST_F(TradeReportsTest, ClerkSeesTheLinesOfHisStorageOnly)
     expectRows(customerGoods, customer("张三"), {{"螺丝 30 120"}, "30 120"}, &clerk);
     expectRows(customerLines, customer("O'Neil 100%"), {{"03-05 00:00 螺丝 10 5 50", "03-12 00:00 螺母 5 1.2 6"}, "15 56"}, &clerk);
     expectRows(customerGoods, customer("O'Neil 100%"), {{"螺丝 10 50", "螺母 5 6"}, "15 56"}, &clerk);
+
+    // The rankings count whole bills: one over both storages stays, one wholly in 分仓 does not.
+    expectRows(supplierRanking, kMarch, {{"华东五金 150 350", "旧供应商 40 20"}, "190 370"}, &clerk);
+    expectRows(supplierRanking, kApril, {{}, "0 0"}, &clerk);
+    expectRows(customerRanking, kMarch, {{"张三 180 20 160", "O'Neil 100% 50 0 50", "李四 20 0 20"}, "250"}, &clerk);
+    expectRows(customerRanking, kApril, {{}, "0"}, &clerk);
 }
 
 // A month without bills: every screen of the menu, its lower grid and the drill-downs list

@@ -178,14 +178,14 @@ ReportDefinition supplierRanking()
         sql.append(QStringLiteral(
             "SELECT A.ProviderID, COALESCE(C.CustomerName, A.ProviderName, '(已删除)') AS CustomerName, "
             "Q.Amount, A.ShouldPay FROM (SELECT ProviderID, MAX(ProviderName) AS ProviderName, "
-            "SUM(ShouldPay) AS ShouldPay FROM StockBill WHERE StockTypeID = 1"));
+            "SUM(ShouldPay) AS ShouldPay FROM StockBill H WHERE StockTypeID = 1"));
         appendDateRange(sql, QStringLiteral("StockDate"), from, to);
-        appendStorageRights(sql, QStringLiteral("StorageID"), 0, db, session);
+        appendBillStorageRights(sql, QStringLiteral("StockDetail"), QStringLiteral("StockBillID"), QStringLiteral("H.StockBillID"), db, session);
         sql.append(QStringLiteral(" GROUP BY ProviderID) A LEFT JOIN (SELECT T2.ProviderID, SUM(T1.Amount) AS Amount "
                                   "FROM StockDetail T1 JOIN StockBill T2 ON T1.StockBillID = T2.StockBillID "
                                   "WHERE T2.StockTypeID = 1"));
         appendDateRange(sql, QStringLiteral("T2.StockDate"), from, to);
-        appendStorageRights(sql, QStringLiteral("T2.StorageID"), 0, db, session);
+        appendBillStorageRights(sql, QStringLiteral("StockDetail"), QStringLiteral("StockBillID"), QStringLiteral("T2.StockBillID"), db, session);
         sql.append(QStringLiteral(" GROUP BY T2.ProviderID) Q ON Q.ProviderID = A.ProviderID "
                                   "LEFT JOIN CustomerInfo C ON A.ProviderID = C.CustomerID "
                                   "ORDER BY A.ShouldPay DESC, CustomerName"));

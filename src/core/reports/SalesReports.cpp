@@ -79,7 +79,8 @@ ReportDefinition detail()
         sql.append(QStringLiteral(
             "SELECT C.GoodsTypeName, F.StorageName, B.GoodsName, B.GoodCode, B.Spec, B.Model AS GoodsModel, D.GoodsUnitName, "
             "E.CustomerName, "
-            "E.ShipmentDate, A.Amount, P.AvePrice, A.UnitPrice AS Price, A.Amount * A.UnitPrice AS TotalPrice, "
+            "E.ShipmentDate, A.Amount, (SELECT CASE WHEN SUM(S.Amount) <> 0 THEN SUM(S.Amount * S.UnitPrice) / SUM(S.Amount) END "
+            "FROM StockDetail S WHERE S.GoodsID = A.GoodsID) AS AvePrice, A.UnitPrice AS Price, A.Amount * A.UnitPrice AS TotalPrice, "
             "E.ShipmentBillCode, A.Remark, B.Brand, B.Model, E.PaperCode, E.DeliverAddress, B.Color, E.InvoiceNo, "
             "E.DeliverCorp, A.BatchNo, A.GoodsSection, A.GoodsID, A.DetailID, B.CustomField1, B.CustomField2, "
             "B.CustomField3, B.CustomField4, B.CustomField5, B.CustomField6, E.ReportCustomField1, "
@@ -89,8 +90,6 @@ ReportDefinition detail()
             "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
             "LEFT JOIN ShipmentBill E ON A.ShipmentBillID = E.ShipmentBillID "
             "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID "
-            "LEFT JOIN (SELECT GoodsID, SUM(Amount * UnitPrice) / SUM(Amount) AS AvePrice FROM StockDetail "
-            "GROUP BY GoodsID HAVING SUM(Amount) <> 0) P ON A.GoodsID = P.GoodsID "
             "WHERE E.ShipmentTypeID = 2"));
         appendPeriod(sql, QStringLiteral("E.ShipmentDate"), v);
         appendLike(sql, QStringLiteral("B.GoodsName"), v.text(QStringLiteral("Edt_GoodsName")));
@@ -312,14 +311,17 @@ ReportDefinition customerRanking()
         sql.append(QStringLiteral(
             "SELECT S.CustomerID, S.CustomerName, S.ShouldReceive, COALESCE(R.ShouldPay, 0) AS ShouldPay, "
             "S.ShouldReceive - COALESCE(R.ShouldPay, 0) AS Balance FROM (SELECT MAX(CustomerID) AS CustomerID, "
-            "SUM(ShouldReceive) AS ShouldReceive, CustomerName FROM ShipmentBill WHERE ShipmentTypeID = 2"));
+            "SUM(ShouldReceive) AS ShouldReceive, CustomerName FROM ShipmentBill H WHERE ShipmentTypeID = 2"));
         appendDateRange(sql, QStringLiteral("ShipmentDate"), from, to);
-        appendStorageRights(sql, QStringLiteral("StorageID"), 0, db, session);
-        sql.append(QStringLiteral(" GROUP BY CustomerName) S LEFT JOIN (SELECT B.CustomerName, SUM(A.ShouldPay) AS ShouldPay "
-                                  "FROM StockBill A JOIN CustomerInfo B ON A.ProviderID = B.CustomerID WHERE A.StockTypeID = 2"));
+        appendBillStorageRights(sql, QStringLiteral("ShipmentDetail"), QStringLiteral("ShipmentBillID"), QStringLiteral("H.ShipmentBillID"),
+                                db, session);
+        // A return of a customer deleted since goes by the name the return stored.
+        sql.append(QStringLiteral(" GROUP BY CustomerName) S LEFT JOIN (SELECT COALESCE(B.CustomerName, A.ProviderName) AS CustomerName, "
+                                  "SUM(A.ShouldPay) AS ShouldPay FROM StockBill A LEFT JOIN CustomerInfo B ON A.ProviderID = B.CustomerID "
+                                  "WHERE A.StockTypeID = 2"));
         appendDateRange(sql, QStringLiteral("A.StockDate"), from, to);
-        appendStorageRights(sql, QStringLiteral("A.StorageID"), 0, db, session);
-        sql.append(QStringLiteral(" GROUP BY B.CustomerName) R ON R.CustomerName = S.CustomerName "
+        appendBillStorageRights(sql, QStringLiteral("StockDetail"), QStringLiteral("StockBillID"), QStringLiteral("A.StockBillID"), db, session);
+        sql.append(QStringLiteral(" GROUP BY COALESCE(B.CustomerName, A.ProviderName)) R ON R.CustomerName = S.CustomerName "
                                   "ORDER BY S.ShouldReceive DESC, S.CustomerName"));
         return sql;
     };

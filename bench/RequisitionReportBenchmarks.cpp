@@ -27,7 +27,7 @@ const ReportEntry &entryAt(qsizetype index)
     throw std::logic_error("report missing from the registry");
 }
 
-// The last year of the demo data; the daily screen its last day, the monthly one its last month.
+// The last year of the demo data; the monthly screen its last month, the daily one a day of it.
 struct Period
 {
     QDate from;
@@ -40,7 +40,7 @@ Period periodOf(const ReportDefinition &d)
         if (f.kind == FilterKind::YearMonth)
             return {QDate(2025, 12, 1), QDate(2025, 12, 31)};
         if (f.requiredMessage == QStringLiteral("请选择报表日期!"))
-            return {QDate(2025, 12, 31), QDate(2025, 12, 31)};
+            return {QDate(2025, 12, 15), QDate(2025, 12, 15)};
     }
     return {QDate(2025, 1, 1), QDate(2025, 12, 31)};
 }

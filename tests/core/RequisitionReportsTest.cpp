@@ -1,55 +1,24 @@
 #include "ReportRows.h"
 #include "TestDatabase.h"
+#include "access/LoginService.h"
 #include "access/Session.h"
+#include "app/AppContext.h"
+#include "data/Ini.h"
+#include "reference/DepartmentService.h"
+#include "reference/GoodsItems.h"
+#include "reference/GoodsSettings.h"
+#include "reference/GoodsTypes.h"
+#include "reference/Partners.h"
+#include "reference/StorageService.h"
 #include "reports/ProductionReports.h"
 #include "reports/RequisitionReports.h"
+#include "stockin/StockInBillService.h"
+#include "stockout/ShipmentBillService.h"
 
-// March 2026 of a small works: requisitions (stock-out kind 3) of three departments, one typed
-// by hand, on the month's edges; production receipts (stock-in kind 3) of departments whose ids
-// are also a supplier's; and the documents of other kinds that must not count.
-//
-// Departments 1 装配车间, 2 机加车间, 3 质检部, 7 包装车间; supplier 7 华东五金.
-// Goods 1 螺丝 (type 金属 under 原料), 2 螺母 (原料), 3 胶水 (辅料), 4 成品A.
-// Storage 1 一库 for everyone, 2 二库 not for the clerk.
-class RequisitionReportsTest : public DbTest
+// The statements' rows and footers, and the filter values the tests give.
+class RequisitionTest : public DbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        db().exec("INSERT INTO GoodsType (GoodsTypeID, GoodsTypeName, ParentGoodsTypeID) VALUES "
-                  "(1, '原料', 0), (2, '金属', 1), (3, '辅料', 0)");
-        db().exec("INSERT INTO GoodsUnit (GoodsUnitID, GoodsUnitName) VALUES (1, '个')");
-        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, GoodsTypeID, GoodsUnitID, Model, IsValid) VALUES "
-                  "(1, '螺丝', 'A1', 2, 1, 'M6', 1), (2, '螺母', 'A2', 1, 1, 'M8', 1), (3, '胶水', 'B1', 3, 0, '', 1), "
-                  "(4, '成品A', 'P1', 0, 1, '', 1)");
-        db().exec("INSERT INTO StorageInfo (StorageID, StorageName, LicenseToID) VALUES (1, '一库', '0'), (2, '二库', '99')");
-        db().exec("INSERT INTO DeptInfo (DeptID, DeptName, ParentDeptID) VALUES "
-                  "(1, '装配车间', 0), (2, '机加车间', 0), (3, '质检部', 0), (7, '包装车间', 0)");
-        db().exec("INSERT INTO CustomerInfo (CustomerID, CustomerName, CustomerKind) VALUES (7, '华东五金', 1)");
-
-        stockOut(3, "2026-02-28 23:59:59", 1, "装配车间", {{3, 1, 1, 7}});
-        const int first = stockOut(3, "2026-03-01 00:00:00", 1, "装配车间", {{1, 1, 10, 2}, {3, 1, 2, 5}});
-        db().exec("UPDATE ShipmentBill SET ReportCustomField1 = 'PO-77' WHERE ShipmentBillID = ?", {first});
-        stockOut(3, "2026-03-15 10:00:00", 1, "装配车间", {{1, 2, 5, 4}});
-        stockOut(3, "2026-03-15 16:00:00", 2, "机加车间", {{2, 1, 4, 1.5}});
-        stockOut(3, "2026-03-20 09:00:00", 9, "机加车间", {{3, 1, 1, 2}});             // the same name, another id
-        stockOut(3, "2026-03-20 11:00:00", 2, "机加车间", {{2, 1, 2, 1}, {2, 1, -2, 1}});    // sums to 0
-        stockOut(3, "2026-03-31 23:30:00", 0, "临时'组", {{2, 1, 6, 1}});               // typed, with a quote
-        stockOut(3, "2026-04-01 00:00:00", 2, "机加车间", {{1, 1, 1, 100}});
-        stockOut(2, "2026-03-15 12:00:00", 0, "零售客户", {{1, 1, 50, 9}});            // a sale
-        stockIn(4, "2026-03-20 15:00:00", 1, "", {{1, 1, 3, 2}});                     // a requisition return
-
-        stockIn(3, "2026-02-28 23:00:00", 7, "", {{4, 1, 7, 3}});
-        stockIn(3, "2026-03-01 08:00:00", 7, "", {{4, 1, 100, 3}});
-        stockIn(3, "2026-03-10 10:00:00", 0, "外协组", {{4, 1, 10, 0}, {1, 1, 20, 2}});
-        stockIn(3, "2026-03-31 20:00:00", 1, "", {{4, 2, 50, 4}});
-        stockIn(3, "2026-04-01 00:00:00", 7, "", {{4, 1, 999, 1}});
-        stockIn(1, "2026-03-05 10:00:00", 7, "", {{4, 1, 5, 2}});                     // a purchase from supplier 7
-    }
-
     struct Line { int goods, storage; double amount, price; };
 
     int stockOut(int kind, const char *date, int dept, const QString &name, const QList<Line> &lines)
@@ -132,6 +101,54 @@ protected:
         s.UserType = 1;
         return s;
     }
+};
+
+// March 2026 of a small works: requisitions (stock-out kind 3) of three departments, one typed
+// by hand, on the month's edges; production receipts (stock-in kind 3) of departments whose ids
+// are also a supplier's; and the documents of other kinds that must not count.
+//
+// Departments 1 装配车间, 2 机加车间, 3 质检部, 7 包装车间; supplier 7 华东五金.
+// Goods 1 螺丝 (type 金属 under 原料), 2 螺母 (原料), 3 胶水 (辅料), 4 成品A.
+// Storage 1 一库 for everyone, 2 二库 not for the clerk.
+class RequisitionReportsTest : public RequisitionTest
+{
+protected:
+    void SetUp() override
+    {
+        RequisitionTest::SetUp();
+        if (IsSkipped())
+            return;
+        db().exec("INSERT INTO GoodsType (GoodsTypeID, GoodsTypeName, ParentGoodsTypeID) VALUES "
+                  "(1, '原料', 0), (2, '金属', 1), (3, '辅料', 0)");
+        db().exec("INSERT INTO GoodsUnit (GoodsUnitID, GoodsUnitName) VALUES (1, '个')");
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, GoodsTypeID, GoodsUnitID, Model, IsValid) VALUES "
+                  "(1, '螺丝', 'A1', 2, 1, 'M6', 1), (2, '螺母', 'A2', 1, 1, 'M8', 1), (3, '胶水', 'B1', 3, 0, '', 1), "
+                  "(4, '成品A', 'P1', 0, 1, '', 1)");
+        db().exec("INSERT INTO StorageInfo (StorageID, StorageName, LicenseToID) VALUES (1, '一库', '0'), (2, '二库', '99')");
+        db().exec("INSERT INTO DeptInfo (DeptID, DeptName, ParentDeptID) VALUES "
+                  "(1, '装配车间', 0), (2, '机加车间', 0), (3, '质检部', 0), (7, '包装车间', 0)");
+        db().exec("INSERT INTO CustomerInfo (CustomerID, CustomerName, CustomerKind) VALUES (7, '华东五金', 1)");
+
+        stockOut(3, "2026-02-28 23:59:59", 1, "装配车间", {{3, 1, 1, 7}});
+        const int first = stockOut(3, "2026-03-01 00:00:00", 1, "装配车间", {{1, 1, 10, 2}, {3, 1, 2, 5}});
+        db().exec("UPDATE ShipmentBill SET ReportCustomField1 = 'PO-77' WHERE ShipmentBillID = ?", {first});
+        stockOut(3, "2026-03-15 10:00:00", 1, "装配车间", {{1, 2, 5, 4}});
+        stockOut(3, "2026-03-15 16:00:00", 2, "机加车间", {{2, 1, 4, 1.5}});
+        stockOut(3, "2026-03-20 09:00:00", 9, "机加车间", {{3, 1, 1, 2}});             // the same name, another id
+        stockOut(3, "2026-03-20 11:00:00", 2, "机加车间", {{2, 1, 2, 1}, {2, 1, -2, 1}});    // sums to 0
+        stockOut(3, "2026-03-31 23:30:00", 0, "临时'组", {{2, 1, 6, 1}});               // typed, with a quote
+        stockOut(3, "2026-04-01 00:00:00", 2, "机加车间", {{1, 1, 1, 100}});
+        stockOut(2, "2026-03-15 12:00:00", 0, "零售客户", {{1, 1, 50, 9}});            // a sale
+        stockIn(4, "2026-03-20 15:00:00", 1, "", {{1, 1, 3, 2}});                     // a requisition return
+
+        stockIn(3, "2026-02-28 23:00:00", 7, "", {{4, 1, 7, 3}});
+        stockIn(3, "2026-03-01 08:00:00", 7, "", {{4, 1, 100, 3}});
+        stockIn(3, "2026-03-10 10:00:00", 0, "外协组", {{4, 1, 10, 0}, {1, 1, 20, 2}});
+        stockIn(3, "2026-03-31 20:00:00", 1, "", {{4, 2, 50, 4}});
+        stockIn(3, "2026-04-01 00:00:00", 7, "", {{4, 1, 999, 1}});
+        stockIn(1, "2026-03-05 10:00:00", 7, "", {{4, 1, 5, 2}});                     // a purchase from supplier 7
+    }
+
 };
 
 TEST_F(RequisitionReportsTest, DailyAndMonthlyPerGoodsOnTheEdgesOfTheirDays)
@@ -304,4 +321,71 @@ TEST_F(RequisitionReportsTest, ProductionDetailFilters)
     EXPECT_EQ(rows(d, with({}, "Cmb_Dept", 7), {"Amount"}), (QStringList{"100", "7", "999"}));
     EXPECT_EQ(rows(d, with(march(), "Edt_GoodsName", "品"), {"Amount"}), (QStringList{"10", "100", "50"}));
     EXPECT_TRUE(rows(d, with(march(), "Edt_GoodsName", "%"), fields).isEmpty());
+}
+
+// The bills as the editors save them: a department and a supplier that got the same key, a
+// production receipt and a requisition of the department, and its return (stock-in kind 4).
+TEST_F(RequisitionTest, BillsSavedByTheEditorsNameTheirDepartment)
+{
+    Session admin;
+    LoginService login(db(), 1);
+    login.loginUsers();
+    ASSERT_TRUE(login.openSession(QStringLiteral("Admin"), admin));
+    const int store = StorageService(db(), admin).save({0, QStringLiteral("总仓"), QStringLiteral("01"), {}, {0}});
+    GoodsTypes types(db(), admin);
+    const int hardware = types.addChild(0);
+    types.rename(hardware, QStringLiteral("五金"));
+    const auto goods = [&](const QString &name) {
+        GoodsItems items(db());
+        GoodsRecord record = items.newRecord(hardware);
+        record.set(QStringLiteral("GoodsName"), name);
+        return items.save(record, GoodsSettings{}, admin);
+    };
+    const int bolt = goods(QStringLiteral("螺栓")), frame = goods(QStringLiteral("机架"));
+    const int dept = DepartmentService(db(), admin).save({0, QStringLiteral("总装车间"), {}, {}, 0});
+    PartnerRecord supplier;
+    supplier.kind = PartnerKind::Supplier;
+    supplier.customerName = QStringLiteral("同号供应商");
+    Partners(db(), admin).save(supplier);
+    db().exec("UPDATE CustomerInfo SET CustomerID = ? WHERE CustomerID = ?", {dept, supplier.customerId});
+
+    const QDate day(2026, 5, 6);
+    const auto line = [&](int goodsId, double amount, double price) {
+        BillLine l;
+        l.goodsId = goodsId;
+        l.storageId = store;
+        l.amount = amount;
+        l.unitPrice = price;
+        return l;
+    };
+    const auto receive = [&](int kind, int provider, const QString &name, const BillLine &l) {
+        StockInBillService service(db(), admin);
+        StockInBill bill = service.newBill(kind, day);
+        bill.providerId = provider;
+        bill.providerName = name;
+        bill.storageId = store;
+        bill.lines = {l};
+        service.save(bill, service.rules(Ini(QString()), DecimalSettings{}), day);
+    };
+    receive(1, dept, QStringLiteral("同号供应商"), line(bolt, 100, 2));
+    receive(3, dept, QStringLiteral("总装车间"), line(frame, 20, 5));
+    receive(4, dept, QStringLiteral("总装车间"), line(bolt, 5, 2));
+    ShipmentBillService shipments(db(), admin);
+    ShipmentBill requisition = shipments.newBill(3, day);
+    requisition.customerId = dept;
+    requisition.customerName = QStringLiteral("总装车间");
+    requisition.lines = {line(bolt, 30, 2)};
+    shipments.save(requisition, shipments.rules(Ini(QString()), DecimalSettings{}), day);
+
+    EXPECT_EQ(rows(ProductionReports::detail(), {}, {"GoodsName", "DeptName", "Amount", "TotalPrice"}),
+              QStringList{"机架 总装车间 20 100"});
+    EXPECT_EQ(rows(ProductionReports::summary(), with({}, "Cmb_Dept", dept), {"GoodsName", "Amount"}), QStringList{"机架 20"});
+    const ReportDefinition summary = RequisitionReports::departmentSummary();
+    EXPECT_EQ(rows(summary, {}, {"CustomerName", "Amount", "TotalPrice", "CustomerID"}),
+              QStringList{QString("总装车间 30 60 %1").arg(dept)});
+    const ReportFilterValues drilled = summary.drills.first().values({{"CustomerName", "总装车间"}}, {});
+    EXPECT_EQ(rows(summary.drills.first().target(), drilled, {"GoodsTypeName", "Amount", "TotalPrice"}),
+              QStringList{"五金 30 60"});
+    EXPECT_EQ(rows(RequisitionReports::departmentRanking(), {}, {"CustomerName", "ShouldReceive", "Percent"}),
+              QStringList{"总装车间 60 100"});
 }

@@ -127,7 +127,7 @@ void BM_TradeSummaryLowerGrid(benchmark::State &state)
 }
 BENCHMARK(BM_TradeSummaryLowerGrid)->DenseRange(0, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A year of about 200,000 sales lines for the command line's export (80,000 documents in 2021),
+// A year of about 200,000 sales lines for the command line's export (115,000 documents in 2021),
 // made once by the command line's own demo generator and kept beside the large database.
 QString salesYearHome()
 {
@@ -139,12 +139,21 @@ QString salesYearHome()
     demo.setProcessChannelMode(QProcess::ForwardedChannels);
     demo.start(QCoreApplication::applicationDirPath() + QStringLiteral("/tessary-admin"),
                {QStringLiteral("--home"), home, QStringLiteral("demo"), QStringLiteral("--goods"), QStringLiteral("20000"),
-                QStringLiteral("--storages"), QStringLiteral("10"), QStringLiteral("--bills"), QStringLiteral("80000"),
+                QStringLiteral("--storages"), QStringLiteral("10"), QStringLiteral("--bills"), QStringLiteral("115000"),
                 QStringLiteral("--days"), QStringLiteral("365")});
     demo.waitForFinished(-1);
     if (demo.exitCode() != 0)
         throw DbError(QStringLiteral("演示数据生成失败"));
     return home;
+}
+
+// Processor time of the waited-for child processes so far.
+double childCpuMs()
+{
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return double(children.ru_utime.tv_sec + children.ru_stime.tv_sec) * 1e3 +
+           double(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e3;
 }
 
 // `tessary-admin report 销售明细表 --from … --to … --xlsx` over the whole year, as a separate
@@ -164,6 +173,7 @@ void BM_ReportCommandSalesDetailXlsx(benchmark::State &state)
     const QString file = dir.filePath(QStringLiteral("销售明细表.xlsx"));
     FloorRatio ratio;
     qint64 lines = 0;
+    double childCpu = 0;
     for (auto _ : state) {
         Stopwatch floorWatch;
         QSqlQuery q = db.exec(sql.sql, sql.params);
@@ -177,6 +187,7 @@ void BM_ReportCommandSalesDetailXlsx(benchmark::State &state)
         q.finish();
         ratio.floor(lapOf(floorWatch));
 
+        const double childCpuBefore = childCpuMs();
         Stopwatch watch;
         QProcess report;
         report.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -186,6 +197,7 @@ void BM_ReportCommandSalesDetailXlsx(benchmark::State &state)
                       QStringLiteral("2021-12-31"), QStringLiteral("--xlsx"), file});
         report.waitForFinished(-1);
         ratio.measured(state, lapOf(watch));
+        childCpu += childCpuMs() - childCpuBefore;
         if (report.exitCode() != 0)
             state.SkipWithError("tessary-admin report failed");
     }
@@ -193,6 +205,7 @@ void BM_ReportCommandSalesDetailXlsx(benchmark::State &state)
     rusage children{};
     getrusage(RUSAGE_CHILDREN, &children);
     state.counters["lines"] = double(lines);
+    state.counters["child_cpu_ms"] = benchmark::Counter(childCpu, benchmark::Counter::kAvgIterations);
     state.counters["file_mb"] = double(QFileInfo(file).size()) / (1024 * 1024);
     state.counters["child_peak_rss_mb"] = double(children.ru_maxrss) / 1024;    // the largest child so far
 }

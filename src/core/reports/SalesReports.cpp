@@ -79,8 +79,7 @@ ReportDefinition detail()
         sql.append(QStringLiteral(
             "SELECT C.GoodsTypeName, F.StorageName, B.GoodsName, B.GoodCode, B.Spec, B.Model AS GoodsModel, D.GoodsUnitName, "
             "E.CustomerName, "
-            "E.ShipmentDate, A.Amount, (SELECT CASE WHEN SUM(S.Amount) <> 0 THEN SUM(S.Amount * S.UnitPrice) / SUM(S.Amount) END "
-            "FROM StockDetail S WHERE S.GoodsID = A.GoodsID) AS AvePrice, A.UnitPrice AS Price, A.Amount * A.UnitPrice AS TotalPrice, "
+            "E.ShipmentDate, A.Amount, P.AvePrice, A.UnitPrice AS Price, A.Amount * A.UnitPrice AS TotalPrice, "
             "E.ShipmentBillCode, A.Remark, B.Brand, B.Model, E.PaperCode, E.DeliverAddress, B.Color, E.InvoiceNo, "
             "E.DeliverCorp, A.BatchNo, A.GoodsSection, A.GoodsID, A.DetailID, B.CustomField1, B.CustomField2, "
             "B.CustomField3, B.CustomField4, B.CustomField5, B.CustomField6, E.ReportCustomField1, "
@@ -90,6 +89,9 @@ ReportDefinition detail()
             "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
             "LEFT JOIN ShipmentBill E ON A.ShipmentBillID = E.ShipmentBillID "
             "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID "
+            // The purchase price per goods reads the goods index of the stock-in lines alone.
+            "LEFT JOIN (SELECT GoodsID, SUM(Amount * UnitPrice) / SUM(Amount) AS AvePrice FROM StockDetail "
+            "GROUP BY GoodsID HAVING SUM(Amount) <> 0) P ON A.GoodsID = P.GoodsID "
             "WHERE E.ShipmentTypeID = 2"));
         appendPeriod(sql, QStringLiteral("E.ShipmentDate"), v);
         appendLike(sql, QStringLiteral("B.GoodsName"), v.text(QStringLiteral("Edt_GoodsName")));

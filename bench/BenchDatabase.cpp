@@ -57,6 +57,7 @@ Database &BenchDatabase::instance()
             buildFile(path());
         db = std::make_unique<Database>(DbConfig::sqlite(path()));
         db->open();
+        Schema::upgrade(*db);    // a file cached by an older build gets the current indexes
     }
     return *db;
 }

@@ -1,3 +1,4 @@
+#include "ReportRows.h"
 #include "TestDatabase.h"
 #include "access/Session.h"
 #include "reports/PurchaseReports.h"
@@ -25,10 +26,14 @@ protected:
     struct Line { int goods, storage; double amount, price; };
     void bill(int id, int kind, const char *date, int provider, const char *name, double shouldPay, const QList<Line> &lines)
     {
-        db().exec("INSERT INTO StockBill (StockBillID, StockTypeID, StockDate, ProviderID, ProviderName, ShouldPay, PaperCode) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        // The header names the storage when every line is in it, 0 for a bill over several.
+        int storage = lines.value(0).storage;
+        for (const Line &l : lines)
+            storage = l.storage == storage ? storage : 0;
+        db().exec("INSERT INTO StockBill (StockBillID, StockTypeID, StockDate, ProviderID, ProviderName, ShouldPay, PaperCode, "
+                  "StorageID) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {id, kind, Database::dateTimeParam(QDateTime::fromString(date, "yyyy-MM-dd HH:mm:ss")), provider, QString(name),
-                   shouldPay, QStringLiteral("P-%1").arg(id)});
+                   shouldPay, QStringLiteral("P-%1").arg(id), storage});
         for (const Line &l : lines)
             db().exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, ?, ?, ?, ?)",
                       {id, l.goods, l.storage, l.amount, l.price});
@@ -43,19 +48,7 @@ protected:
     // The statement's rows in its order, "field field …" per row (NULL as "-").
     QStringList rows(const ReportDefinition &d, const ReportFilterValues &v, const QStringList &fields, const Session &s = {})
     {
-        const BoundSql sql = d.statement(v, db(), s);
-        QSqlQuery q = db().exec(sql.sql, sql.params);
-        QStringList out;
-        while (q.next()) {
-            QStringList parts;
-            for (const QString &f : fields) {
-                const QVariant value = q.value(f);
-                parts << (value.isNull() ? QString("-") : value.typeId() == QMetaType::QString ? value.toString()
-                                                                                               : QString::number(value.toDouble()));
-            }
-            out << parts.join(' ');
-        }
-        return out;
+        return reportRows(db(), d.statement(v, db(), s), fields);
     }
 };
 
@@ -122,4 +115,21 @@ TEST_F(PurchaseReportsTest, SummaryPerGoodsWithItsReceiptLinesBelow)
         receipt << QStringLiteral("%1 %2").arg(q.value("Amount").toDouble()).arg(q.value("StorageName").toString());
     receipt.sort();
     EXPECT_EQ(receipt, (QStringList{"10 一库", "3 一库"}));    // the purchase return of 3-05 is not a receipt
+}
+
+TEST_F(PurchaseReportsTest, AggregatedReportsCountOnlyTheClerksStorages)
+{
+    bill(6, 1, "2026-03-10 09:00:00", 1, "华东", 40, {{2, 2, 4, 10}});    // wholly in 二库
+    Session clerk;
+    clerk.UserID = 5;
+    clerk.UserType = 1;
+    const ReportFilterValues march = period(QDate(2026, 3, 1), QDate(2026, 3, 31));
+    EXPECT_EQ(rows(PurchaseReports::byType(), march, {"GoodsTypeName", "Amount"}, clerk), QStringList{"五金 13"});
+    EXPECT_EQ(rows(PurchaseReports::summary(), march, {"GoodsID", "Amount"}, clerk), QStringList{"1 13"});
+    const BoundSql lines = PurchaseReports::summary().detailGrid->statement(2, march, db(), clerk);
+    EXPECT_FALSE(db().exec(lines.sql, lines.params).next());
+    // The ranking counts whole bills: one over both storages stays, the one wholly in 二库 does not.
+    const QStringList fields{"CustomerName", "Amount", "ShouldPay"};
+    EXPECT_EQ(rows(PurchaseReports::supplierRanking(), march, fields, clerk), (QStringList{"华东 15 100", "O'Neil 100% 3 30"}));
+    EXPECT_EQ(rows(PurchaseReports::supplierRanking(), march, fields), (QStringList{"华东 19 140", "O'Neil 100% 3 30"}));
 }

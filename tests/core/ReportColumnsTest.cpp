@@ -1,9 +1,6 @@
 #include "TestDatabase.h"
 #include "access/Session.h"
-#include "reports/MoneyReports.h"
-#include "reports/MovementReports.h"
-#include "reports/PurchaseReports.h"
-#include "reports/SalesReports.h"
+#include "reports/ReportRegistry.h"
 #include <QSqlRecord>
 
 namespace {
@@ -36,6 +33,9 @@ ReportFilterValues someValues()
     v.values["Edt_ReportDate"] = QDate(2026, 3, 5);
     v.values["Cmb_Month"] = QDate(2026, 3, 1);
     v.values["Edt_CustomerName"] = QString("x");
+    v.values["Edt_DeptName"] = QString("x");
+    v.values["Cmb_Dept"] = 1;
+    v.values["Cmb_GoodsType"] = 1;
     return v;
 }
 
@@ -49,15 +49,13 @@ class ReportColumnsTest : public DbTest
 
 TEST_F(ReportColumnsTest, StatementsGiveTheDeclaredColumns)
 {
-    const QList<ReportDefinition> reports{SalesReports::daily(),          SalesReports::detail(),
-                                          SalesReports::monthly(),        SalesReports::summary(),
-                                          SalesReports::goodsRanking(),   SalesReports::customerRanking(),
-                                          SalesReports::customerDetail(), SalesReports::customerSummary(),
-                                          PurchaseReports::summary(),     PurchaseReports::byType(),
-                                          PurchaseReports::detail(),      PurchaseReports::supplierRanking(),
-                                          MovementReports::summary(),     MovementReports::allMovements(),
-                                          MovementReports::stockInLines(), MovementReports::stockOutLines(),
-                                          MovementReports::customerMovements(), MoneyReports::financialAnalysis()};
+    // Every report of the menu and every report its drill-downs open.
+    QList<ReportDefinition> reports;
+    for (const ReportEntry &entry : ReportRegistry::entries()) {
+        reports << entry.define();
+        for (const ReportDrill &drill : reports.last().drills)
+            reports << drill.target();
+    }
     Session clerk;
     clerk.UserID = 2;
     clerk.UserType = 1;

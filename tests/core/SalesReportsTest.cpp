@@ -20,9 +20,12 @@ protected:
     struct Line { int goods, storage; double amount, price; };
     void bill(int kind, const char *date, const char *customer, const QList<Line> &lines)
     {
+        int storage = lines.value(0).storage;    // 0 when the lines are in several storages
+        for (const Line &l : lines)
+            storage = l.storage == storage ? storage : 0;
         const qint64 id = db().insertReturningId(
-            "INSERT INTO ShipmentBill (ShipmentTypeID, ShipmentDate, CustomerName) VALUES (?, ?, ?)", "ShipmentBillID",
-            {kind, Database::dateTimeParam(QDateTime::fromString(date, "yyyy-MM-dd HH:mm:ss")), QString(customer)});
+            "INSERT INTO ShipmentBill (ShipmentTypeID, ShipmentDate, CustomerName, StorageID) VALUES (?, ?, ?, ?)", "ShipmentBillID",
+            {kind, Database::dateTimeParam(QDateTime::fromString(date, "yyyy-MM-dd HH:mm:ss")), QString(customer), storage});
         for (const Line &l : lines)
             db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, ?, ?, ?, ?)",
                       {id, l.goods, l.storage, l.amount, l.price});
@@ -80,7 +83,8 @@ TEST_F(SalesReportsTest, DetailFiltersAndStorageRights)
     EXPECT_EQ(rows(d, v, {"Amount"}, clerk).size(), 4);    // storage 2 is not the clerk's
     EXPECT_EQ(rows(d, v, {"Amount"}).size(), 5);           // the administrator sees all
     v.values["Cmb_Storage"] = 2;
-    EXPECT_EQ(rows(d, v, {"Amount"}, clerk), (QStringList{"20"}));
+    EXPECT_EQ(rows(d, v, {"Amount"}), (QStringList{"20"}));
+    EXPECT_TRUE(rows(d, v, {"Amount"}, clerk).isEmpty());    // not even when asked for by name
 }
 
 TEST_F(SalesReportsTest, GoodsRankingByMoneyLeavesOutZeroLinesAndKeepsDeletedGoods)
@@ -107,9 +111,10 @@ TEST_F(SalesReportsTest, GoodsRankingByMoneyLeavesOutZeroLinesAndKeepsDeletedGoo
 TEST_F(SalesReportsTest, CustomerRankingWithReturnsAndItsTwoDrillDowns)
 {
     db().exec("INSERT INTO CustomerInfo (CustomerID, CustomerName, CustomerKind) VALUES (7, '张三', 2), (8, '赵六', 2)");
-    db().exec("INSERT INTO StockBill (StockTypeID, StockDate, ProviderID, ShouldPay) VALUES (2, ?, 7, 12), (2, ?, 8, 99)",
-              {Database::dateTimeParam(QDateTime(QDate(2026, 3, 9), QTime(9, 0))),
-               Database::dateTimeParam(QDateTime(QDate(2026, 3, 9), QTime(9, 0)))});
+    // 李四 was deleted after returning goods: the return goes by the name it stored.
+    const QVariant day = Database::dateTimeParam(QDateTime(QDate(2026, 3, 9), QTime(9, 0)));
+    db().exec("INSERT INTO StockBill (StockTypeID, StockDate, ProviderID, ProviderName, ShouldPay) VALUES "
+              "(2, ?, 7, '张三', 12), (2, ?, 8, '赵六', 99), (2, ?, 44, '李四', 3)", {day, day, day});
     db().exec("UPDATE ShipmentBill SET ShouldReceive = 160 WHERE CustomerName = '张三'");
     db().exec("UPDATE ShipmentBill SET ShouldReceive = 7 WHERE CustomerName = '李四'");
     bill(1, "2026-03-08 10:00:00", "张三", {{1, 1, 2, 4}});    // another stock-out kind: not in the ranking, in the drill-downs
@@ -127,7 +132,7 @@ TEST_F(SalesReportsTest, CustomerRankingWithReturnsAndItsTwoDrillDowns)
         return out;
     };
     // 赵六 returned goods but bought none: not listed.
-    EXPECT_EQ(list(d, {}, {"CustomerName", "ShouldReceive", "ShouldPay", "Balance"}), (QStringList{"张三 160 12 148", "李四 7 0 7"}));
+    EXPECT_EQ(list(d, {}, {"CustomerName", "ShouldReceive", "ShouldPay", "Balance"}), (QStringList{"张三 160 12 148", "李四 7 3 4"}));
     ReportFilterValues drill;
     drill.values["Edt_CustomerName"] = QString("张三");
     drill.values["Edt_StartDate"] = QDate(2026, 3, 1);
@@ -218,4 +223,12 @@ TEST_F(SalesReportsTest, AggregatedReportsCountOnlyTheClerksStorages)
     EXPECT_EQ(rows(SalesReports::monthly(), march, {"GoodsID", "Amount"}, clerk), (QStringList{"1 11", "2 0"}));
     EXPECT_EQ(rows(SalesReports::summary(), march, {"GoodsID", "Amount"}, clerk), QStringList{"1 11"});
     EXPECT_EQ(rows(SalesReports::goodsRanking(), march, {"GoodsID", "TotalMoney"}, clerk), (QStringList{"1 47", "2 0"}));
+
+    // The customer ranking counts whole bills (张三's spans both storages); its drill-downs count lines.
+    bill(2, "2026-03-07 12:00:00", "王五", {{1, 2, 1, 9}});
+    db().exec("UPDATE ShipmentBill SET ShouldReceive = 9 WHERE CustomerName = '王五'");
+    EXPECT_EQ(rows(SalesReports::customerRanking(), march, {"CustomerID"}, clerk).size(), 2);
+    EXPECT_EQ(rows(SalesReports::customerRanking(), march, {"CustomerID"}).size(), 3);
+    march.values["Edt_CustomerName"] = QString("张三");
+    EXPECT_EQ(rows(SalesReports::customerSummary(), march, {"GoodsID", "Amount"}, clerk), (QStringList{"1 10", "2 0"}));
 }

@@ -117,3 +117,17 @@ TEST_F(SchemaTest, UpgradeRefusesRepeatedStockOutYearNumbers)
     EXPECT_EQ(Schema::version(db()), Schema::CurrentVersion);
     EXPECT_THROW(db().exec("UPDATE ShipmentBill SET BillCodeByYear = '2025-000001' WHERE ShipmentBillCode = 'CK-C'"), DbError);
 }
+
+// A version-3 database gets the stock-in lines' goods index that covers the price.
+TEST_F(SchemaTest, UpgradeRebuildsTheStockInGoodsIndexWithThePrice)
+{
+    db().execRaw("DROP INDEX IX_StockDetail_Goods");
+    db().execRaw("CREATE INDEX IX_StockDetail_Goods ON StockDetail (GoodsID,StockBillID,Amount)");
+    db().exec("UPDATE SchemaVersion SET Version = 3");
+    Schema::upgrade(db());
+    EXPECT_EQ(Schema::version(db()), Schema::CurrentVersion);
+    const QString columns = db().dialect().isSqlite()
+                                ? db().scalar("SELECT group_concat(name, ',') FROM pragma_index_info('IX_StockDetail_Goods')").toString()
+                                : db().scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'ix_stockdetail_goods'").toString();
+    EXPECT_TRUE(columns.contains("UnitPrice", Qt::CaseInsensitive)) << columns.toStdString();
+}

@@ -1,7 +1,11 @@
 #include "UiTestSupport.h"
 
 #include "GoldenImage.h"
+#include "data/QueryModel.h"
+#include "reports/NumberedRows.h"
 #include "reports/ReportChartView.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportOutput.h"
 #include "reports/ReportPreviewWindow.h"
 #include "reports/ReportScreen.h"
 #include "reports/SalesReports.h"
@@ -9,6 +13,7 @@
 #include <QAction>
 #include <QBarSet>
 #include <QPushButton>
+#include "widgets/DataGrid.h"
 
 // The ranking chart of 商品销售排行榜 over 22 goods sold today, goods i for (i + 1) × 10.
 class ReportChartTest : public UiTest
@@ -25,13 +30,14 @@ protected:
             sell(i + 1, (i + 1) * 10);
         }
     }
-    void sell(int goods, double money)
+    void sell(int goods, double money) { sellOn(QDate::currentDate(), goods, 1, money); }
+    void sellOn(const QDate &day, int goods, double amount, double price)
     {
         const qint64 bill = db().insertReturningId(
             "INSERT INTO ShipmentBill (ShipmentTypeID, ShipmentDate, CustomerName) VALUES (2, ?, '甲')", "ShipmentBillID",
-            {Database::dateTimeParam(QDateTime(QDate::currentDate(), QTime(0, 0)))});
-        db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, Amount, UnitPrice) VALUES (?, ?, 1, ?)",
-                  {bill, goods, money});
+            {Database::dateTimeParam(QDateTime(day, QTime(0, 0)))});
+        db().exec("INSERT INTO ShipmentDetail (ShipmentBillID, GoodsID, Amount, UnitPrice) VALUES (?, ?, ?, ?)",
+                  {bill, goods, amount, price});
     }
     std::unique_ptr<ReportScreen> open()
     {
@@ -108,4 +114,39 @@ TEST_F(ReportChartTest, RankingChartMatchesItsReferencePicture)
         return;
     auto screen = open();
     Golden::expectMatches(screen->chart()->render(ReportChartView::pictureSize()), "ranking-chart");
+}
+
+TEST_F(ReportChartTest, MonthlyReportPagesMatchTheirReferencePictures)
+{
+    if (!Golden::requireReportFont())
+        return;
+    ctx.session.CompanyShortName = QStringLiteral("测试公司");
+    sellOn(QDate(2026, 3, 3), 1, 5, 12.5);
+    sellOn(QDate(2026, 3, 10), 2, 3, 40);
+    sellOn(QDate(2026, 3, 10), 1, 2, 12.5);
+    sellOn(QDate(2026, 3, 28), 3, 10, 8.8);
+    sellOn(QDate(2026, 3, 31), 3, 1, 8.8);
+    ReportScreen screen(ctx, SalesReports::monthly());
+    screen.setAttribute(Qt::WA_DeleteOnClose, false);
+    screen.setPrompter(recordingPrompter());
+    ReportFilterValues march;
+    march.values["Cmb_Month"] = QDate(2026, 3, 1);
+    screen.setFixedValues(march);
+    screen.show();
+    ASSERT_TRUE(screen.search());
+    std::unique_ptr<ReportPreviewWindow> preview(screen.print());
+    ASSERT_TRUE(preview);
+    preview->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The rows' page, then the chart's: bars on the 3rd, 10th, 28th and 31st.
+    ASSERT_EQ(preview->document().pageCount(), 2);
+
+    // The same print from the same pieces, at a fixed print time for the picture.
+    ListPrint job = reportListPrint(screen.definition(), march, false);
+    job.finalPicture = screen.chart()->render(ReportChartView::pictureSize());
+    ReportRunOptions options = listPrintOptions(job, ctx.decimals, ctx.session.CompanyShortName);
+    options.printTime = QDateTime(QDate(2026, 4, 1), QTime(8, 30));
+    NumberedRows rows(screen.grid()->model()->openRows(), kReportRowNumber);
+    const auto doc = ReportDocument::build(listPrintLayout(db(), job), rows, options);
+    ASSERT_TRUE(doc);
+    Golden::expectPagesMatch(*doc, {{0, "monthly-report"}, {1, "monthly-report-chart"}});
 }

@@ -201,9 +201,17 @@ void upgradeToVersion3(Database &db)
     db.execRaw(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_ShipmentBill_Year ON ShipmentBill (BillCodeByYear)"));
 }
 
+// Version 4: the goods index of stock-in lines also covers the price, so the sales detail's
+// average purchase price per goods reads the index alone.
+void upgradeToVersion4(Database &db)
+{
+    db.execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_StockDetail_Goods"));
+    db.execRaw(QStringLiteral("CREATE INDEX IX_StockDetail_Goods ON StockDetail (GoodsID,StockBillID,Amount,UnitPrice)"));
+}
+
 const QList<UpgradeStep> &upgradeSteps()
 {
-    static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}};
+    static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}, {4, upgradeToVersion4}};
     return steps;
 }
 }

@@ -134,8 +134,9 @@ const QList<IndexLayout> &Schema::indexes()
         {"IX_StockHistory_Doc", "StockHistory", "OperTypeID,PrikeyID", false},
         {"IX_StockHistory_Date", "StockHistory", "OperDate", false},
         {"IX_StockDetail_Bill", "StockDetail", "StockBillID", false},
-        // The goods indexes of the document lines cover the goods total check (line amount and header key).
-        {"IX_StockDetail_Goods", "StockDetail", "GoodsID,StockBillID,Amount", false},
+        // The goods indexes of the document lines cover the goods total check (line amount and header key);
+        // the stock-in one also the average purchase price per goods.
+        {"IX_StockDetail_Goods", "StockDetail", "GoodsID,StockBillID,Amount,UnitPrice", false},
         {"IX_ShipmentDetail_Bill", "ShipmentDetail", "ShipmentBillID", false},
         {"IX_ShipmentDetail_Goods", "ShipmentDetail", "GoodsID,ShipmentBillID,Amount", false},
         {"IX_StockCheckDetail_Check", "StockCheckDetail", "CheckID", false},

@@ -224,6 +224,7 @@ int decimalsFor(FieldFormat format, const DecimalSettings &decimals)
     case FieldFormat::Money: return decimals.money;
     case FieldFormat::Price: return decimals.price;
     case FieldFormat::Amount: return decimals.amount;
+    case FieldFormat::Percent: return 2;
     case FieldFormat::None: break;
     }
     return -1;

@@ -35,7 +35,7 @@ QString formatNumber(double value, int decimals);
 QString ExcelNumberFormat(int decimals);
 
 // How a numeric column is shown, chosen from its lower-cased field name.
-enum class FieldFormat { None, Money, Price, Amount };
+enum class FieldFormat { None, Money, Price, Amount, Percent };    // Percent: always two decimals
 // Grid rules: "totalprice"/"cost"/equals "balance"/"shouldreceive"/"shouldpay"/"gain"/"income"/
 // "payout" → money; then "price" → price; then "amount"/"lowerstorage"/"topstorage" → amount.
 FieldFormat GridFieldFormat(const QString &lowerFieldName);

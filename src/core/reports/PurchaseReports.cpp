@@ -12,7 +12,7 @@ ReportDefinition summary()
     d.formName = QStringLiteral("TFm_ReportStockCol");
     d.caption = QStringLiteral("采购汇总表");
     d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, D.GoodsUnitName, A.Amount, A.AvePrice AS Price, "
@@ -21,6 +21,7 @@ ReportDefinition summary()
             "CASE WHEN SUM(T1.Amount) = 0 THEN 0 ELSE SUM(T1.Amount * T1.UnitPrice) / SUM(T1.Amount) END AS AvePrice "
             "FROM StockDetail T1 JOIN StockBill T2 ON T1.StockBillID = T2.StockBillID WHERE T2.StockTypeID = 1"));
         appendPeriod(sql, QStringLiteral("T2.StockDate"), v);
+        appendStorageRights(sql, QStringLiteral("T1.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY T1.GoodsID) A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                                   "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
                                   "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID"));
@@ -36,7 +37,7 @@ ReportDefinition summary()
     ReportDetailGrid lines;
     lines.keyField = QStringLiteral("GoodsID");
     lines.caption = QStringLiteral("采购明细");
-    lines.statement = [](const QVariant &goodsId, const ReportFilterValues &v, Database &, const Session &) {
+    lines.statement = [](const QVariant &goodsId, const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT B.GoodsName, B.GoodCode, B.Spec, B.Model, D.GoodsUnitName, E.StockDate, A.ProduceDate, A.Amount, "
@@ -46,6 +47,7 @@ ReportDefinition summary()
             "LEFT JOIN StorageInfo G ON A.StorageID = G.StorageID WHERE E.StockTypeID = 1 AND A.GoodsID = ?"),
                    {goodsId.toInt()});
         appendPeriod(sql, QStringLiteral("E.StockDate"), v);
+        appendStorageRights(sql, QStringLiteral("A.StorageID"), 0, db, session);
         return sql;
     };
     lines.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"},
@@ -72,7 +74,7 @@ ReportDefinition byType()
     d.formName = QStringLiteral("TFm_ReportStockTypeCol");
     d.caption = QStringLiteral("采购分类汇总表");
     d.filters = periodFilters(DateDefault::MonthStart, DateDefault::Today);
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral(
             "SELECT T4.GoodsTypeName, SUM(T1.Amount) AS Amount, SUM(T1.Amount * T1.UnitPrice) AS TotalPrice "
@@ -80,6 +82,7 @@ ReportDefinition byType()
             "JOIN GoodsInfo T3 ON T1.GoodsID = T3.GoodsID JOIN GoodsType T4 ON T3.GoodsTypeID = T4.GoodsTypeID "
             "WHERE T2.StockTypeID = 1"));
         appendPeriod(sql, QStringLiteral("T2.StockDate"), v);
+        appendStorageRights(sql, QStringLiteral("T1.StorageID"), 0, db, session);
         sql.append(QStringLiteral(" GROUP BY T4.GoodsTypeName"));
         return sql;
     };
@@ -166,7 +169,7 @@ ReportDefinition supplierRanking()
     d.formName = QStringLiteral("TFm_ReportProviderTop");
     d.caption = QStringLiteral("供应商供货排行");
     d.filters = periodFilters(DateDefault::Empty, DateDefault::Empty);
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         const QDate from = v.date(QStringLiteral("Edt_StartDate"));
         const QDate to = v.date(QStringLiteral("Edt_EndDate"));
         // Money and quantity come from the same receipts of the period; a supplier deleted since
@@ -175,12 +178,14 @@ ReportDefinition supplierRanking()
         sql.append(QStringLiteral(
             "SELECT A.ProviderID, COALESCE(C.CustomerName, A.ProviderName, '(已删除)') AS CustomerName, "
             "Q.Amount, A.ShouldPay FROM (SELECT ProviderID, MAX(ProviderName) AS ProviderName, "
-            "SUM(ShouldPay) AS ShouldPay FROM StockBill WHERE StockTypeID = 1"));
+            "SUM(ShouldPay) AS ShouldPay FROM StockBill H WHERE StockTypeID = 1"));
         appendDateRange(sql, QStringLiteral("StockDate"), from, to);
+        appendBillStorageRights(sql, QStringLiteral("StockDetail"), QStringLiteral("StockBillID"), QStringLiteral("H.StockBillID"), db, session);
         sql.append(QStringLiteral(" GROUP BY ProviderID) A LEFT JOIN (SELECT T2.ProviderID, SUM(T1.Amount) AS Amount "
                                   "FROM StockDetail T1 JOIN StockBill T2 ON T1.StockBillID = T2.StockBillID "
                                   "WHERE T2.StockTypeID = 1"));
         appendDateRange(sql, QStringLiteral("T2.StockDate"), from, to);
+        appendBillStorageRights(sql, QStringLiteral("StockDetail"), QStringLiteral("StockBillID"), QStringLiteral("T2.StockBillID"), db, session);
         sql.append(QStringLiteral(" GROUP BY T2.ProviderID) Q ON Q.ProviderID = A.ProviderID "
                                   "LEFT JOIN CustomerInfo C ON A.ProviderID = C.CustomerID "
                                   "ORDER BY A.ShouldPay DESC, CustomerName"));

@@ -148,6 +148,7 @@ struct ReportDefinition
     QString formName;                 // objectName of the screen; grid layout file prefix
     QString caption;
     QString runCaption = QStringLiteral("汇总(&F)");
+    QString printTitle;               // the built-in layout's title; empty: the caption
     ReportPair pair;                  // {0, 0}: the built-in layout only
     QList<ReportFilter> filters;
     // The statement for the panel's values; every value bound.
@@ -190,7 +191,10 @@ struct ReportDefinition
     // The first required filter left empty gives its message; empty when the search may run.
     QString missingInput(const ReportFilterValues &values) const;
     // The built-in layout of this report.
-    ReportLayout builtinLayout() const { return TabularLayout(caption, printColumns, orientation, columnBands); }
+    ReportLayout builtinLayout() const
+    {
+        return TabularLayout(printTitle.isEmpty() ? caption : printTitle, printColumns, orientation, columnBands);
+    }
     // The export list; without one declared, the row number and the shown grid columns.
     QList<ExportColumn> exportList() const;
 };

@@ -1,7 +1,9 @@
 #include "ReportRegistry.h"
 #include "MoneyReports.h"
 #include "MovementReports.h"
+#include "ProductionReports.h"
 #include "PurchaseReports.h"
+#include "RequisitionReports.h"
 #include "SalesReports.h"
 
 namespace ReportRegistry {
@@ -25,6 +27,16 @@ const QList<ReportEntry> &entries()
         {QStringLiteral("N43"), QStringLiteral("出库明细表"), MovementReports::stockOutLines},
         {QStringLiteral("N40"), QStringLiteral("客户出入库明细"), MovementReports::customerMovements},
         {QStringLiteral("M_SaleAnalyse"), QStringLiteral("财务分析"), MoneyReports::financialAnalysis},
+        {QStringLiteral("N26"), QStringLiteral("生产汇总表"), ProductionReports::summary},
+        {QStringLiteral("N29"), QStringLiteral("生产明细表"), ProductionReports::detail},
+        {QStringLiteral("N22"), QStringLiteral("领用日报表"), RequisitionReports::daily},
+        {QStringLiteral("N30"), QStringLiteral("领用月报表"), RequisitionReports::monthly},
+        {QStringLiteral("N33"), QStringLiteral("领用汇总表"), RequisitionReports::summary},
+        {QStringLiteral("N34"), QStringLiteral("领用明细表"), RequisitionReports::detail},
+        {QStringLiteral("N21"), QStringLiteral("部门领用汇总表"), RequisitionReports::departmentSummary},
+        {QStringLiteral("N36"), QStringLiteral("商品领用排行榜"), RequisitionReports::goodsRanking},
+        {QStringLiteral("N_DeptUserProductCol"), QStringLiteral("部门领用商品汇总表"), RequisitionReports::departmentGoods},
+        {QStringLiteral("N37"), QStringLiteral("领用排行榜(按部门)"), RequisitionReports::departmentRanking},
     };
     return list;
 }

@@ -40,13 +40,31 @@ void appendLikeAny(BoundSql &sql, const QStringList &columns, const QString &tex
 
 void appendStorageRights(BoundSql &sql, const QString &column, int chosenStorage, Database &db, const Session &session)
 {
-    if (chosenStorage > 0) {
-        sql.append(QStringLiteral(" AND %1 = ?").arg(column), {chosenStorage});
-    } else if (session.UserType > 0) {
-        QVariantList params;
-        const QString list = placeholderList(StorageAccess(db).allowedStorageIds(session), params);
-        sql.append(QStringLiteral(" AND (%1 IN (%2) OR %1 = 0)").arg(column, list), params);
+    if (session.UserType > 0) {
+        const QList<int> allowed = StorageAccess(db).allowedStorageIds(session);
+        if (chosenStorage > 0 && !allowed.contains(chosenStorage)) {
+            sql.append(QStringLiteral(" AND 1 = 0"));    // a storage the user may not see shows nothing
+            return;
+        }
+        if (chosenStorage <= 0) {
+            QVariantList params;
+            const QString list = placeholderList(allowed, params);
+            sql.append(QStringLiteral(" AND (%1 IN (%2) OR %1 = 0)").arg(column, list), params);
+            return;
+        }
     }
+    if (chosenStorage > 0)
+        sql.append(QStringLiteral(" AND %1 = ?").arg(column), {chosenStorage});
+}
+
+void appendBillStorageRights(BoundSql &sql, const QString &linesTable, const QString &billKey, const QString &billKeyOfRow,
+                             Database &db, const Session &session)
+{
+    if (session.UserType <= 0)
+        return;
+    sql.append(QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 L WHERE L.%2 = %3").arg(linesTable, billKey, billKeyOfRow));
+    appendStorageRights(sql, QStringLiteral("L.StorageID"), 0, db, session);
+    sql.append(QStringLiteral(")"));
 }
 
 QString period(const ReportFilterValues &values)

@@ -15,8 +15,12 @@ void appendLike(BoundSql &sql, const QString &column, const QString &text);
 // One %text% matched against any of the columns; nothing for an empty text.
 void appendLikeAny(BoundSql &sql, const QStringList &columns, const QString &text);
 // Ordinary users see the lines of their allowed storages (and lines without one); a chosen
-// storage narrows to it for everyone.
+// storage narrows to it, and shows nothing to a user who may not see it.
 void appendStorageRights(BoundSql &sql, const QString &column, int chosenStorage, Database &db, const Session &session);
+// For figures of whole bills (header totals): an ordinary user counts the bills with a line in
+// one of the allowed storages. billKeyOfRow is the outer statement's bill key column.
+void appendBillStorageRights(BoundSql &sql, const QString &linesTable, const QString &billKey, const QString &billKeyOfRow,
+                             Database &db, const Session &session);
 // "start至end" of the panel's 开始日期/结束日期 (Edt_StartDate, Edt_EndDate).
 QString period(const ReportFilterValues &values);
 // The usual 开始日期 and 结束日期 filters.

@@ -89,6 +89,7 @@ ReportDefinition detail()
             "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
             "LEFT JOIN ShipmentBill E ON A.ShipmentBillID = E.ShipmentBillID "
             "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID "
+            // The purchase price per goods reads the goods index of the stock-in lines alone.
             "LEFT JOIN (SELECT GoodsID, SUM(Amount * UnitPrice) / SUM(Amount) AS AvePrice FROM StockDetail "
             "GROUP BY GoodsID HAVING SUM(Amount) <> 0) P ON A.GoodsID = P.GoodsID "
             "WHERE E.ShipmentTypeID = 2"));
@@ -303,7 +304,7 @@ ReportDefinition customerRanking()
     d.formName = QStringLiteral("TFm_CustomerTop");
     d.caption = QStringLiteral("客户排行榜");
     d.filters = periodFilters(DateDefault::Empty, DateDefault::Empty);
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         const QDate from = v.date(QStringLiteral("Edt_StartDate"));
         const QDate to = v.date(QStringLiteral("Edt_EndDate"));
         // Sales per customer name with the purchase returns of the same name; returns of
@@ -312,12 +313,17 @@ ReportDefinition customerRanking()
         sql.append(QStringLiteral(
             "SELECT S.CustomerID, S.CustomerName, S.ShouldReceive, COALESCE(R.ShouldPay, 0) AS ShouldPay, "
             "S.ShouldReceive - COALESCE(R.ShouldPay, 0) AS Balance FROM (SELECT MAX(CustomerID) AS CustomerID, "
-            "SUM(ShouldReceive) AS ShouldReceive, CustomerName FROM ShipmentBill WHERE ShipmentTypeID = 2"));
+            "SUM(ShouldReceive) AS ShouldReceive, CustomerName FROM ShipmentBill H WHERE ShipmentTypeID = 2"));
         appendDateRange(sql, QStringLiteral("ShipmentDate"), from, to);
-        sql.append(QStringLiteral(" GROUP BY CustomerName) S LEFT JOIN (SELECT B.CustomerName, SUM(A.ShouldPay) AS ShouldPay "
-                                  "FROM StockBill A JOIN CustomerInfo B ON A.ProviderID = B.CustomerID WHERE A.StockTypeID = 2"));
+        appendBillStorageRights(sql, QStringLiteral("ShipmentDetail"), QStringLiteral("ShipmentBillID"), QStringLiteral("H.ShipmentBillID"),
+                                db, session);
+        // A return of a customer deleted since goes by the name the return stored.
+        sql.append(QStringLiteral(" GROUP BY CustomerName) S LEFT JOIN (SELECT COALESCE(B.CustomerName, A.ProviderName) AS CustomerName, "
+                                  "SUM(A.ShouldPay) AS ShouldPay FROM StockBill A LEFT JOIN CustomerInfo B ON A.ProviderID = B.CustomerID "
+                                  "WHERE A.StockTypeID = 2"));
         appendDateRange(sql, QStringLiteral("A.StockDate"), from, to);
-        sql.append(QStringLiteral(" GROUP BY B.CustomerName) R ON R.CustomerName = S.CustomerName "
+        appendBillStorageRights(sql, QStringLiteral("StockDetail"), QStringLiteral("StockBillID"), QStringLiteral("A.StockBillID"), db, session);
+        sql.append(QStringLiteral(" GROUP BY COALESCE(B.CustomerName, A.ProviderName)) R ON R.CustomerName = S.CustomerName "
                                   "ORDER BY S.ShouldReceive DESC, S.CustomerName"));
         return sql;
     };
@@ -351,12 +357,13 @@ QList<ReportFilter> customerFilters()
 }
 
 // The customer's stock-out lines of the period: every kind, the exact name on the bill.
-void appendCustomerLines(BoundSql &sql, const ReportFilterValues &v)
+void appendCustomerLines(BoundSql &sql, const ReportFilterValues &v, Database &db, const Session &session)
 {
     sql.append(QStringLiteral(" FROM ShipmentBill A JOIN ShipmentDetail B ON A.ShipmentBillID = B.ShipmentBillID "
                               "JOIN GoodsInfo C ON B.GoodsID = C.GoodsID WHERE A.CustomerName = ?"),
                {v.text(QStringLiteral("Edt_CustomerName"))});
     appendPeriod(sql, QStringLiteral("A.ShipmentDate"), v);
+    appendStorageRights(sql, QStringLiteral("B.StorageID"), 0, db, session);
 }
 
 } // namespace
@@ -367,11 +374,11 @@ ReportDefinition customerDetail()
     d.formName = QStringLiteral("TFm_CustomerDetail");
     d.caption = QStringLiteral("客户采购详细");
     d.filters = customerFilters();
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral("SELECT A.ShipmentDate, C.GoodsName, C.GoodCode, C.Spec, B.Amount, B.UnitPrice, "
                                   "B.Amount * B.UnitPrice AS TotalPrice"));
-        appendCustomerLines(sql, v);
+        appendCustomerLines(sql, v, db, session);
         return sql;
     };
     d.columns = {{"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"ShipmentDate", "交易日期"},
@@ -395,11 +402,11 @@ ReportDefinition customerSummary()
     d.formName = QStringLiteral("TFm_CustomerStockCol");
     d.caption = QStringLiteral("客户采购汇总");
     d.filters = customerFilters();
-    d.statement = [](const ReportFilterValues &v, Database &, const Session &) {
+    d.statement = [](const ReportFilterValues &v, Database &db, const Session &session) {
         BoundSql sql;
         sql.append(QStringLiteral("SELECT B.GoodsID, MAX(C.GoodsName) AS GoodsName, MAX(C.GoodCode) AS GoodCode, "
                                   "MAX(C.Spec) AS Spec, SUM(B.Amount) AS Amount, SUM(B.Amount * B.UnitPrice) AS TotalPrice"));
-        appendCustomerLines(sql, v);
+        appendCustomerLines(sql, v, db, session);
         sql.append(QStringLiteral(" GROUP BY B.GoodsID"));
         return sql;
     };

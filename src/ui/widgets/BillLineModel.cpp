@@ -104,6 +104,7 @@ NumberRule BillLineModel::ruleOf(const QString &field) const
         return NumberRule::price(m_decimals.price);
     case FieldFormat::Amount:
         return NumberRule::quantity(m_decimals.amount, field == QLatin1String("Amount") ? NumberRule::Positive : NumberRule::NotNegative);
+    case FieldFormat::Percent:
     case FieldFormat::None:
         break;
     }

@@ -1,4 +1,5 @@
 #include "BenchDatabase.h"
+#include "FloorRatio.h"
 #include "access/Session.h"
 #include "data/QueryModel.h"
 #include "reports/MoneyReports.h"
@@ -31,26 +32,26 @@ qint64 readAll(Database &db, const BoundSql &sql)
     return rows;
 }
 
-// 出入库汇总表 for the year over all goods: the one grouped statement, read to its end.
+// 出入库汇总表 for the year over all goods: the one grouped statement read to its end, after its
+// floor, the same ledger rows summed per goods with nothing else.
 void BM_MovementSummaryYear(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
     const BoundSql sql = MovementReports::summary().statement(year(), db, benchAdministrator());
-    for (auto _ : state)
+    const BoundSql floor{QStringLiteral("SELECT GoodsID + 0, SUM(Amount) FROM StockHistory WHERE OperDate < ? GROUP BY GoodsID + 0"),
+                         {Database::dateParam(kYearEnd.addDays(1))}};
+    FloorRatio ratio;
+    for (auto _ : state) {
+        const Stopwatch bare;
+        benchmark::DoNotOptimize(readAll(db, floor));
+        ratio.floor(lapOf(bare));
+        const Stopwatch watch;
         state.counters["goods"] = double(readAll(db, sql));
+        ratio.measured(state, lapOf(watch));
+    }
+    ratio.report(state);
 }
-BENCHMARK(BM_MovementSummaryYear)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor: the same ledger rows summed per goods with nothing else.
-void BM_MovementSummaryYearFloor(benchmark::State &state)
-{
-    Database &db = BenchDatabase::instance();
-    const BoundSql sql{QStringLiteral("SELECT GoodsID, SUM(Amount) FROM StockHistory WHERE OperDate < ? GROUP BY GoodsID"),
-                       {Database::dateParam(kYearEnd.addDays(1))}};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readAll(db, sql));
-}
-BENCHMARK(BM_MovementSummaryYearFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovementSummaryYear)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The before figure: the goods list, then opening, receipts and issues as three statements per
 // goods (values bound, as the one-statement form replaced it).
@@ -89,7 +90,21 @@ void BM_MovementSummaryYearPerGoodsLoop(benchmark::State &state)
 }
 BENCHMARK(BM_MovementSummaryYearPerGoodsLoop)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// The line screens and 财务分析 for the year as the screens open them: the grid's first block.
+// The floor of the screens below: the year's stock-in and stock-out lines by date, without names.
+BoundSql linesFloor()
+{
+    const QVariant from = Database::dateParam(kYearStart);
+    const QVariant to = Database::dateParam(kYearEnd.addDays(1));
+    return {QStringLiteral("SELECT * FROM (SELECT E.StockDate, A.Amount, A.DetailID FROM StockDetail A "
+                           "JOIN StockBill E ON A.StockBillID = E.StockBillID WHERE E.StockDate >= ? AND E.StockDate < ? "
+                           "UNION ALL SELECT E.ShipmentDate, A.Amount, A.DetailID FROM ShipmentDetail A "
+                           "JOIN ShipmentBill E ON A.ShipmentBillID = E.ShipmentBillID "
+                           "WHERE E.ShipmentDate >= ? AND E.ShipmentDate < ?) T ORDER BY 1, 3"),
+            {from, to, from, to}};
+}
+
+// The line screens and 财务分析 for the year as the screens open them (the grid's first block),
+// each after the floor's first block.
 void BM_MovementScreenFirstRows(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
@@ -120,50 +135,47 @@ void BM_MovementScreenFirstRows(benchmark::State &state)
         state.SetLabel("财务分析");
         break;
     }
-    timeListQuery(state, db, d.statement(values, db, benchAdministrator()));
+    const BoundSql sql = d.statement(values, db, benchAdministrator());
+    const BoundSql floor = linesFloor();
+    FloorRatio ratio;
+    for (auto _ : state) {
+        const Stopwatch bare;
+        {
+            QueryModel model(db);
+            model.setQuery(floor.sql, floor.params);
+            benchmark::DoNotOptimize(model.rowCount());
+        }
+        ratio.floor(lapOf(bare));
+        const Stopwatch watch;
+        QueryModel model(db);
+        model.setQuery(sql.sql, sql.params);
+        benchmark::DoNotOptimize(model.rowCount());
+        ratio.measured(state, lapOf(watch));
+    }
+    ratio.report(state);
 }
-BENCHMARK(BM_MovementScreenFirstRows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MovementScreenFirstRows)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The floor of the line screens: the year's stock-in and stock-out lines by date, first block,
-// without names.
-void BM_MovementLinesFloor(benchmark::State &state)
-{
-    Database &db = BenchDatabase::instance();
-    const QVariant from = Database::dateParam(kYearStart);
-    const QVariant to = Database::dateParam(kYearEnd.addDays(1));
-    const BoundSql sql{QStringLiteral("SELECT * FROM (SELECT E.StockDate, A.Amount, A.DetailID FROM StockDetail A "
-                                      "JOIN StockBill E ON A.StockBillID = E.StockBillID WHERE E.StockDate >= ? AND E.StockDate < ? "
-                                      "UNION ALL SELECT E.ShipmentDate, A.Amount, A.DetailID FROM ShipmentDetail A "
-                                      "JOIN ShipmentBill E ON A.ShipmentBillID = E.ShipmentBillID "
-                                      "WHERE E.ShipmentDate >= ? AND E.ShipmentDate < ?) T ORDER BY 1, 3"),
-                       {from, to, from, to}};
-    timeListQuery(state, db, sql);
-}
-BENCHMARK(BM_MovementLinesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// 出入库流水 of the year written to a workbook the way the command line exports it, and its
+// 出入库流水 of the year written to a workbook the way the command line exports it, after its
 // floor: the same rows read to their end.
 void BM_AllMovementsYearXlsx(benchmark::State &state)
 {
     Database &db = BenchDatabase::instance();
     QTemporaryDir dir;
     const ReportDefinition d = MovementReports::allMovements();
+    const BoundSql sql = d.statement(year(), db, benchAdministrator());
+    FloorRatio ratio;
     for (auto _ : state) {
-        const ReportFileResult result = writeReportFile(db, benchAdministrator(), d, year(), ReportFileFormat::Xlsx,
-                                                        dir.filePath(QStringLiteral("flows.xlsx")));
-        benchmark::DoNotOptimize(result);
+        const Stopwatch bare;
+        state.counters["rows"] = double(readAll(db, sql));
+        ratio.floor(lapOf(bare));
+        const Stopwatch watch;
+        benchmark::DoNotOptimize(writeReportFile(db, benchAdministrator(), d, year(), ReportFileFormat::Xlsx,
+                                                 dir.filePath(QStringLiteral("flows.xlsx"))));
+        ratio.measured(state, lapOf(watch));
     }
-    state.counters["rows"] = double(readAll(db, d.statement(year(), db, benchAdministrator())));
+    ratio.report(state);
 }
-BENCHMARK(BM_AllMovementsYearXlsx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-void BM_AllMovementsYearRead(benchmark::State &state)
-{
-    Database &db = BenchDatabase::instance();
-    const BoundSql sql = MovementReports::allMovements().statement(year(), db, benchAdministrator());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(readAll(db, sql));
-}
-BENCHMARK(BM_AllMovementsYearRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AllMovementsYearXlsx)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace

@@ -537,7 +537,12 @@ TEST_F(TradeReportsTest, EmptyMonthGivesNoRowsAndZeroFooters)
     for (const ReportEntry &entry : ReportRegistry::entries())
         screens << entry.define();
     screens << SalesReports::customerDetail() << SalesReports::customerSummary();
+    // Rows that stand whatever the period: the movement summary's goods with a balance (their
+    // opening) and the eleven kinds of 财务分析 (MovementReportsTest covers both).
+    const QStringList fixedRows{QStringLiteral("TFm_TermStockChangeCol"), QStringLiteral("TFm_ReportFinAnalyse")};
     for (const ReportDefinition &d : screens) {
+        if (fixedRows.contains(d.formName))
+            continue;
         for (const Session *who : {&admin, &clerk}) {
             expectEmpty(d.caption.toStdString(), d.statement(may, db(), *who), d.footerSums);
             if (!d.detailGrid)

@@ -22,7 +22,7 @@ BoundSql ledgerSums(const QDate &start, const QDate &end, int storage, Database 
     const QVariant from = Database::dateParam(start);
     BoundSql sql;
     sql.append(QStringLiteral(
-                   "SELECT H.GoodsID, "
+                   "SELECT H.GoodsID + 0 AS GoodsID, "
                    "SUM(CASE WHEN H.OperDate < ? THEN H.Amount * O.Direct ELSE 0 END) AS SA, "
                    "SUM(CASE WHEN H.OperDate < ? THEN H.Amount * O.Direct * H.Price ELSE 0 END) AS SV, "
                    "SUM(CASE WHEN H.OperDate >= ? AND O.Direct > 0 THEN H.Amount ELSE 0 END) AS IA, "
@@ -32,7 +32,9 @@ BoundSql ledgerSums(const QDate &start, const QDate &end, int storage, Database 
                    "FROM StockHistory H JOIN OperType O ON H.OperTypeID = O.OperTypeID WHERE H.OperDate < ?"),
                {from, from, from, from, from, from, Database::dateParam(end.addDays(1))});
     appendStorageRights(sql, QStringLiteral("H.StorageID"), storage, db, session);
-    sql.append(QStringLiteral(" GROUP BY H.GoodsID"));
+    // By GoodsID + 0: walking the goods index would cost SQLite a table lookup per ledger row, where
+    // reading the period's rows and grouping them apart takes a third of the time.
+    sql.append(QStringLiteral(" GROUP BY H.GoodsID + 0"));
     return sql;
 }
 
@@ -231,14 +233,17 @@ ReportDefinition summary()
             "FROM (SELECT G.GoodsID, T.GoodsTypeName, G.GoodsName, G.GoodCode, G.Spec, G.Model, U.GoodsUnitName, "
             "COALESCE(L.SA, 0) AS StartAmount, COALESCE(L.SV, 0) AS StartValue, COALESCE(L.IA, 0) AS InAmount, "
             "COALESCE(L.IV, 0) AS InValue, COALESCE(L.OA, 0) AS OutAmount, COALESCE(L.OV, 0) AS OutValue "
-            "FROM GoodsInfo G LEFT JOIN GoodsType T ON G.GoodsTypeID = T.GoodsTypeID "
-            "LEFT JOIN GoodsUnit U ON G.GoodsUnitID = U.GoodsUnitID LEFT JOIN (")
+            "FROM (")
                        .arg(ratio(QStringLiteral("StartValue"), QStringLiteral("StartAmount")),
                             ratio(QStringLiteral("InValue"), QStringLiteral("InAmount")),
                             ratio(QStringLiteral("OutValue"), QStringLiteral("OutAmount")), kResidue, startValue, inValue));
         sql.append(ledgerSums(start, end, storage, db, session));
-        // Valid goods that have a balance row (in the chosen storage), ledger rows or not.
-        sql.append(QStringLiteral(") L ON L.GoodsID = G.GoodsID WHERE G.IsValid = 1 "
+        // Valid goods that have a balance row (in the chosen storage), ledger rows or not. The goods
+        // join the grouped ledger from the right: looked up by key per group, where a left join
+        // would have SQLite search the grouped rows once per goods.
+        sql.append(QStringLiteral(") L RIGHT JOIN GoodsInfo G ON L.GoodsID = G.GoodsID "
+                                  "LEFT JOIN GoodsType T ON G.GoodsTypeID = T.GoodsTypeID "
+                                  "LEFT JOIN GoodsUnit U ON G.GoodsUnitID = U.GoodsUnitID WHERE G.IsValid = 1 "
                                   "AND G.GoodsID IN (SELECT S.GoodsID FROM GoodsStock S WHERE 1 = 1"));
         appendStorageRights(sql, QStringLiteral("S.StorageID"), storage, db, session);
         sql.append(QStringLiteral(")"));

@@ -1,10 +1,12 @@
 #include "BenchDatabase.h"
 #include "FloorRatio.h"
+#include "ReportBench.h"
 #include "access/Session.h"
 #include "data/DbError.h"
 #include "data/QueryModel.h"
 #include "data/Schema.h"
 #include "reports/ReportRegistry.h"
+#include "reports/ReportSql.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,78 +19,38 @@
 // any report of its rows must do: one aggregate over the same document lines of the same period.
 namespace {
 
-// The demo's documents end in 2025: its last full year.
 const QDate YearStart(2025, 1, 1);
 const QDate YearEnd(2025, 12, 31);
-
-ReportFilterValues wholeYear()
-{
-    ReportFilterValues v;
-    v.values[QStringLiteral("Edt_StartDate")] = YearStart;
-    v.values[QStringLiteral("Edt_EndDate")] = YearEnd;
-    v.values[QStringLiteral("Cmb_Month")] = QDate(2025, 12, 1);         // the monthly report: its month
-    v.values[QStringLiteral("Edt_ReportDate")] = QDate(2025, 12, 15);   // the daily report: its day
-    return v;
-}
 
 bool isPurchase(const ReportDefinition &d)
 {
     return d.formName.startsWith(QLatin1String("TFm_ReportStock")) || d.formName == QLatin1String("TFm_ReportProviderTop");
 }
 
-// The period a screen reads, as the half-open range its statement uses.
-std::pair<QDate, QDate> periodOf(const ReportDefinition &d, const ReportFilterValues &v)
-{
-    if (d.formName == QLatin1String("TFm_ReportSaleDaily")) {
-        const QDate day = v.date(QStringLiteral("Edt_ReportDate"));
-        return {day, day.addDays(1)};
-    }
-    if (d.formName == QLatin1String("TFm_ReportSaleMonth")) {
-        const QDate month = v.date(QStringLiteral("Cmb_Month"));
-        return {month, month.addMonths(1)};
-    }
-    return {YearStart, YearEnd.addDays(1)};
-}
-
 // The floor: the period's lines of the kind the screen reports, counted and summed.
-void floorAggregate(Database &db, const ReportDefinition &d, const ReportFilterValues &v)
+BoundSql floorSql(const ReportDefinition &d)
 {
-    const auto [from, to] = periodOf(d, v);
-    const QString sql = isPurchase(d)
-                            ? QStringLiteral("SELECT COUNT(*), SUM(A.Amount), SUM(A.Amount * A.UnitPrice) FROM StockDetail A "
-                                             "JOIN StockBill B ON A.StockBillID = B.StockBillID "
-                                             "WHERE B.StockTypeID = 1 AND B.StockDate >= ? AND B.StockDate < ?")
-                            : QStringLiteral("SELECT COUNT(*), SUM(A.Amount), SUM(A.Amount * A.UnitPrice) FROM ShipmentDetail A "
-                                             "JOIN ShipmentBill B ON A.ShipmentBillID = B.ShipmentBillID "
-                                             "WHERE B.ShipmentTypeID = 2 AND B.ShipmentDate >= ? AND B.ShipmentDate < ?");
-    QSqlQuery q = db.exec(sql, {Database::dateParam(from), Database::dateParam(to)});
-    q.next();
-    benchmark::DoNotOptimize(q.value(0).toLongLong());
+    const ReportBench::Period period = ReportBench::periodOf(d);
+    BoundSql sql;
+    sql.append(isPurchase(d) ? QStringLiteral("SELECT COUNT(*), SUM(A.Amount), SUM(A.Amount * A.UnitPrice) FROM StockDetail A "
+                                              "JOIN StockBill B ON A.StockBillID = B.StockBillID WHERE B.StockTypeID = 1")
+                             : QStringLiteral("SELECT COUNT(*), SUM(A.Amount), SUM(A.Amount * A.UnitPrice) FROM ShipmentDetail A "
+                                              "JOIN ShipmentBill B ON A.ShipmentBillID = B.ShipmentBillID "
+                                              "WHERE B.ShipmentTypeID = 2"));
+    ReportSql::appendDateRange(sql, isPurchase(d) ? QStringLiteral("B.StockDate") : QStringLiteral("B.ShipmentDate"),
+                               period.from, period.to);
+    return sql;
 }
 
 // A screen's search as the grid shows it (first block in the model) against its floor.
 void BM_TradeReportFirstRows(benchmark::State &state)
 {
-    Database &db = BenchDatabase::instance();
-    const ReportEntry &entry = ReportRegistry::entries().at(state.range(0));
-    const ReportDefinition d = entry.define();
-    const ReportFilterValues values = wholeYear();
-    state.SetLabel(entry.name.toStdString());
-    FloorRatio ratio;
-    int rows = 0;
-    for (auto _ : state) {
-        Stopwatch floorWatch;
-        floorAggregate(db, d, values);
-        ratio.floor(lapOf(floorWatch));
-        Stopwatch watch;
-        QueryModel model(db);
-        const BoundSql sql = d.statement(values, db, benchAdministrator());
-        model.setQuery(sql.sql, sql.params);
-        rows = model.rowCount();
-        ratio.measured(state, lapOf(watch));
-    }
-    ratio.report(state);
-    state.counters["first_rows"] = rows;
+    static const QStringList menu{QStringLiteral("N25"), QStringLiteral("N41"), QStringLiteral("N23"),
+                                  QStringLiteral("M_SaleTop"), QStringLiteral("M_DayReport"), QStringLiteral("N_MonthReport"),
+                                  QStringLiteral("N_SaleCol"), QStringLiteral("N_SaleDetail"), QStringLiteral("N_GoodsSaleTop"),
+                                  QStringLiteral("N6")};
+    const ReportEntry &entry = ReportBench::entryOfMenu(menu.at(state.range(0)));
+    ReportBench::timeFirstRowsAgainstFloor(state, BenchDatabase::instance(), entry, floorSql(entry.define()));
 }
 BENCHMARK(BM_TradeReportFirstRows)->DenseRange(0, 9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -99,7 +61,7 @@ void BM_TradeSummaryLowerGrid(benchmark::State &state)
     Database &db = BenchDatabase::instance();
     const QString name = state.range(0) == 0 ? QStringLiteral("采购汇总表") : QStringLiteral("销售汇总表");
     const ReportDefinition d = ReportRegistry::find(name)->define();
-    const ReportFilterValues values = wholeYear();
+    const ReportFilterValues values = ReportBench::valuesOf(ReportBench::periodOf(d));
     const int goods = BenchDatabase::busiestGoods();
     state.SetLabel(name.toStdString());
     const QString bare = state.range(0) == 0

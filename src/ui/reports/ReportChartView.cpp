@@ -22,7 +22,8 @@ QValueAxis *moneyAxis(const ReportChart &declared, double low, double high, cons
     money->setLabelsFont(font);
     money->setTitleText(declared.valueCaption);
     money->setTitleFont(font);
-    money->setLabelFormat(QStringLiteral("%.%1f").arg(decimals.money));
+    // Nice round ticks: decimals only say something on a scale below a hundred.
+    money->setLabelFormat(high >= 100 ? QStringLiteral("%.0f") : QStringLiteral("%.%1f").arg(decimals.money));
     money->setRange(low, high > low ? high * 1.05 : low + 1);
     money->applyNiceNumbers();
     return money;

@@ -62,7 +62,8 @@ TEST_F(ReportColumnsTest, StatementsGiveTheDeclaredColumns)
     for (const ReportDefinition &d : reports) {
         SCOPED_TRACE(d.caption.toStdString());
         EXPECT_EQ(resultFields(db(), d.statement(someValues(), db(), clerk)), declared(d.columns));
-        if (d.detailGrid)
+        if (d.detailGrid) {
             EXPECT_EQ(resultFields(db(), d.detailGrid->statement(1, someValues(), db(), clerk)), declared(d.detailGrid->columns));
+        }
     }
 }

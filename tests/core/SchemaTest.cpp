@@ -118,16 +118,22 @@ TEST_F(SchemaTest, UpgradeRefusesRepeatedStockOutYearNumbers)
     EXPECT_THROW(db().exec("UPDATE ShipmentBill SET BillCodeByYear = '2025-000001' WHERE ShipmentBillCode = 'CK-C'"), DbError);
 }
 
-// A version-3 database gets the stock-in lines' goods index that covers the price.
-TEST_F(SchemaTest, UpgradeRebuildsTheStockInGoodsIndexWithThePrice)
+// A version-3 database gets the covering indexes of later versions: the stock-in lines' goods
+// index with the price, the ledger's pair index with the date.
+TEST_F(SchemaTest, UpgradeRebuildsTheIndexesThatGainedColumns)
 {
     db().execRaw("DROP INDEX IX_StockDetail_Goods");
     db().execRaw("CREATE INDEX IX_StockDetail_Goods ON StockDetail (GoodsID,StockBillID,Amount)");
+    db().execRaw("DROP INDEX IX_StockHistory_Pair");
+    db().execRaw("CREATE INDEX IX_StockHistory_Pair ON StockHistory (GoodsID,StorageID,OperTypeID,Amount,Price)");
     db().exec("UPDATE SchemaVersion SET Version = 3");
     Schema::upgrade(db());
     EXPECT_EQ(Schema::version(db()), Schema::CurrentVersion);
-    const QString columns = db().dialect().isSqlite()
-                                ? db().scalar("SELECT group_concat(name, ',') FROM pragma_index_info('IX_StockDetail_Goods')").toString()
-                                : db().scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'ix_stockdetail_goods'").toString();
-    EXPECT_TRUE(columns.contains("UnitPrice", Qt::CaseInsensitive)) << columns.toStdString();
+    const auto columns = [&](const QString &index) {
+        return db().dialect().isSqlite()
+                   ? db().scalar(QString("SELECT group_concat(name, ',') FROM pragma_index_info('%1')").arg(index)).toString()
+                   : db().scalar("SELECT indexdef FROM pg_indexes WHERE indexname = ?", {index.toLower()}).toString();
+    };
+    EXPECT_TRUE(columns("IX_StockDetail_Goods").contains("UnitPrice", Qt::CaseInsensitive));
+    EXPECT_TRUE(columns("IX_StockHistory_Pair").contains("OperDate", Qt::CaseInsensitive));
 }

@@ -209,9 +209,19 @@ void upgradeToVersion4(Database &db)
     db.execRaw(QStringLiteral("CREATE INDEX IX_StockDetail_Goods ON StockDetail (GoodsID,StockBillID,Amount,UnitPrice)"));
 }
 
+// Version 5: the ledger's pair index also holds the date, so the movement summary reads the
+// index alone in goods order.
+void upgradeToVersion5(Database &db)
+{
+    db.execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_StockHistory_Pair"));
+    db.execRaw(QStringLiteral("CREATE INDEX IX_StockHistory_Pair ON StockHistory "
+                              "(GoodsID,StorageID,OperTypeID,Amount,Price,OperDate)"));
+}
+
 const QList<UpgradeStep> &upgradeSteps()
 {
-    static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}, {4, upgradeToVersion4}};
+    static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}, {4, upgradeToVersion4},
+                                             {5, upgradeToVersion5}};
     return steps;
 }
 }

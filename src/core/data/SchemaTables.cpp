@@ -129,8 +129,9 @@ const QList<TableLayout> &Schema::tables()
 const QList<IndexLayout> &Schema::indexes()
 {
     static const QList<IndexLayout> specs = {
-        // Covers the balance sums and averages, so they never visit the ledger table itself.
-        {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID,OperTypeID,Amount,Price", false},
+        // Covers the balance sums and averages, so they never visit the ledger table itself, and
+        // with the date the movement summary, grouped per goods in index order without a sort.
+        {"IX_StockHistory_Pair", "StockHistory", "GoodsID,StorageID,OperTypeID,Amount,Price,OperDate", false},
         {"IX_StockHistory_Doc", "StockHistory", "OperTypeID,PrikeyID", false},
         {"IX_StockHistory_Date", "StockHistory", "OperDate", false},
         {"IX_StockDetail_Bill", "StockDetail", "StockBillID", false},

@@ -22,7 +22,7 @@ BoundSql ledgerSums(const QDate &start, const QDate &end, int storage, Database 
     const QVariant from = Database::dateParam(start);
     BoundSql sql;
     sql.append(QStringLiteral(
-                   "SELECT H.GoodsID + 0 AS GoodsID, "
+                   "SELECT H.GoodsID, "
                    "SUM(CASE WHEN H.OperDate < ? THEN H.Amount * O.Direct ELSE 0 END) AS SA, "
                    "SUM(CASE WHEN H.OperDate < ? THEN H.Amount * O.Direct * H.Price ELSE 0 END) AS SV, "
                    "SUM(CASE WHEN H.OperDate >= ? AND O.Direct > 0 THEN H.Amount ELSE 0 END) AS IA, "
@@ -32,9 +32,9 @@ BoundSql ledgerSums(const QDate &start, const QDate &end, int storage, Database 
                    "FROM StockHistory H JOIN OperType O ON H.OperTypeID = O.OperTypeID WHERE H.OperDate < ?"),
                {from, from, from, from, from, from, Database::dateParam(end.addDays(1))});
     appendStorageRights(sql, QStringLiteral("H.StorageID"), storage, db, session);
-    // By GoodsID + 0: walking the goods index would cost SQLite a table lookup per ledger row, where
-    // reading the period's rows and grouping them apart takes a third of the time.
-    sql.append(QStringLiteral(" GROUP BY H.GoodsID + 0"));
+    // The pair index holds every column read here: the groups come in its goods order, with no
+    // sort and no visit to the ledger table.
+    sql.append(QStringLiteral(" GROUP BY H.GoodsID"));
     return sql;
 }
 

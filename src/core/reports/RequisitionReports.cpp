@@ -310,7 +310,7 @@ ReportDefinition departmentSummary()
     d.printColumns = {{"RecID", "序号", 12}, {"CustomerName", "领用部门", 70}, {"Amount", "领用数量", 35, true},
                       {"TotalPrice", "领用金额", 40, true}};
     d.subtitle = period;
-    ReportDrill byType = ReportDrill::fromRow(QStringLiteral("TB_TypeDetail"), QStringLiteral("分类明细"), departmentByType,
+    ReportDrill byType = ReportDrill::fromRow(QStringLiteral("TB_TypeDetail"), QStringLiteral("分类明细(&D)"), departmentByType,
                                               {{kDeptName, QStringLiteral("CustomerName")}},
                                               {QStringLiteral("Edt_StartDate"), QStringLiteral("Edt_EndDate")});
     byType.onDoubleClick = true;

@@ -309,11 +309,12 @@ ReportDefinition allMovements()
             part(1, QStringLiteral("入库"), stockInSide(), QStringLiteral("3, 4"), QStringLiteral("E.ProviderID"));
         if (kind != QStringLiteral("入库"))
             part(2, QStringLiteral("出库"), stockOutSide(), QStringLiteral("3"), QStringLiteral("E.CustomerID"));
+        // The order belongs to the compound itself: each part then comes in date order from its
+        // header's date index and the two are merged, so the first rows need no sort of the year.
         BoundSql sql;
-        sql.append(QStringLiteral("SELECT * FROM ("));
         for (int i = 0; i < parts.size(); ++i)
             sql.append(i == 0 ? QString() : QStringLiteral(" UNION ALL ")).append(parts.at(i));
-        sql.append(QStringLiteral(") T ORDER BY T.StockDate, T.Part, T.DetailID"));
+        sql.append(QStringLiteral(" ORDER BY StockDate, Part, DetailID"));
         return sql;
     };
     d.columns = {{"CName", "单位或部门名称"}, {"Opertaion", "操作"}, {"StorageName", "操作仓库"}, {"GoodsName", "商品名称"},

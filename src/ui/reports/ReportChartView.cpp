@@ -69,7 +69,7 @@ void fillIncomeExpenditure(QChart *chart, const ReportChart &declared, const QLi
     auto *names = new QBarCategoryAxis;
     names->append(categories);
     names->setLabelsFont(font);
-    names->setLabelsAngle(-45);
+    names->setLabelsAngle(-90);
     names->setGridLineVisible(false);
     QValueAxis *money = moneyAxis(declared, low, high, decimals, font);
     chart->addAxis(names, Qt::AlignBottom);

@@ -12,6 +12,7 @@ PACKAGES=(
   postgresql sqlite3 fonts-noto-cjk
   qt6-translations-l10n   # Qt's own buttons and dialogs in Chinese
   poppler-utils   # pdftotext/pdftoppm: the print tests read and render the PDFs
+  unzip           # the command-line report test reads the workbook's sheet
 )
 # Only for running the program on a desktop: typing Chinese through fcitx5 (ibus needs nothing
 # more, its Qt plug-in comes with libqt6gui6).

@@ -141,3 +141,30 @@ TEST_F(MovementScreensTest, FinancialAnalysisChartsIncomeAndExpenditureWithTheNe
     EXPECT_TRUE(screen->chart()->chart()->title().endsWith("差额合计：7.00")) << screen->chart()->chart()->title().toStdString();
     EXPECT_FALSE(screen->chart()->render(ReportChartView::pictureSize()).isNull());
 }
+
+TEST_F(MovementScreensTest, AScreenWaitingForItsSearchShowsItsColumnsInTheirOrder)
+{
+    auto screen = open(MovementReports::customerMovements());
+    QueryModel *model = screen->grid()->model();
+    QHeaderView *header = screen->grid()->view()->horizontalHeader();
+    auto visualOrder = [&] {
+        QStringList fields;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int column = header->logicalIndex(visual);
+            if (!header->isSectionHidden(column))
+                fields << model->fieldName(column);
+        }
+        return fields;
+    };
+    const QStringList listed = {"序号", "TypeName", "GoodsName", "GoodCode", "Spec", "UnitName", "ShipmentDate",
+                                "Amount", "Price", "TotalPrice", "Remark"};
+    // Captioned columns before 查询, but no result to print or export.
+    EXPECT_FALSE(model->hasResult());
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(visualOrder(), listed);
+    EXPECT_EQ(model->caption(model->columnOf("GoodsName")), "商品名称");
+    // The statement lists its columns in another order; the grid keeps the one it showed.
+    ASSERT_TRUE(screen->search());
+    EXPECT_TRUE(model->hasResult());
+    EXPECT_EQ(visualOrder(), listed);
+}

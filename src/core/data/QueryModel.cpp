@@ -277,6 +277,14 @@ void QueryModel::clear()
     dropResult();
 }
 
+void QueryModel::showColumns(const QStringList &fields)
+{
+    clear();
+    beginResetModel();
+    m_fields = fields;
+    endResetModel();
+}
+
 void QueryModel::dropResult()
 {
     beginResetModel();

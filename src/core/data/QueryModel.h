@@ -40,6 +40,9 @@ public:
     void refresh();
     // Drops the statement and all rows.
     void clear();
+    // No result yet, but these columns under their captions: a screen that waits for its
+    // search shows what it will list. hasResult() stays false.
+    void showColumns(const QStringList &fields);
     const QString &selectSql() const { return m_select; }
     const QVariantList &params() const { return m_params; }
 

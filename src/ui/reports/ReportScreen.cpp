@@ -177,6 +177,15 @@ DataGrid *ReportScreen::buildGrid(const QList<ReportGridColumn> &columns, const 
     return grid;
 }
 
+void ReportScreen::clearResult()
+{
+    // Without a result the grid still shows the columns it will list under their captions.
+    QStringList fields;
+    for (const ReportGridColumn &c : m_definition.columns)
+        fields << c.field;
+    m_model->showColumns(fields);
+}
+
 void ReportScreen::dropOutdatedLayout()
 {
     if (m_definition.layoutRequiredField.isEmpty())
@@ -205,7 +214,7 @@ bool ReportScreen::runApart(const BoundSql &sql)
     loop.exec();
     progress.hide();
     if (query.wasCancelled()) {
-        m_model->clear();
+        clearResult();
         return false;
     }
     if (query.error())
@@ -280,7 +289,7 @@ bool ReportScreen::search()
         if (m_chart)
             m_chart->setPoints(m_definition.chartPoints(values, m_ctx.database(), m_ctx.session));
     } catch (const DbError &e) {
-        m_model->clear();
+        clearResult();
         if (m_chart)
             m_chart->setPoints({});
         if (m_detail)
@@ -377,8 +386,11 @@ void ReportScreen::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (m_definition.searchOnShow)
+    if (m_definition.searchOnShow) {
         search();
+    } else {
+        clearResult();
+    }
     if (m_definition.focusEmptyDate) {
         for (const ReportFilter &filter : m_definition.filters) {
             QWidget *input = m_inputs.value(filter.name);

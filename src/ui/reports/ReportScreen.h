@@ -55,6 +55,7 @@ protected:
 private:
     QWidget *buildFilters();
     void dropOutdatedLayout();
+    void clearResult();
     // Runs the statement behind the progress window; false when 取消 stopped it. Throws DbError.
     bool runApart(const BoundSql &sql);
     QWidget *withChart(QWidget *grids, QToolBar *tools);

@@ -17,13 +17,6 @@
 namespace {
 const QString ProgressCaption = QStringLiteral("下载进度：");
 
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QWidget *page(const char *name, const QString &heading, QWidget *parent)
 {
     auto *w = new QWidget(parent);
@@ -85,11 +78,14 @@ OnlineUpdateWizard::OnlineUpdateWizard(AppContext &ctx, QWidget *parent, UpdateP
     m_pages->addWidget(step2);
     m_pages->addWidget(step3);
 
-    m_cancel = button(QStringLiteral("取消(&A)"), "Btn_Cancel", this);
+    m_cancel = new QPushButton(QStringLiteral("取消(&A)"), this);
+    m_cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     m_cancel->hide();
-    m_next = button(QStringLiteral("下一步(&N)"), "Btn_Next", this);
+    m_next = new QPushButton(QStringLiteral("下一步(&N)"), this);
+    m_next->setObjectName(QStringLiteral("Btn_Next"));
     m_next->setDefault(true);
-    auto *close = button(QStringLiteral("关闭(&C)"), "Btn_Close", this);
+    auto *close = new QPushButton(QStringLiteral("关闭(&C)"), this);
+    close->setObjectName(QStringLiteral("Btn_Close"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cancel);

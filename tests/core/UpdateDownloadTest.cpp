@@ -121,7 +121,7 @@ TEST_F(UpdateDownloadTest, CancelAbortsTheTransferAndLeavesNoPartialFile)
         announced = t;
     });
     downloader.download({file}, folder);
-    ASSERT_TRUE(waitUntil([&] { return received >= 4096; }));
+    ASSERT_TRUE(waitUntil([&] { return received >= 4096; })) << failure.toStdString();
     EXPECT_EQ(announced, 1 << 20);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("big.bin")));
     downloader.cancel();

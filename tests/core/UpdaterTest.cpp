@@ -31,8 +31,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        if (permissions)
+        if (permissions) {
             ASSERT_TRUE(file.setPermissions(permissions));
+        }
     }
     static QByteArray read(const QString &path)
     {

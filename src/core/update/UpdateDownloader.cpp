@@ -112,12 +112,11 @@ void UpdateDownloader::startNextFile()
         return;
     }
     m_hash.reset();
+    m_received = 0;
     m_writeError.clear();
     emit fileStarted(m_current.FileName);
     m_reply = get(url);
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdateDownloader::fileDataArrived);
-    connect(m_reply, &QNetworkReply::downloadProgress, this,
-            [this](qint64 received, qint64 total) { emit progress(m_current.FileName, received, total); });
     connect(m_reply, &QNetworkReply::finished, this, &UpdateDownloader::fileReplyFinished);
 }
 
@@ -128,7 +127,13 @@ void UpdateDownloader::fileDataArrived()
     if (m_writeError.isEmpty() && m_file.write(data) != data.size()) {
         m_writeError = m_file.errorString();
         m_reply->abort();
+        return;
     }
+    // Counted here rather than by downloadProgress, which stays silent for data that comes within
+    // its first interval.
+    m_received += data.size();
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    emit progress(m_current.FileName, m_received, announced.isValid() ? announced.toLongLong() : -1);
 }
 
 void UpdateDownloader::fileReplyFinished()

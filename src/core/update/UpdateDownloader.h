@@ -4,10 +4,10 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 
-class QNetworkReply;
 
 // Fetches the update list and then the files to update, one after another, without blocking the
 // event loop. Every address passes UpdateAddress::refusal, redirects included. A file is written
@@ -57,5 +57,6 @@ private:
     QFile m_file;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     QList<UpdateManifest::Entry> m_done;
+    qint64 m_received = 0;
     QString m_writeError;
 };

@@ -17,7 +17,7 @@
 namespace {
 const QString ProgressCaption = QStringLiteral("下载进度：");
 
-QWidget *page(const char *name, const QString &heading, QWidget *parent)
+QWidget *stepPage(const char *name, const QString &heading, QWidget *parent)
 {
     auto *w = new QWidget(parent);
     w->setObjectName(QLatin1String(name));
@@ -38,7 +38,7 @@ OnlineUpdateWizard::OnlineUpdateWizard(AppContext &ctx, QWidget *parent, UpdateP
     setObjectName(QStringLiteral("TFm_OnlineUpdate"));
     setWindowTitle(QStringLiteral("在线升级"));
 
-    QWidget *step1 = page("Step1", QStringLiteral("欢迎使用在线升级功能："), m_pages);
+    QWidget *step1 = stepPage("Step1", QStringLiteral("欢迎使用在线升级功能："), m_pages);
     m_info = new QPlainTextEdit(step1);
     m_info->setObjectName(QStringLiteral("Memo_Info"));
     m_info->setReadOnly(true);
@@ -47,7 +47,7 @@ OnlineUpdateWizard::OnlineUpdateWizard(AppContext &ctx, QWidget *parent, UpdateP
     step1->layout()->addWidget(m_info);
     step1->layout()->addWidget(m_status);
 
-    QWidget *step2 = page("Step2", QStringLiteral("升级文件列表"), m_pages);
+    QWidget *step2 = stepPage("Step2", QStringLiteral("升级文件列表"), m_pages);
     m_grid = new QTableWidget(0, 5, step2);
     m_grid->setObjectName(QStringLiteral("Grid_Files"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("文件名"), QStringLiteral("描述"),
@@ -65,13 +65,13 @@ OnlineUpdateWizard::OnlineUpdateWizard(AppContext &ctx, QWidget *parent, UpdateP
     step2->layout()->addWidget(m_progressLabel);
     step2->layout()->addWidget(m_progress);
 
-    QWidget *step3 = page("Step3", QStringLiteral("下载更新完成"), m_pages);
-    auto *done = new QLabel(QStringLiteral("更新文件已全部下载。点击完成按钮后程序将关闭，"
+    QWidget *step3 = stepPage("Step3", QStringLiteral("下载更新完成"), m_pages);
+    auto *doneText = new QLabel(QStringLiteral("更新文件已全部下载。点击完成按钮后程序将关闭，"
                                            "更新程序替换文件后会重新启动本程序。"),
                             step3);
-    done->setObjectName(QStringLiteral("Lbl_Done"));
-    done->setWordWrap(true);
-    step3->layout()->addWidget(done);
+    doneText->setObjectName(QStringLiteral("Lbl_Done"));
+    doneText->setWordWrap(true);
+    step3->layout()->addWidget(doneText);
     qobject_cast<QVBoxLayout *>(step3->layout())->addStretch();
 
     m_pages->addWidget(step1);

@@ -2,12 +2,8 @@
 # backup, restore and compact of tessary-admin on a fresh SQLite data folder.
 set -euo pipefail
 ADMIN=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-HOME_DIR="$WORK/home"
-admin() { "$ADMIN" --home "$HOME_DIR" "$@"; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
-db() { sqlite3 "$HOME_DIR/Tessary.db" "$@"; }
+# shellcheck source=cli_support.sh
+source "$(dirname "$0")/cli_support.sh"
 storages() { db 'SELECT COUNT(*) FROM StorageInfo'; }
 
 admin init >/dev/null

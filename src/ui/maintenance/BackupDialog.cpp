@@ -1,4 +1,5 @@
 #include "BackupDialog.h"
+#include "DialogParts.h"
 #include "ProgressRun.h"
 #include "app/AppContext.h"
 #include "maintenance/DatabaseBackup.h"
@@ -6,11 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 BackupDialog::BackupDialog(AppContext &ctx, QWidget *parent)
@@ -22,35 +21,18 @@ BackupDialog::BackupDialog(AppContext &ctx, QWidget *parent)
 
     auto *label = new QLabel(QStringLiteral("当前数据库备份为"), this);
     label->setBuddy(m_file);
-    m_file->setObjectName(QStringLiteral("Edt_FileName"));
     m_file->setText(QDir::toNativeSeparators(
         DatabaseBackup::defaultPath(ctx.database().config(), ctx.paths.ProgramDir, QDate::currentDate())));
-    auto *browse = new QToolButton(this);
-    browse->setObjectName(QStringLiteral("Btn_Browse"));
-    browse->setText(QStringLiteral("…"));
-    browse->setToolTip(QStringLiteral("选择备份文件"));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(browse);
-
-    auto *ok = new QPushButton(QStringLiteral("确定(&O)"), this);
-    ok->setObjectName(QStringLiteral("Btn_OK"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *ok = MakeButton(this, QStringLiteral("确定(&O)"), QStringLiteral("Btn_OK"));
+    QPushButton *cancel = MakeButton(this, QStringLiteral("取消(&C)"), QStringLiteral("Btn_Cancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
-    layout->addLayout(fileRow);
+    layout->addLayout(MakeFileRow(this, m_file, [this] { browse(); }));
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeButtonRow(ok, cancel));
     setMinimumWidth(460);
 
-    connect(browse, &QToolButton::clicked, this, &BackupDialog::browse);
     connect(ok, &QPushButton::clicked, this, &BackupDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_file->setFocus();

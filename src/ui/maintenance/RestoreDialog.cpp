@@ -1,4 +1,5 @@
 #include "RestoreDialog.h"
+#include "DialogParts.h"
 #include "ProgressRun.h"
 #include "app/AppContext.h"
 #include "maintenance/DatabaseBackup.h"
@@ -6,13 +7,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 RestoreDialog::RestoreDialog(AppContext &ctx, QWidget *parent)
@@ -37,36 +36,19 @@ RestoreDialog::RestoreDialog(AppContext &ctx, QWidget *parent)
 
     auto *fileLabel = new QLabel(QStringLiteral("选择备份文件"), this);
     fileLabel->setBuddy(m_file);
-    m_file->setObjectName(QStringLiteral("Edt_FileName"));
-    auto *browse = new QToolButton(this);
-    browse->setObjectName(QStringLiteral("Btn_Browse"));
-    browse->setText(QStringLiteral("…"));
-    browse->setToolTip(QStringLiteral("选择备份文件"));
-    auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_file, 1);
-    fileRow->addWidget(browse);
-
-    auto *restoreButton = new QPushButton(QStringLiteral("恢复(&R)"), this);
-    restoreButton->setObjectName(QStringLiteral("Btn_Restore"));
-    restoreButton->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    cancel->setObjectName(QStringLiteral("Btn_Cancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(restoreButton);
-    buttons->addWidget(cancel);
+    QPushButton *restoreButton = MakeButton(this, QStringLiteral("恢复(&R)"), QStringLiteral("Btn_Restore"));
+    QPushButton *cancel = MakeButton(this, QStringLiteral("取消(&C)"), QStringLiteral("Btn_Cancel"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(listLabel);
     layout->addWidget(m_list, 1);
     layout->addWidget(fileLabel);
-    layout->addLayout(fileRow);
+    layout->addLayout(MakeFileRow(this, m_file, [this] { browse(); }));
     layout->addSpacing(12);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeButtonRow(restoreButton, cancel));
     resize(480, 360);
 
     connect(m_list, &QListWidget::itemDoubleClicked, this, &RestoreDialog::takeCurrentFile);
-    connect(browse, &QToolButton::clicked, this, &RestoreDialog::browse);
     connect(restoreButton, &QPushButton::clicked, this, &RestoreDialog::restore);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     if (m_list->count() > 0) {

@@ -71,14 +71,14 @@ TEST_F(SqliteMaintenanceTest, BackupWhileAnotherConnectionWritesHoldsWhatWasComm
 
     DatabaseBackup::run(*db, admin, backupPath(), false);
     writer.commitTransaction();
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Backup"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Tessary20261213.db")});
 
     Database copy(DbConfig::sqlite(backupPath()));
     copy.open();
     EXPECT_EQ(storages(copy), 3);
     EXPECT_EQ(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_EQ(storages(*db), 8);
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Backup"))).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("Tessary20261213.db")});
 }
 
 TEST_F(SqliteMaintenanceTest, ExistingBackupIsReplacedOnlyWhenAllowed)

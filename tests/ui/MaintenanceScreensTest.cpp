@@ -1,7 +1,11 @@
 #include "UiTestSupport.h"
+#include "access/LoginService.h"
+#include "app/MainWindow.h"
 #include "maintenance/BackupDialog.h"
 #include "maintenance/DatabaseBackup.h"
+#include "maintenance/MaintenanceWiring.h"
 #include "maintenance/RestoreDialog.h"
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -100,5 +104,40 @@ TEST_F(MaintenanceScreensTest, RestoreRefusesWithoutAskingAndRestoresAfterYes)
     dialog.restore();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(ctx.isConnected());
+    EXPECT_EQ(storages(), 1);
+}
+
+// From the menu: a restore logs the user out before saying so; compaction asks, then reports.
+TEST_F(MaintenanceScreensTest, MenuEntriesRestoreThenLogOutAndCompact)
+{
+    LoginService(db()).loginUsers();
+    ASSERT_EQ(LoginService(db()).login(QStringLiteral("Admin"), QString(), ctx.session), LoginService::Result::Ok);
+    MainWindow main(ctx);
+    main.setPrompter(recordingPrompter());
+    AttachMaintenanceScreens(main, ctx);
+    main.EnableByRights();
+    const QString backup = backupFolder() + QStringLiteral("Tessary20260101.db");
+    DatabaseBackup::run(db(), ctx.session, backup, false);
+    db().exec(QStringLiteral("INSERT INTO StorageInfo (StorageName) VALUES ('新库')"));
+
+    answers = {true};
+    onModal<RestoreDialog>([backup](RestoreDialog *dialog) {
+        dialog->fileEdit()->setText(backup);
+        dialog->restore();
+    });
+    main.action(QStringLiteral("M_DBRestore"))->trigger();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.last(), QStringLiteral("数据恢复完毕,请重新登录系统!"));
+    EXPECT_FALSE(ctx.session.LoggedIn);
+    EXPECT_FALSE(main.action(QStringLiteral("M_DBBackup"))->isEnabled());
+    EXPECT_EQ(storages(), 1);
+
+    ASSERT_EQ(LoginService(db()).login(QStringLiteral("Admin"), QString(), ctx.session), LoginService::Result::Ok);
+    main.EnableByRights();
+    shown.clear();
+    answers = {true};
+    main.action(QStringLiteral("N4"))->trigger();
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown.last(), QStringLiteral("数据库压缩成功!"));
     EXPECT_EQ(storages(), 1);
 }

@@ -86,6 +86,8 @@ QString replaceSqliteFile(Database &db, const QString &file, const MaintenancePr
         QFile::remove(partial);
         throw;
     }
+    // From here on a workstation starting up could open the file before it is renamed; it then
+    // works on the kept database and the next restore or compaction finds it connected.
     const QString kept = DatabaseRestore::keptName(folder);
     if (!QFile::rename(livePath, kept)) {
         QFile::remove(partial);

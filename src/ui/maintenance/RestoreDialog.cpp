@@ -93,7 +93,11 @@ void RestoreDialog::restore()
 {
     const QString file = m_file->text().trimmed();
     try {
-        DatabaseRestore::check(m_ctx.database(), m_ctx.session, file);
+        // Reading every page of a large backup takes a while: under the progress window too.
+        RunWithProgress(this, windowTitle(), [&](const MaintenanceProgress &progress) {
+            progress(QStringLiteral("正在检查备份文件..."));
+            DatabaseRestore::check(m_ctx.database(), m_ctx.session, file);
+        });
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
         m_file->setFocus();

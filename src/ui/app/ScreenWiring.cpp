@@ -6,6 +6,7 @@
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/InventoryWiring.h"
+#include "maintenance/MaintenanceWiring.h"
 #include "maintenance/OnlineUpdateWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
@@ -36,5 +37,6 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachShipmentScreens(main, ctx);
     AttachInventoryScreens(main, ctx);
     AttachReportScreens(main, ctx);
+    AttachMaintenanceScreens(main, ctx);
     AttachOnlineUpdate(main, ctx);
 }

@@ -1,4 +1,5 @@
 #include "ReportRegistry.h"
+#include "AgeingReports.h"
 #include "MoneyReports.h"
 #include "MovementReports.h"
 #include "ProductionReports.h"
@@ -11,6 +12,8 @@ namespace ReportRegistry {
 const QList<ReportEntry> &entries()
 {
     static const QList<ReportEntry> list = {
+        {QStringLiteral("M_ReceivableAgeing"), QStringLiteral("应收账龄分析"), AgeingReports::receivables},
+        {QStringLiteral("M_PayableAgeing"), QStringLiteral("应付账龄分析"), AgeingReports::payables},
         {QStringLiteral("N25"), QStringLiteral("采购汇总表"), PurchaseReports::summary},
         {QStringLiteral("N41"), QStringLiteral("采购分类汇总表"), PurchaseReports::byType},
         {QStringLiteral("N23"), QStringLiteral("采购明细表"), PurchaseReports::detail},

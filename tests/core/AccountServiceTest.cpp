@@ -184,46 +184,46 @@ TEST_F(AccountServiceTest, AnAuditedRecordIsFrozenUntilTheAuditIsCancelled)
 // is locked in the settlement, so together they never take more than the balance.
 TEST_F(AccountServiceTest, ConcurrentSettlementsCannotOverdraw)
 {
-    const int id = [&] {
-        AccountService service(db(), session, AccountSide::Payable);
-        return record(service, 1000, 300);
-    }();
-    constexpr int kThreads = 4;
-    std::latch ready(kThreads);
-    QMutex mutex;
-    QStringList errors;
-    int saved = 0;
-    int refused = 0;
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&] {
-            try {
-                std::unique_ptr<Database> own = testDb().openAnother();
-                Session mine = session;
-                AccountService service(*own, mine, AccountSide::Payable);
-                ready.arrive_and_wait();
-                try {
-                    settle(service, id, 300);
-                    QMutexLocker lock(&mutex);
-                    ++saved;
-                } catch (const BillValidationError &) {
-                    QMutexLocker lock(&mutex);
-                    ++refused;
-                }
-            } catch (const DbError &e) {
-                QMutexLocker lock(&mutex);
-                errors << e.message() + QStringLiteral(" ") + e.detail();
-            }
-        });
-    }
-    for (std::thread &th : threads)
-        th.join();
-    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("\n")).toStdString();
-    EXPECT_EQ(saved, 2);
-    EXPECT_EQ(refused, 2);
     AccountService service(db(), session, AccountSide::Payable);
-    EXPECT_DOUBLE_EQ(balance(service, id), 100);
-    EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(PayMoney) FROM PayReg WHERE PayableID = ?", {id}).toDouble(), 600);
+    // A few rounds, so that the workstations' statements really interleave.
+    for (int round = 0; round < 5; ++round) {
+        const int id = record(service, 1000, 300);
+        constexpr int kThreads = 4;
+        std::latch ready(kThreads);
+        QMutex mutex;
+        QStringList errors;
+        int saved = 0;
+        int refused = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                try {
+                    std::unique_ptr<Database> own = testDb().openAnother();
+                    Session mine = session;
+                    AccountService theirs(*own, mine, AccountSide::Payable);
+                    ready.arrive_and_wait();
+                    try {
+                        settle(theirs, id, 300);
+                        QMutexLocker lock(&mutex);
+                        ++saved;
+                    } catch (const BillValidationError &) {
+                        QMutexLocker lock(&mutex);
+                        ++refused;
+                    }
+                } catch (const DbError &e) {
+                    QMutexLocker lock(&mutex);
+                    errors << e.message() + QStringLiteral(" ") + e.detail();
+                }
+            });
+        }
+        for (std::thread &th : threads)
+            th.join();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(saved, 2) << round;
+        EXPECT_EQ(refused, 2) << round;
+        EXPECT_DOUBLE_EQ(balance(service, id), 100) << round;
+        EXPECT_DOUBLE_EQ(db().scalar("SELECT SUM(PayMoney) FROM PayReg WHERE PayableID = ?", {id}).toDouble(), 600) << round;
+    }
 }
 
 TEST_F(AccountServiceTest, ARecordGeneratedFromABillOnlyOnce)

@@ -25,6 +25,15 @@ namespace {
 
 const QString kRegId = QStringLiteral("RegID");
 
+// Goes back to the row of key; without one (or when it is gone) the first row is current.
+void keepRow(DataGrid *grid, const QString &field, int key)
+{
+    if (key > 0 && selectGridRow(grid, field, key))
+        return;
+    if (grid->model()->rowCount() > 0)
+        grid->view()->selectRow(0);
+}
+
 StockGridSetup recordGrid(const AccountTables &t)
 {
     StockGridSetup s;
@@ -40,7 +49,7 @@ StockGridSetup recordGrid(const AccountTables &t)
     return s;
 }
 
-StockGridSetup settlementGrid(const AccountTables &t)
+StockGridSetup settlementGridSetup(const AccountTables &t)
 {
     StockGridSetup s;
     s.captions = {{"RegDate", "登记日期"}, {t.regMoney, "登记金额", FieldFormat::Money}, {"UserName", "经办人"},
@@ -130,7 +139,7 @@ AccountsWindow::AccountsWindow(AppContext &ctx, AccountSide side, AccountsHooks 
     add(regBar, QStringLiteral("修改(&M)"), "TB_RegEdit", &AccountsWindow::editSettlement);
     add(regBar, QStringLiteral("删除(&R)"), "TB_RegDelete", &AccountsWindow::deleteSettlement);
     lowerLayout->addWidget(regBar);
-    m_regGrid = createStockGrid(ctx, formName, settlementGrid(t), lower);
+    m_regGrid = createStockGrid(ctx, formName, settlementGridSetup(t), lower);
     m_regGrid->setFooterCount(QStringLiteral("RegDate"));
     lowerLayout->addWidget(m_regGrid);
     split->addWidget(lower);
@@ -190,8 +199,7 @@ void AccountsWindow::refresh()
     filter.goodsName = m_goods->text();
     filter.showAll = m_showAll->isChecked();
     runStockQuery(m_grid, m_service.listSql(filter), this, m_prompter);
-    if (keep > 0)
-        selectGridRow(m_grid, m_service.tables().key, keep);
+    keepRow(m_grid, m_service.tables().key, keep);
     refreshSettlements();
     updatePopup();
 }
@@ -202,8 +210,7 @@ void AccountsWindow::refreshSettlements()
                          ? m_regGrid->currentValue(kRegId).toInt()
                          : 0;
     runStockQuery(m_regGrid, m_service.settlementsSql(currentId()), this, m_prompter);
-    if (keep > 0)
-        selectGridRow(m_regGrid, kRegId, keep);
+    keepRow(m_regGrid, kRegId, keep);
 }
 
 bool AccountsWindow::change(const std::function<void()> &work, const QString &done)

@@ -60,6 +60,26 @@ StockGridSetup settlementGridSetup(const AccountTables &t)
     return s;
 }
 
+// Runs a dialog of the window (a test hook drives it instead when set). Returns the key it saved,
+// 0 when nothing was saved, -1 when the record it should show is gone (the error was shown).
+template <class Dialog, class... Args>
+int runDialog(const Prompter &prompter, QWidget *parent, const std::function<void(Dialog *)> &hook, Args &&...args)
+{
+    std::unique_ptr<Dialog> dialog;
+    try {
+        dialog = std::make_unique<Dialog>(std::forward<Args>(args)..., parent);
+    } catch (const DbError &e) {
+        prompter.error(parent, e.message());
+        return -1;
+    }
+    dialog->setPrompter(prompter);
+    if (hook)
+        hook(dialog.get());
+    else
+        dialog->exec();
+    return dialog->savedId();
+}
+
 } // namespace
 
 AccountsWindow::AccountsWindow(AppContext &ctx, AccountSide side, AccountsHooks hooks, QWidget *parent)
@@ -233,23 +253,12 @@ bool AccountsWindow::change(const std::function<void()> &work, const QString &do
 
 void AccountsWindow::runEditor(int id)
 {
-    std::unique_ptr<AccountEditDialog> dialog;
-    try {
-        dialog = std::make_unique<AccountEditDialog>(m_ctx, m_service.tables().side, id, this);
-    } catch (const DbError &e) {
-        m_prompter.error(this, e.message());
-        refresh();
-        return;
-    }
-    dialog->setPrompter(m_prompter);
-    if (m_editorHook)
-        m_editorHook(dialog.get());
-    else
-        dialog->exec();
-    if (dialog->savedId() <= 0)
+    const int saved = runDialog<AccountEditDialog>(m_prompter, this, m_editorHook, m_ctx, m_service.tables().side, id);
+    if (saved == 0)
         return;
     refresh();
-    selectGridRow(m_grid, m_service.tables().key, dialog->savedId());
+    if (saved > 0)
+        selectGridRow(m_grid, m_service.tables().key, saved);
 }
 
 void AccountsWindow::addRecord()
@@ -306,23 +315,13 @@ void AccountsWindow::viewBill()
 
 void AccountsWindow::runSettlement(int regId)
 {
-    std::unique_ptr<SettlementDialog> dialog;
-    try {
-        dialog = std::make_unique<SettlementDialog>(m_ctx, m_service.tables().side, currentId(), regId, this);
-    } catch (const DbError &e) {
-        m_prompter.error(this, e.message());
-        refresh();
-        return;
-    }
-    dialog->setPrompter(m_prompter);
-    if (m_settlementHook)
-        m_settlementHook(dialog.get());
-    else
-        dialog->exec();
-    if (dialog->savedId() <= 0)
+    const int saved =
+        runDialog<SettlementDialog>(m_prompter, this, m_settlementHook, m_ctx, m_service.tables().side, currentId(), regId);
+    if (saved == 0)
         return;
     refresh();
-    selectGridRow(m_regGrid, kRegId, dialog->savedId());
+    if (saved > 0)
+        selectGridRow(m_regGrid, kRegId, saved);
 }
 
 void AccountsWindow::addSettlement()

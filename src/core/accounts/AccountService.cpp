@@ -32,11 +32,13 @@ void AccountService::requireRight() const
 BoundSql AccountService::listSql(const AccountListFilter &filter) const
 {
     BoundSql sql;
-    sql.append(QStringLiteral("SELECT A.*, B.CustomerName AS PartnerName, C.UserName, E.UserName AS ExamUserName "
-                              "FROM %1 A LEFT JOIN CustomerInfo B ON A.%2 = B.CustomerID "
+    // The shown columns in the screen's order, then the keys the commands need.
+    sql.append(QStringLiteral("SELECT A.HappenDate, A.%3, B.CustomerName AS PartnerName, A.BillNo, A.%4, A.%5, A.Balance, "
+                              "C.UserName, A.ExamState, E.UserName AS ExamUserName, A.ExamDate, A.Remark, A.%6, A.%2, A.%7, "
+                              "A.AccountID FROM %1 A LEFT JOIN CustomerInfo B ON A.%2 = B.CustomerID "
                               "LEFT JOIN UserInfo C ON A.UserNum = C.UserID LEFT JOIN UserInfo E ON A.ExamUserNum = E.UserID "
                               "WHERE 1 = 1")
-                   .arg(m_t.table, m_t.partner));
+                   .arg(m_t.table, m_t.partner, m_t.dueDate, m_t.shouldColumn, m_t.realColumn, m_t.key, m_t.billLink));
     ReportSql::appendDateRange(sql, QStringLiteral("A.HappenDate"), filter.from, filter.to);
     ReportSql::appendLike(sql, QStringLiteral("B.CustomerName"), filter.partnerName.trimmed());
     if (!filter.showAll)
@@ -55,9 +57,9 @@ BoundSql AccountService::listSql(const AccountListFilter &filter) const
 
 BoundSql AccountService::settlementsSql(int recordId) const
 {
-    return {QStringLiteral("SELECT A.*, C.UserName FROM %1 A LEFT JOIN UserInfo C ON A.UserNum = C.UserID "
-                           "WHERE A.%2 = ? ORDER BY A.RegID")
-                .arg(m_t.regTable, m_t.key),
+    return {QStringLiteral("SELECT A.RegDate, A.%3, C.UserName, A.%4, A.Remark, A.RegID, A.%2 FROM %1 A "
+                           "LEFT JOIN UserInfo C ON A.UserNum = C.UserID WHERE A.%2 = ? ORDER BY A.RegID")
+                .arg(m_t.regTable, m_t.key, m_t.regMoney, m_t.regMan),
             {recordId}};
 }
 

@@ -25,7 +25,8 @@ public:
     AccountService(Database &db, const Session &session, AccountSide side);
     const AccountTables &tables() const { return m_t; }
 
-    // Records with partner name (PartnerName) and user name (UserName), newest first.
+    // Records with partner name (PartnerName), user name (UserName) and auditor (ExamUserName),
+    // newest first.
     BoundSql listSql(const AccountListFilter &filter) const;
     // The entries of a record with the user name (UserName), in entry order.
     BoundSql settlementsSql(int recordId) const;

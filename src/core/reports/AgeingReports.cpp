@@ -24,11 +24,12 @@ ReportDefinition ageing(AccountSide side)
         const auto at = [&day](int daysBefore) { return Database::dateParam(day.addDays(-daysBefore)); };
         BoundSql sql;
         // A bucket holds the whole days of its ages: an age of 30 days is 发生日期 on day − 30.
-        sql.append(QStringLiteral("SELECT P.PartnerID, B.CustomerName AS PartnerName, SUM(P.OpenMoney) AS TotalMoney, "
+        sql.append(QStringLiteral("SELECT P.PartnerID, B.CustomerName AS PartnerName, "
                                   "SUM(CASE WHEN P.HappenDate >= ? THEN P.OpenMoney END) AS Age30Money, "
                                   "SUM(CASE WHEN P.HappenDate >= ? AND P.HappenDate < ? THEN P.OpenMoney END) AS Age60Money, "
                                   "SUM(CASE WHEN P.HappenDate >= ? AND P.HappenDate < ? THEN P.OpenMoney END) AS Age90Money, "
-                                  "SUM(CASE WHEN P.HappenDate < ? OR P.HappenDate IS NULL THEN P.OpenMoney END) AS AgeOverMoney "),
+                                  "SUM(CASE WHEN P.HappenDate < ? OR P.HappenDate IS NULL THEN P.OpenMoney END) AS AgeOverMoney, "
+                                  "SUM(P.OpenMoney) AS TotalMoney "),
                    {at(30), at(60), at(30), at(90), at(60), at(90)});
         sql.append(QStringLiteral("FROM (SELECT A.%1 AS PartnerID, A.HappenDate, COALESCE(A.%2, 0) - COALESCE(A.%3, 0) - "
                                   "COALESCE((SELECT SUM(R.%4) FROM %5 R WHERE R.%6 = A.%6 AND (R.RegDate < ? OR R.RegDate IS NULL)), 0) "

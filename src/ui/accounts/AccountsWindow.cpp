@@ -43,8 +43,7 @@ StockGridSetup recordGrid(const AccountTables &t)
                   {t.realColumn, t.realCaption, FieldFormat::Money}, {"Balance", "余额", FieldFormat::Money},
                   {"UserName", "经办人"}, {"ExamState", "审核状态"}, {"ExamUserName", "审核人"}, {"ExamDate", "审核日期"},
                   {"Remark", "备注"}};
-    s.hiddenFields = {t.key, t.partner, t.side == AccountSide::Receivable ? QStringLiteral("CustomerName") : QStringLiteral("ProviderName"),
-                      t.billLink, "ChargeType", "AccountID", "UserNum", "ExamUserNum"};
+    s.hiddenFields = {t.key, t.partner, t.billLink, "AccountID"};
     s.sumFields = {t.shouldColumn, t.realColumn, "Balance"};
     return s;
 }
@@ -54,7 +53,7 @@ StockGridSetup settlementGridSetup(const AccountTables &t)
     StockGridSetup s;
     s.captions = {{"RegDate", "登记日期"}, {t.regMoney, "登记金额", FieldFormat::Money}, {"UserName", "经办人"},
                   {t.regMan, t.regManCaption}, {"Remark", "备注"}};
-    s.hiddenFields = {kRegId, t.key, "AccountID", "UserNum", "ExamState", "ExamUserNum", "ExamDate"};
+    s.hiddenFields = {kRegId, t.key};
     s.sumFields = {t.regMoney};
     s.layoutSuffix = QStringLiteral("RegCfg.Ini");
     return s;

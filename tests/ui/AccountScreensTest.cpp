@@ -3,6 +3,7 @@
 #include "accounts/AccountsWindow.h"
 #include "accounts/SettlementDialog.h"
 #include "reports/OptionalDateEdit.h"
+#include "reports/ReportPreviewWindow.h"
 #include "stockin/StockInRegisterWindow.h"
 #include "stockout/ShipmentRegisterWindow.h"
 #include "widgets/DataGrid.h"
@@ -109,6 +110,13 @@ TEST_F(AccountScreensTest, RecordSettlementAuditAndListFlowOnBothScreens)
         window.findChild<QPushButton *>("Btn_ShowAll")->click();
         ASSERT_EQ(grid->model()->rowCount(), 1);
         EXPECT_EQ(window.settlementGrid()->model()->rowCount(), 2);
+        window.printList();
+        const QList<ReportPreviewWindow *> previews = window.findChildren<ReportPreviewWindow *>();
+        ASSERT_FALSE(previews.isEmpty());
+        const ReportDocument &printed = previews.last()->document();
+        EXPECT_EQ(printed.layout().title, receivable ? QStringLiteral("应收列表") : QStringLiteral("应付列表"));
+        EXPECT_EQ(printed.rowCount(), 1);
+        EXPECT_TRUE(printed.options().labelTexts.value(kSubTitleLabel).startsWith(QStringLiteral("打印日期：")));
         answers = {true};
         window.deleteSettlement();
         ASSERT_EQ(window.settlementGrid()->model()->rowCount(), 1);

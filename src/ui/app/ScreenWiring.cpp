@@ -1,11 +1,13 @@
 #include "ScreenWiring.h"
 #include "ClassifierScreenWiring.h"
 #include "MainWindow.h"
+#include "accounts/AccountsWiring.h"
 #include "app/AppContext.h"
 #include "engine/DataCheckDialog.h"
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/InventoryWiring.h"
+#include "maintenance/MaintenanceWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 #include "reports/ReportScreenWiring.h"
@@ -35,4 +37,6 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachShipmentScreens(main, ctx);
     AttachInventoryScreens(main, ctx);
     AttachReportScreens(main, ctx);
+    AttachAccountScreens(main, ctx);
+    AttachMaintenanceScreens(main, ctx);
 }

@@ -80,6 +80,17 @@ void SerialNumbersDialog::setTypedText(const QString &text)
     m_edit->end(false);
 }
 
+void SerialNumbersDialog::setVisible(bool visible)
+{
+    QDialog::setVisible(visible);
+    // Showing gives the box the focus as Tab would, selecting its text: the next key of a scan
+    // would replace the first one typed on the grid.
+    if (visible) {
+        m_edit->deselect();
+        m_edit->end(false);
+    }
+}
+
 bool SerialNumbersDialog::addTyped()
 {
     const QString serial = m_edit->text().trimmed();

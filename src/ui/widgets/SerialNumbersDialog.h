@@ -38,6 +38,8 @@ public:
     bool addTyped();
     void removeSelected();
 
+    void setVisible(bool visible) override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

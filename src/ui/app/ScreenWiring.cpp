@@ -6,6 +6,7 @@
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/InventoryWiring.h"
+#include "maintenance/OptionsWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 #include "reports/ReportScreenWiring.h"
@@ -35,4 +36,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachShipmentScreens(main, ctx);
     AttachInventoryScreens(main, ctx);
     AttachReportScreens(main, ctx);
+    AttachOptionScreens(main, ctx);
 }

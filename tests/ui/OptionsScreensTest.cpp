@@ -6,6 +6,7 @@
 #include "widgets/DataGrid.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>

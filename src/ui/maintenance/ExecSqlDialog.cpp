@@ -64,7 +64,8 @@ ExecSqlDialog::ExecSqlDialog(AppContext &ctx, QWidget *parent)
         m_sql->setFocus();
     });
     // Ctrl+Enter runs the query from the statement box; a plain Enter starts a new line.
-    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), m_sql, nullptr, nullptr, Qt::WidgetShortcut);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), m_sql);
+    shortcut->setContext(Qt::WidgetShortcut);
     connect(shortcut, &QShortcut::activated, this, &ExecSqlDialog::runQuery);
     m_sql->setFocus();
 }

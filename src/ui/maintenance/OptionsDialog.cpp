@@ -44,11 +44,11 @@ QSpinBox *decimalsBox(const char *name)
     return spin;
 }
 
-QPushButton *browseButton(const char *name)
+QPushButton *browseButton(const QString &text, const char *name)
 {
-    auto *button = new QPushButton(QStringLiteral("…"));
+    auto *button = new QPushButton(text);
     button->setObjectName(QLatin1String(name));
-    button->setFixedWidth(32);
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -168,7 +168,7 @@ QWidget *OptionsDialog::buildDataPage()
     QWidget *data = page("TS_Data");
     m_dataPath = readOnlyLine("Edt_DataPath");
     m_backupPath = readOnlyLine("Edt_AutoBackPath");
-    QPushButton *browse = browseButton("Btn_AutoBackPath");
+    QPushButton *browse = browseButton(QStringLiteral("…(&B)"), "Btn_AutoBackPath");
     m_autoBack = checkBox(QStringLiteral("退出系统时自动备份数据"), "Chk_AutoBack");
     auto *backup = new QHBoxLayout;
     backup->addWidget(m_backupPath, 1);
@@ -188,7 +188,7 @@ QWidget *OptionsDialog::buildBackgroundPage()
 {
     QWidget *background = page("TS_Background");
     m_backgroundFile = readOnlyLine("Edt_BackGroundFile");
-    QPushButton *browse = browseButton("Btn_BackGroundFile");
+    QPushButton *browse = browseButton(QStringLiteral("…(&F)"), "Btn_BackGroundFile");
     m_preview = new QLabel;
     m_preview->setObjectName(QStringLiteral("Img_Preview"));
     m_preview->setFixedSize(240, 160);

@@ -13,10 +13,11 @@ PACKAGES=(
   qt6-translations-l10n   # Qt's own buttons and dialogs in Chinese
   poppler-utils   # pdftotext/pdftoppm: the print tests read and render the PDFs
   unzip           # the command-line report test reads the workbook's sheet
+  postgresql-client   # pg_dump/pg_restore: backup and restore of a PostgreSQL database
 )
 # Only for running the program on a desktop: typing Chinese through fcitx5 (ibus needs nothing
 # more, its Qt plug-in comes with libqt6gui6).
-RUN_PACKAGES=(fcitx5-frontend-qt6)
+RUN_PACKAGES=(fcitx5-frontend-qt6 postgresql-client)
 if [ "${1:-}" = "run" ]; then PACKAGES+=("${RUN_PACKAGES[@]}"); fi
 missing=()
 for p in "${PACKAGES[@]}"; do

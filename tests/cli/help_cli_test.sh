@@ -27,6 +27,9 @@ stock|stock
 rebuild|rebuild
 check|check
 delete|delete
+backup|backup 文件 [--force]
+restore|restore 文件
+compact|compact
 import|import partners
 import goods|import goods
 import opening|import opening

@@ -1,53 +1,9 @@
 #include "AutoBackup.h"
 #include "data/Database.h"
 #include "data/DbConfig.h"
-#include <QDir>
+#include "SqliteFiles.h"
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QUuid>
-
-namespace {
-
-QString withSlash(const QString &folder)
-{
-    QString f = QDir::fromNativeSeparators(folder.trimmed());
-    if (!f.endsWith(QLatin1Char('/')))
-        f += QLatin1Char('/');
-    return f;
-}
-
-bool folderUsable(const QString &folder)
-{
-    QFileInfo info(folder);
-    if (!info.isDir())
-        QDir().mkpath(folder);
-    info.refresh();
-    return info.isDir() && info.isWritable();
-}
-
-// Opens the copy read-only on a connection of its own and asks SQLite to check every page.
-bool copyIsSound(const QString &path)
-{
-    const QString name = QStringLiteral("tessary-backup-check-") + QUuid::createUuid().toString(QUuid::Id128);
-    bool sound = false;
-    {
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        check.setDatabaseName(path);
-        check.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (check.open()) {
-            QSqlQuery q(check);
-            sound = q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()
-                    && q.value(0).toString() == QLatin1String("ok") && !q.next();
-            q.finish();
-            check.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return sound;
-}
-
-}
 
 QString AutoBackup::freeBackupName(const QString &folder, const QDate &date)
 {
@@ -69,23 +25,17 @@ AutoBackup::Result AutoBackup::run(const DbConfig &config, const QString &folder
         return {Status::ServerDatabase, {}};
     if (!QFileInfo::exists(config.sqlitePath))
         return {Status::NoDatabase, {}};
-    if (folderText.trimmed().isEmpty())
-        return {Status::FolderUnusable, {}};
-    const QString folder = withSlash(folderText);
-    if (!folderUsable(folder))
+    const QString folder = SqliteFiles::usableFolder(folderText);
+    if (folder.isEmpty())
         return {Status::FolderUnusable, {}};
 
-    const QString partial = folder + QStringLiteral(".Tessary-") + QUuid::createUuid().toString(QUuid::Id128)
-                            + QStringLiteral(".part");
-    try {
+    const QString partial = SqliteFiles::partialName(folder);
+    {
         Database source(config);
         source.open();
-        source.exec(QStringLiteral("VACUUM INTO ?"), {QDir::toNativeSeparators(partial)});
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
+        SqliteFiles::copyDatabase(source, partial);
     }
-    if (!copyIsSound(partial)) {
+    if (SqliteFiles::inspect(partial).content != SqliteFiles::Content::Ours) {
         QFile::remove(partial);
         throw DbError(QStringLiteral("自动备份的数据库副本校验失败,未保存!"));
     }

@@ -6,6 +6,7 @@
 #include "engine/DataInitDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/InventoryWiring.h"
+#include "maintenance/MaintenanceWiring.h"
 #include "maintenance/OptionsWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
@@ -37,4 +38,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachInventoryScreens(main, ctx);
     AttachReportScreens(main, ctx);
     AttachOptionScreens(main, ctx);
+    AttachMaintenanceScreens(main, ctx);
 }

@@ -28,6 +28,7 @@ protected:
         ctx.session.LoggedIn = true;
         ctx.session.UserID = 1;
         db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, IsValid) VALUES (1, '螺丝', 1)");
+        db().exec("INSERT INTO StorageInfo (StorageID, StorageName) VALUES (1, '总仓')");
         db().exec("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (1, 1, 4, 1)");
     }
     template <class T>
@@ -42,6 +43,7 @@ protected:
     static QString shownAmount(GoodsStockWindow &window)
     {
         QueryModel *model = window.grid()->model();
+        model->fetchAll();
         return model->data(model->index(0, model->columnOf(QStringLiteral("Amount")))).toString();
     }
     int applied = 0;

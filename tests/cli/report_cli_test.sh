@@ -92,6 +92,30 @@ text=$(pdftotext "$WORK/li.pdf" -)
 grep -qF G001 <<<"$text" || fail "restricted PDF lacks its rows:"$'\n'"$text"
 ! grep -qE '螺丝|螺母|G002' <<<"$text" || fail "restricted PDF shows what the user may not see:"$'\n'"$text"
 
+# Ageing of the receivables on a fixed day: open balances by days after 发生日期, settlements up
+# to that day counted, records arising later left out.
+db <<'SQL'
+INSERT INTO CustomerInfo (CustomerID, CustomerName, CustomerKind) VALUES (31, '华北商行', 2), (32, '西城商店', 2);
+INSERT INTO AccountReceivable (ReceivableID, CustomerID, HappenDate, ShouldReceive, RealReceive, Balance) VALUES
+  (1, 31, '2024-06-20 00:00:00', 100, 0, 100), (2, 31, '2024-05-01 00:00:00', 300, 50, 250),
+  (3, 32, '2024-02-01 00:00:00', 80, 0, 30), (4, 32, '2024-07-01 00:00:00', 999, 0, 999);
+INSERT INTO ReceiveReg (ReceivableID, RegDate, ReceiveMoney) VALUES (3, '2024-06-01 00:00:00', 50);
+SQL
+admin report 应收账龄分析 --date 2024-06-30 --csv "$WORK/ageing.csv" >/dev/null
+expected=$(cat <<'CSV'
+序号,客户名称,0-30天,31-60天,61-90天,90天以上,未结余额
+1,华北商行,100.00,250.00,,,350.00
+2,西城商店,,,,30.00,30.00
+,合计：,100.00,250.00,,30.00,380.00
+CSV
+)
+[ "$(csv "$WORK/ageing.csv")" = "$expected" ] || fail "ageing CSV:"$'\n'"$(csv "$WORK/ageing.csv")"
+admin report 应收账龄分析 --date 2024-06-30 --pdf "$WORK/ageing.pdf" >/dev/null
+text=$(pdftotext "$WORK/ageing.pdf" -)
+for expected in 应收账龄分析 2024-06-30 华北商行 西城商店 380.00; do
+  grep -qF -- "$expected" <<<"$text" || fail "ageing PDF lacks '$expected':"$'\n'"$text"
+done
+
 # Refusals: exit 1, the valid choices named, no file.
 refuse() {   # expected text, then the arguments after "report"
   local expected=$1; shift

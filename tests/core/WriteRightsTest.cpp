@@ -2,6 +2,7 @@
 #include "WorkbookFixtures.h"
 #include "access/AccessGuard.h"
 #include "access/Rights.h"
+#include "accounts/AccountService.h"
 #include "data/WorkbookReader.h"
 #include "engine/StockDocuments.h"
 #include "inventory/OpeningStock.h"
@@ -98,6 +99,12 @@ TEST_F(WriteRightsTest, EveryWriteServiceRefusesAUserWithoutItsRight)
         {RightId::Goods, "move goods to a type", [&](Session &s) { GoodsCatalog(db()).moveToType({screw}, 1, s); }},
         {RightId::Goods, "mark goods", [&](Session &s) { GoodsCatalog(db()).setFlag({screw}, QStringLiteral("clRed"), s); }},
         {RightId::Goods, "add a goods type", [&](Session &s) { GoodsTypes(db(), s).addChild(0); }},
+        {RightId::FinancialAnalysis, "save a receivable",
+         [&](Session &s) { AccountService(db(), s, AccountSide::Receivable).save(AccountRecord{}); }},
+        {RightId::FinancialAnalysis, "settle a payable",
+         [&](Session &s) { AccountService(db(), s, AccountSide::Payable).saveSettlement(AccountSettlement{}); }},
+        {RightId::FinancialAnalysis, "receivable of a stock-out",
+         [&](Session &s) { AccountService(db(), s, AccountSide::Receivable).generateFromBill(fx->stockOut(2, {{screw, 1, 1, 3}})); }},
         {RightId::StockIn, "post through the register", [&](Session &s) { StockDocuments(db(), s).Post(StockDocKind::StockIn, stockIn); }},
         {RightId::StockIn, "delete through the register",
          [&](Session &s) { StockDocuments(db(), s).Delete(StockDocKind::StockIn, stockIn); }},

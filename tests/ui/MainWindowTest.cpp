@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -79,6 +80,12 @@ TEST_F(MainWindowTest, MenuCarriesEveryEntryWithCaptionShortcutAndHiddenState)
         EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(c.shortcut))) << c.name;
         EXPECT_EQ(a->isVisible(), c.visible) << c.name;
     }
+    // 账款管理 sits between 仓库管理 and 统计报表.
+    QStringList menus;
+    for (QAction *a : main->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus.mid(menus.indexOf(QStringLiteral("仓库管理(&D)")), 3),
+              (QStringList{"仓库管理(&D)", "账款管理(&A)", "统计报表(&R)"}));
     EXPECT_TRUE(entry("N_Skin")->isCheckable());
     EXPECT_TRUE(entry("N_Skin")->isChecked());
     EXPECT_TRUE(entry("M_LeftBar")->isChecked());   // ShowLeftBar defaults to "1"
@@ -112,6 +119,8 @@ TEST_F(MainWindowTest, RoleUserGetsExactlyTheEntriesOfHisRights)
     EXPECT_EQ(bar, (QStringList{"TB_Stock", "|", "TB_Provider", "|", "TB_Exit"}));
     EXPECT_FALSE(entry("N_RptSale")->isEnabled());
     EXPECT_FALSE(entry("M_DayReport")->isEnabled());
+    EXPECT_FALSE(entry("N_AccountReceivable")->isEnabled());
+    EXPECT_TRUE(main->sideBar()->findChild<QWidget *>("GroupAccount")->isHidden());
     EXPECT_FALSE(sideItemShown("M_DayReport"));
     // Not user 1: no administrator entries; the ungated ones work for every logged-in user.
     EXPECT_FALSE(entry("N_GoodsColor")->isEnabled());
@@ -243,6 +252,7 @@ TEST_F(MainWindowTest, ExitOfEveryChildScreenClosesItsFrame)
         "N_Stock", "N_Shipment", "N_StockCheck", "M_SotckMove",                          // registers
         "M_DayReport", "N_SaleDetail",                                                   // report screens
         "N_StockInit", "N_StockQuery", "N_StockForeWarn", "N_Goods", "N_Provider", "N_GoodsSection",
+        "N_AccountReceivable", "N_AccountPayable",
     };
     for (const char *name : entries) {
         SCOPED_TRACE(name);

@@ -1,4 +1,5 @@
 #include "ReportRegistry.h"
+#include "AgeingReports.h"
 #include "MoneyReports.h"
 #include "MovementReports.h"
 #include "ProductionReports.h"
@@ -27,6 +28,8 @@ const QList<ReportEntry> &entries()
         {QStringLiteral("N43"), QStringLiteral("出库明细表"), MovementReports::stockOutLines},
         {QStringLiteral("N40"), QStringLiteral("客户出入库明细"), MovementReports::customerMovements},
         {QStringLiteral("M_SaleAnalyse"), QStringLiteral("财务分析"), MoneyReports::financialAnalysis},
+        {QStringLiteral("M_ReceivableAgeing"), QStringLiteral("应收账龄分析"), AgeingReports::receivables},
+        {QStringLiteral("M_PayableAgeing"), QStringLiteral("应付账龄分析"), AgeingReports::payables},
         {QStringLiteral("N26"), QStringLiteral("生产汇总表"), ProductionReports::summary},
         {QStringLiteral("N29"), QStringLiteral("生产明细表"), ProductionReports::detail},
         {QStringLiteral("N22"), QStringLiteral("领用日报表"), RequisitionReports::daily},

@@ -1,6 +1,7 @@
 #include "ScreenWiring.h"
 #include "ClassifierScreenWiring.h"
 #include "MainWindow.h"
+#include "accounts/AccountsWiring.h"
 #include "app/AppContext.h"
 #include "engine/DataCheckDialog.h"
 #include "engine/DataInitDialog.h"
@@ -37,6 +38,7 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachShipmentScreens(main, ctx);
     AttachInventoryScreens(main, ctx);
     AttachReportScreens(main, ctx);
+    AttachAccountScreens(main, ctx);
     AttachOptionScreens(main, ctx);
     AttachMaintenanceScreens(main, ctx);
 }

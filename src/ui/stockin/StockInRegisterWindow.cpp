@@ -1,4 +1,5 @@
 #include "StockInRegisterWindow.h"
+#include "accounts/AccountFromBill.h"
 #include "reports/BillLayoutMenus.h"
 #include "reports/BillPrintPreview.h"
 #include "StockInBillDialog.h"
@@ -75,6 +76,7 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
         dialog.setPrompter(prompter());
         dialog.exec();
     });
+    AddAccountFromBillAction(billPopup(), this, this->ctx(), AccountSide::Payable, billId, prompter());
     AddBillPrintSubmenus(billPopup(), this, this->ctx(), {{QStringLiteral("打印(&P)"), BillPrintKind::StockIn}}, billId, prompter());
 
     setUp(QStringLiteral("StockBillID"), QStringLiteral("DepostingListIndex"), kKindNames, QStringLiteral("入库明细"),

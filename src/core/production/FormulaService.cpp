@@ -88,6 +88,14 @@ QList<FormulaLine> FormulaService::lines(int formulaId) const
     return result;
 }
 
+FormulaGoods FormulaService::goodsOf(int goodsId) const
+{
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT GoodsName, GoodCode, Spec FROM GoodsInfo WHERE GoodsID = ?"), {goodsId});
+    if (!q.next())
+        return {};
+    return {textValue(q.value(0)), textValue(q.value(1)), textValue(q.value(2))};
+}
+
 Formula FormulaService::newFormula(const QDate &today) const
 {
     Formula f;

@@ -28,6 +28,12 @@ struct FormulaLine
     bool operator==(const FormulaLine &other) const = default;
 };
 
+// The goods a formula or line names, as its editors show it.
+struct FormulaGoods
+{
+    QString name, code, spec;
+};
+
 // Production formulas and their lines. One user may claim them (SysParam ProduceFormulaRight):
 // then every other user may neither change them nor read the material names, specifications,
 // models, quantities and percentages, which the statements given to them leave out. Every write
@@ -50,6 +56,9 @@ public:
     BoundSql linesSql(int formulaId) const;
     // The lines as stored, in the order the list shows them.
     QList<FormulaLine> lines(int formulaId) const;
+
+    // Name, code and specification of a goods (empty when it is gone).
+    FormulaGoods goodsOf(int goodsId) const;
 
     Formula newFormula(const QDate &today) const;
     Formula load(int id) const;

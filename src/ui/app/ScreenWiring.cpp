@@ -8,6 +8,7 @@
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/InventoryWiring.h"
 #include "maintenance/MaintenanceWiring.h"
+#include "production/ProductionWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 #include "reports/ReportScreenWiring.h"
@@ -38,5 +39,6 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachInventoryScreens(main, ctx);
     AttachReportScreens(main, ctx);
     AttachAccountScreens(main, ctx);
+    AttachProductionScreens(main, ctx);
     AttachMaintenanceScreens(main, ctx);
 }

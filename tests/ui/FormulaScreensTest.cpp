@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -204,6 +205,25 @@ TEST_F(FormulaScreensTest, AnotherUsersClaimLeavesTheScreensReadOnlyWithoutMater
     });
     window.openBudget();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ProduceFormulaDetail WHERE FormulaID = ?", {id}).toInt(), 1);
+}
+
+TEST_F(FormulaScreensTest, LineFromTheKeyboardAlone)
+{
+    const int id = storedFormula();
+    FormulaLineDialog dialog(ctx, id, std::nullopt);
+    dialog.setPrompter(recordingPrompter());
+    dialog.goodsBox()->setPicker([&] { return product; });
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // Enter on "…" picks the goods and moves on to the quantity; Enter there saves.
+    ASSERT_EQ(QApplication::focusWidget(), dialog.goodsBox()->button());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.findChild<NumberEdit *>("Edt_Amount"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.25"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(u'|'));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT Amount FROM ProduceFormulaDetail WHERE FormulaID = ? AND GoodsID = ?", {id, product}).toDouble(), 0.25);
 }
 
 } // namespace

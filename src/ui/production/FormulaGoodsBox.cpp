@@ -4,6 +4,7 @@
 #include "widgets/GoodsPickerDialog.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -36,7 +37,21 @@ FormulaGoodsBox::FormulaGoodsBox(AppContext &ctx, QWidget *dialog, QFormLayout *
     form->addRow(QStringLiteral("商品名称"), nameRow);
     form->addRow(QStringLiteral("商品编码"), m_code);
     form->addRow(QStringLiteral("商品规格"), m_spec);
+    m_pick->installEventFilter(this);
     connect(m_pick, &QToolButton::clicked, this, &FormulaGoodsBox::pick);
+}
+
+bool FormulaGoodsBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on "…" opens the picker rather than confirming the dialog.
+    if (watched == m_pick && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            pick();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FormulaGoodsBox::setGoods(int goodsId)

@@ -27,6 +27,9 @@ public slots:
 signals:
     void chosen();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     AppContext &m_ctx;
     QWidget *m_dialog;

@@ -130,7 +130,7 @@ FormulaWindow::FormulaWindow(AppContext &ctx, QWidget *parent)
                                         add(lineBar, QStringLiteral("修改(&M)"), "TB_LineEdit", &FormulaWindow::editLine)};
     lowerLayout->addWidget(lineBar);
     m_lineGrid = createStockGrid(ctx, kFormName, lineSetup(), lower);
-    m_lineGrid->view()->setItemDelegate(new CheckColumnDelegate(m_lineGrid->view()));
+    m_lineGrid->view()->setItemDelegate(new CheckColumnDelegate(kIsPrint, m_lineGrid->view()));
     m_lineGrid->setFooterCount(QStringLiteral("GoodCode"));
     lowerLayout->addWidget(m_lineGrid);
     split->addWidget(lower);

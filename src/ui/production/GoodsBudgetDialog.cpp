@@ -80,12 +80,14 @@ GoodsBudgetDialog::GoodsBudgetDialog(AppContext &ctx, int formulaId, const QStri
     m_grid = createStockGrid(ctx, objectName(), setup, this);
     m_grid->setFooterCount(QStringLiteral("GoodsName"));
     layout->addWidget(m_grid, 1);
-    resize(1000, 480);
+    resize(1180, 520);
 
     connect(calc, &QPushButton::clicked, this, GuardedSlot(this, &GoodsBudgetDialog::calculate));
     connect(exportButton, &QPushButton::clicked, this, GuardedSlot(this, &GoodsBudgetDialog::exportRows));
     connect(print, &QPushButton::clicked, this, GuardedSlot(this, &GoodsBudgetDialog::printRows));
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    // The budget of one unit at once; the user types another quantity over it.
+    RunGuarded(this, m_prompter, [this] { calculate(); });
     m_quantity->setFocus();
     m_quantity->selectAll();
 }

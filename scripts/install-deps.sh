@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need.
 # Quick when everything is already there: apt is only called for what is missing.
-# Usage: install-deps.sh [run]   (run: also what only the desktop session needs, see RUN_PACKAGES)
+# Usage: install-deps.sh [run|package]   (run: also what only the desktop session needs, see
+# RUN_PACKAGES; package: also what building the Debian package needs)
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
@@ -19,6 +20,10 @@ PACKAGES=(
 # more, its Qt plug-in comes with libqt6gui6).
 RUN_PACKAGES=(fcitx5-frontend-qt6 postgresql-client)
 if [ "${1:-}" = "run" ]; then PACKAGES+=("${RUN_PACKAGES[@]}"); fi
+# cpack's Debian generator finds the executables with file(1) and their libraries' packages with
+# dpkg-shlibdeps.
+PACKAGE_PACKAGES=(file dpkg-dev)
+if [ "${1:-}" = "package" ]; then PACKAGES+=("${PACKAGE_PACKAGES[@]}"); fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -21,11 +21,18 @@ QString AppPaths::resolveProgramDir(const QString &executableDir)
         return withSlash(QFileInfo(home).absoluteFilePath());
     }
     QFileInfo exe(executableDir);
-    if (exe.isDir() && exe.isWritable())
+    // Root may write /usr/bin, but a database there would be lost on the next upgrade.
+    if (exe.isDir() && exe.isWritable() && !isPackagedInstall(executableDir))
         return withSlash(exe.absoluteFilePath());
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);
     return withSlash(data);
+}
+
+bool AppPaths::isPackagedInstall(const QString &executableDir)
+{
+    const QString dir = withSlash(QFileInfo(executableDir).absoluteFilePath());
+    return dir.startsWith(QLatin1String("/usr/"));
 }
 
 AppPaths AppPaths::forProgramDir(const QString &programDir, const QString &executableDir)
@@ -34,6 +41,9 @@ AppPaths AppPaths::forProgramDir(const QString &programDir, const QString &execu
     p.ProgramDir = withSlash(programDir);
     p.DatabasePath = p.ProgramDir + QStringLiteral("Tessary.db");
     p.TemplatePath = withSlash(executableDir) + QStringLiteral("TessaryNull.db");
+    const QString installed = withSlash(executableDir) + QStringLiteral("../share/tessary/TessaryNull.db");
+    if (!QFileInfo::exists(p.TemplatePath) && QFileInfo::exists(installed))
+        p.TemplatePath = QFileInfo(installed).absoluteFilePath();
     p.ConfigPath = p.ProgramDir + QStringLiteral("Tessary.ini");
     p.LayoutDir = p.ProgramDir + QStringLiteral("Cfg/");
     p.AutoBackupDir = p.ProgramDir + QStringLiteral("Backup/");

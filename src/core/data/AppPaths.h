@@ -11,9 +11,14 @@ struct AppPaths
     QString LayoutDir;       // ProgramDir + "Cfg/"
     QString AutoBackupDir;   // [System] AutoBackPath, default ProgramDir + "Backup/"
 
-    // $TESSARY_HOME when set; else the executable's folder when writable; else the per-user data folder.
+    // $TESSARY_HOME when set; else the executable's folder when writable and not a system folder;
+    // else the per-user data folder.
     static QString resolveProgramDir(const QString &executableDir);
-    // Fills every path for a data folder; the template is looked for beside the executable.
+    // Installed by the package manager (under /usr): data never go beside the executable, the
+    // template comes from the shared data folder and updates come through the package manager.
+    static bool isPackagedInstall(const QString &executableDir);
+    // Fills every path for a data folder; the template is looked for beside the executable, else in
+    // ../share/tessary/ as installed.
     static AppPaths forProgramDir(const QString &programDir, const QString &executableDir);
     // Reads AutoBackPath, writing the default back when it is empty; creates LayoutDir.
     void prepare();

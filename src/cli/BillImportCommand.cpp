@@ -6,7 +6,7 @@
 
 namespace {
 
-const QString kUsage = QStringLiteral("bill --kind stockin:N|stockout:N [--user 登录名] [--allow-short] 文件");
+const QString kUsage = QStringLiteral("bill --kind stockin:N|stockout:N [--user 登录名] [--allow-short] [--allow-serials-in-stock] 文件");
 
 // "stockin:1" … "stockout:5"; false for anything else.
 bool parseKind(const QString &text, BillImportRequest &request)
@@ -21,7 +21,7 @@ bool parseKind(const QString &text, BillImportRequest &request)
     return true;
 }
 
-// import bill --kind stockin:N|stockout:N [--user NAME] [--allow-short] FILE: one bill per
+// import bill --kind stockin:N|stockout:N [--user NAME] [--allow-short] [--allow-serials-in-stock] FILE: one bill per
 // 原始单号, saved as the bill editor saves it, all in one transaction; prints each bill's number.
 int runImportBill(AdminContext &ctx)
 {
@@ -38,6 +38,8 @@ int runImportBill(AdminContext &ctx)
             user = ctx.args.at(++i);
         else if (arg == QLatin1String("--allow-short"))
             request.allowShort = true;
+        else if (arg == QLatin1String("--allow-serials-in-stock"))
+            request.allowSerialsInStock = true;
         else if (file.isEmpty() && !arg.startsWith(QLatin1String("--")))
             file = arg;
         else
@@ -46,8 +48,9 @@ int runImportBill(AdminContext &ctx)
     if (!argsOk || !kindOk || file.isEmpty()) {
         ctx.err << "用法: tessary-admin import " << kUsage << "\n"
                    "  入库类别 1-6、出库类别 1-5；文件为 .xlsx、.xls 或 .csv，第 1 行为列标题：\n"
-                   "  日期、往来单位、仓库、商品编码（或商品名称）、数量、单价、原始单号、备注\n"
-                   "  原始单号相同的行为一张单据；--user 默认 Admin；--allow-short 允许出库数量大于库存数量\n";
+                   "  日期、往来单位、仓库、商品编码（或商品名称）、数量、单价、原始单号、备注、串号（可选，多个串号用逗号分隔）\n"
+                   "  原始单号相同的行为一张单据；--user 默认 Admin；--allow-short 允许出库数量大于库存数量\n"
+                   "  串号已由其他采购入库单入库且尚未出库时拒绝导入；--allow-serials-in-stock 则照样入库\n";
         return 2;
     }
     Database &db = ctx.openDatabase();

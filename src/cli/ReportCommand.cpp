@@ -10,7 +10,7 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "report list | 报表名称 [--from 日期] [--to 日期] [--date 日期] [--year N --month N] [--storage 仓库] [--partner 往来单位] "
-    "[--keyword 文字] "
+    "[--keyword 文字] [--serial 串号] "
     "[--filter 条件=值 …] (--csv 文件 | --xlsx 文件 | --pdf 文件) [--user 登录名]  报表输出为文件\n"
     "      report list 列出报表及其条件；未给出的条件取界面的默认值，空值 \"\" 表示不限；--user 默认 Admin");
 

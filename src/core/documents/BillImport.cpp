@@ -1,6 +1,8 @@
 #include "BillImport.h"
 #include "BillImportRows.h"
 #include "NumberedSave.h"
+#include "SerialNumbers.h"
+#include "SerialStock.h"
 #include "app/AppContext.h"
 #include "data/DecimalSettingsStore.h"
 #include "data/TextHelpers.h"
@@ -21,6 +23,7 @@ QString importFieldOf(const QString &problemField, const FieldMapping &mapping)
         {QStringLiteral("CustomerID"), QStringLiteral("Counterpart")},  {QStringLiteral("StockDate"), QStringLiteral("Date")},
         {QStringLiteral("ShipmentDate"), QStringLiteral("Date")},       {QStringLiteral("StorageID"), QStringLiteral("StorageName")},
         {QStringLiteral("Amount"), QStringLiteral("Amount")},           {QStringLiteral("UnitPrice"), QStringLiteral("Price")},
+        {QStringLiteral("PNs"), QStringLiteral("Serials")},
     };
     if (problemField == QLatin1String("GoodsName"))
         return mapping.columnFor(QStringLiteral("GoodCode")) >= 0 ? QStringLiteral("GoodCode") : QStringLiteral("GoodsName");
@@ -54,6 +57,12 @@ public:
             const BillProblem &problem = e.problems().first();
             const int line = problem.line >= 0 && problem.line < draft.lines.size() ? problem.line : 0;
             throw RuleError(place(draft.lines.at(line).row, importFieldOf(problem.field, m_mapping)) + problem.message);
+        } catch (const SerialInStockError &e) {
+            const SerialReceipt &r = e.receipts().first();
+            const auto line = std::find_if(draft.lines.cbegin(), draft.lines.cend(),
+                                           [&r](const BillImportLine &l) { return l.serials.contains(r.serial); });
+            throw RuleError(place(line == draft.lines.cend() ? draft.lines.first().row : line->row, QStringLiteral("Serials"))
+                            + r.refusal());
         } catch (const StockShortageError &e) {
             const StockShortage &s = e.shortages().first();
             const auto line = std::find_if(draft.lines.cbegin(), draft.lines.cend(), [&s](const BillImportLine &l) {
@@ -90,9 +99,12 @@ private:
             line.amount = l.amount;
             line.unitPrice = l.price.value_or(line.unitPrice);
             line.remark = l.remark;
+            line.serials = l.serials;
             bill.lines.append(line);
         }
-        const StockInBill saved = m_stockIn.save(bill, m_inRules, m_request.today);
+        // Agreeing to every serial in stock elsewhere, as a user answering 是 to each question.
+        const QStringList accepted = m_request.allowSerialsInStock ? SerialNumbers::ofLines(bill.lines) : QStringList{};
+        const StockInBill saved = m_stockIn.save(bill, m_inRules, m_request.today, accepted);
         return {saved.id, saved.code, draft.paperCode, draft.lines.first().row, int(draft.lines.size())};
     }
 
@@ -111,6 +123,7 @@ private:
             line.amount = l.amount;
             line.unitPrice = l.price.value_or(line.unitPrice);
             line.remark = l.remark;
+            line.serials = l.serials;
             // Printed in the base unit, as the line dialog stores it.
             line.extra.insert(ShipmentLine::DeliverPrice, line.unitPrice);
             line.extra.insert(ShipmentLine::SubAmount, line.amount);
@@ -146,7 +159,7 @@ const QList<ImportField> &BillImport::fields()
         {3, QStringLiteral("StorageName"), QStringLiteral("仓库")},   {4, QStringLiteral("GoodCode"), QStringLiteral("商品编码")},
         {5, QStringLiteral("GoodsName"), QStringLiteral("商品名称")}, {6, QStringLiteral("Amount"), QStringLiteral("数量")},
         {7, QStringLiteral("Price"), QStringLiteral("单价")},         {8, QStringLiteral("PaperCode"), QStringLiteral("原始单号")},
-        {9, QStringLiteral("Remark"), QStringLiteral("备注")},
+        {9, QStringLiteral("Remark"), QStringLiteral("备注")},          {10, QStringLiteral("Serials"), QStringLiteral("串号")},
     };
     return table;
 }

@@ -16,6 +16,8 @@ struct BillImportRequest
     int kind = 1;               // StockTypeID or ShipmentTypeID
     bool allowShort = false;    // stock-out: issue more than the stock although the stock limit is on
     QDate today;                // the numbering day, and the date of bills whose rows give none
+    // stock-in: receive serials that another purchase receipt holds in stock (refused otherwise)
+    bool allowSerialsInStock = false;
 };
 
 // One bill the import saved.
@@ -30,7 +32,8 @@ struct ImportedBill
 
 // Stock-in or stock-out bills from a workbook, for scripts and other systems. Captions of row 1:
 // 日期, 往来单位 (a partner of the kind, or a department for the kinds whose counterpart is
-// one), 仓库, 商品编码 (or 商品名称), 数量, 单价, 原始单号, 备注. Rows with the same 原始单号
+// one), 仓库, 商品编码 (or 商品名称), 数量, 单价, 原始单号, 备注, 串号 (the line's serials
+// separated by commas, blanks around them dropped). Rows with the same 原始单号
 // form one bill (every row one bill without that column); an empty 日期 or 往来单位 takes the
 // bill's, an empty 单价 the price the editor would offer. Every bill goes through its save
 // service as the editor's 保存 does: validation, the user's rights and storages, numbering,

@@ -1,5 +1,6 @@
 #include "BillImportRows.h"
 #include "GoodsLookup.h"
+#include "SerialNumbers.h"
 #include "data/Database.h"
 #include "data/StorageAccess.h"
 #include "data/WorkbookImportRow.h"
@@ -152,6 +153,10 @@ QList<BillImportDraft> readImportBills(Database &db, const Session &session, Wor
         if (!row.text(QStringLiteral("Price")).isEmpty())
             line.price = row.number(QStringLiteral("Price"), {NumberLimits::kPrice, NumberRule::AnySign, -1});
         line.remark = row.text(QStringLiteral("Remark"), remarkWidth);
+        for (const QString &serial : SerialNumbers::split(row.text(QStringLiteral("Serials")))) {
+            if (!serial.trimmed().isEmpty())
+                line.serials << serial.trimmed();
+        }
         bill.lines.append(line);
     }
     return bills;

@@ -12,6 +12,7 @@ struct BillImportLine
     double amount = 0;
     std::optional<double> price;       // none: the editor's price
     QString remark;
+    QStringList serials;
 };
 
 // The rows of one 原始单号, in worksheet order.

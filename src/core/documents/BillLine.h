@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVariantHash>
 
 // One goods line of a bill as an editor holds it until the bill is saved. The goods columns are
@@ -25,6 +26,7 @@ struct BillLine
     QDate periodOfValidity;
     QString batchNo;
     QString remark;
+    QStringList serials;    // PNs: the serial numbers of the units the line moves
     QVariantHash extra;
     // Second units in one base unit when the goods has a second unit, else 0. A quantity typed in
     // that unit is kept to the engine's 8 decimals, so it may have more than the quantity decimals.

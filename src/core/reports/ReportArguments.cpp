@@ -165,7 +165,9 @@ QList<ReportOption> reportOptions(const ReportDefinition &definition)
             ++datesSeen;
             break;
         case FilterKind::Text:
-            if (!keywordSeen && (texts == 1 || isKeyword(filter))) {
+            if (filter.caption == QStringLiteral("串号")) {
+                option = QStringLiteral("--serial");
+            } else if (!keywordSeen && (texts == 1 || isKeyword(filter))) {
                 option = QStringLiteral("--keyword");
                 keywordSeen = true;
             }

@@ -8,7 +8,7 @@
 // The command line's names of a report's filters. Every filter can be given as
 // "--filter NAME=VALUE" (NAME: its caption or its control name); the usual ones also have an
 // option of their own: the only date "--date", two dates "--from"/"--to", the keyword (or only
-// text box) "--keyword", the storage "--storage".
+// text box) "--keyword", a serial number box "--serial", the storage "--storage".
 struct ReportOption
 {
     QString option;         // empty: only through --filter

@@ -6,6 +6,7 @@
 #include "PurchaseReports.h"
 #include "RequisitionReports.h"
 #include "SalesReports.h"
+#include "SerialReports.h"
 
 namespace ReportRegistry {
 
@@ -22,6 +23,7 @@ const QList<ReportEntry> &entries()
         {QStringLiteral("N_SaleDetail"), QStringLiteral("销售明细表"), SalesReports::detail},
         {QStringLiteral("N_GoodsSaleTop"), QStringLiteral("商品销售排行榜"), SalesReports::goodsRanking},
         {QStringLiteral("N6"), QStringLiteral("客户排行榜"), SalesReports::customerRanking},
+        {QStringLiteral("N_PnsSearch"), QStringLiteral("串号查询"), SerialReports::search},
         {QStringLiteral("N_TermStockChangeCol"), QStringLiteral("出入库汇总表"), MovementReports::summary},
         {QStringLiteral("N_StockChangeDetail"), QStringLiteral("出入库明细表"), MovementReports::allMovements},
         {QStringLiteral("N42"), QStringLiteral("入库明细表"), MovementReports::stockInLines},

@@ -8,6 +8,8 @@
 #include "documents/BillNumbering.h"
 #include "documents/BillStore.h"
 #include "documents/NumberedSave.h"
+#include "documents/SerialNumbers.h"
+#include "documents/SerialStock.h"
 #include "engine/StockDocuments.h"
 #include "engine/StockLedger.h"
 #include <QSqlRecord>
@@ -22,7 +24,7 @@ const QString kHeaderColumns = QStringLiteral(
 BillTables tables()
 {
     return {QStringLiteral("StockBill"), QStringLiteral("StockBillID"), QStringLiteral("StockDetail"), kHeaderColumns,
-            QStringLiteral("GoodsID, StorageID, Amount, UnitPrice, ProduceDate, PeriodOfValidity, BatchNo, Remark"),
+            QStringLiteral("GoodsID, StorageID, Amount, UnitPrice, ProduceDate, PeriodOfValidity, BatchNo, Remark, PNs"),
             QStringLiteral("此入库单已被其他用户删除!"), QStringLiteral("此入库单已被其他用户修改,将重新读取!")};
 }
 
@@ -101,6 +103,7 @@ StockInBill StockInBillService::load(int stockBillId) const
     bill.lines = BillStore(m_db, tables()).loadLines(stockBillId, [](BillLine &line, const QSqlRecord &r) {
         line.produceDate = dateOf(r.value(QStringLiteral("ProduceDate")));
         line.periodOfValidity = dateOf(r.value(QStringLiteral("PeriodOfValidity")));
+        line.serials = SerialNumbers::split(textValue(r.value(QStringLiteral("PNs"))));
     });
     bill.storedVersion = storedVersion(stockBillId);
     return bill;
@@ -119,7 +122,8 @@ BillProblems StockInBillService::validate(const StockInBill &bill, const StockIn
     return problems;
 }
 
-StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules &rules, const QDate &today)
+StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules &rules, const QDate &today,
+                                     const QStringList &acceptedSerials)
 {
     AccessGuard::requireRight(m_session, RightId::StockIn);
     QList<int> storages{bill.storageId};
@@ -136,13 +140,18 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
     // whatever another workstation does to it afterwards.
     StockInBill stored = runNumberedSave(m_db, [&] {
         int billId = bill.id;
-        if (billId == 0) {
-            billId = insertHeader(bill, today);
-        } else {
+        if (billId != 0) {
             if (BillStore(m_db, tables()).storeSentRemark(billId, bill.storedVersion, sentBill, bill.remark))
                 return load(billId);
-            updateHeader(bill);
         }
+        // Read in the transaction: a receipt saved meanwhile elsewhere is asked about too.
+        const QList<SerialReceipt> inStock = SerialStock(m_db).unaccepted(bill.lines, bill.id, acceptedSerials);
+        if (!inStock.isEmpty())
+            throw SerialInStockError(inStock);
+        if (billId == 0)
+            billId = insertHeader(bill, today);
+        else
+            updateHeader(bill);
         writeLines(billId, bill);
         StockLedger(m_db, m_session).PostStockIn(billId);
         return load(billId);
@@ -181,7 +190,8 @@ void StockInBillService::writeLines(int stockBillId, const StockInBill &bill)
     BillStore(m_db, tables()).writeLines(stockBillId, bill.lines, [&bill](const BillLine &line) {
         const int storage = bill.storageId > 0 ? bill.storageId : line.storageId;
         return QVariantList{line.goodsId, storage, line.amount, line.unitPrice, dateParam(line.produceDate),
-                            dateParam(line.periodOfValidity), textParam(line.batchNo), textParam(line.remark)};
+                            dateParam(line.periodOfValidity), textParam(line.batchNo), textParam(line.remark),
+                            textParam(SerialNumbers::join(line.serials))};
     });
 }
 

@@ -25,8 +25,10 @@ public:
     BillProblems validate(const StockInBill &bill, const StockInRules &rules) const;
     // Validates, saves and posts; returns the bill as stored. A new bill gets its numbers here,
     // from the day and year of today. Throws BillValidationError, ConcurrentChangeError (the
-    // stored bill changed or vanished since it was read) or DbError.
-    StockInBill save(const StockInBill &bill, const StockInRules &rules, const QDate &today);
+    // stored bill changed or vanished since it was read), SerialInStockError (serials added to
+    // the bill that another purchase receipt holds in stock, other than acceptedSerials) or DbError.
+    StockInBill save(const StockInBill &bill, const StockInRules &rules, const QDate &today,
+                     const QStringList &acceptedSerials = {});
     // Unposts the bill, then deletes its lines and header, in one transaction.
     void remove(int stockBillId);
 

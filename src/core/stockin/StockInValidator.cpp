@@ -1,6 +1,7 @@
 #include "StockInValidator.h"
 #include "data/NumberEntry.h"
 #include "documents/LineChecks.h"
+#include "documents/SerialNumbers.h"
 
 BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &rules)
 {
@@ -31,5 +32,6 @@ BillProblems validateStockInBill(const StockInBill &bill, const StockInRules &ru
     if (const QString problem = numberProblem(bill.realPay, NumberRule::money(-1)); !problem.isEmpty())
         add("RealPay", QStringLiteral("实付") + problem);
     checkLineFigures(problems, bill.lines, rules.amountDecimals, rules.priceDecimals);
+    SerialNumbers::checkLines(problems, bill.lines);
     return problems;
 }

@@ -7,6 +7,7 @@
 #include "documents/BillNumbering.h"
 #include "documents/BillStore.h"
 #include "documents/NumberedSave.h"
+#include "documents/SerialNumbers.h"
 #include "engine/StockDocuments.h"
 #include "engine/StockLedger.h"
 #include "stockin/StockInBillService.h"
@@ -23,7 +24,7 @@ BillTables tables()
 {
     return {QStringLiteral("ShipmentBill"), QStringLiteral("ShipmentBillID"), QStringLiteral("ShipmentDetail"), kHeaderColumns,
             QStringLiteral("GoodsID, StorageID, Amount, UnitPrice, DeliverPrice, SubUnitName, SubAmount, SubUnitPrice, BatchNo, "
-                           "IsPrint, Remark"),
+                           "IsPrint, Remark, PNs"),
             QStringLiteral("此出库单已被其他用户删除!"), QStringLiteral("此出库单已被其他用户修改,将重新读取!")};
 }
 
@@ -101,6 +102,7 @@ ShipmentBill ShipmentBillService::load(int shipmentBillId) const
         line.extra.insert(ShipmentLine::SubUnitName, textValue(rec.value(ShipmentLine::SubUnitName)));
         if (!rec.value(ShipmentLine::IsPrint).isNull())
             line.extra.insert(ShipmentLine::IsPrint, intValue(rec.value(ShipmentLine::IsPrint)));
+        line.serials = SerialNumbers::split(textValue(rec.value(QStringLiteral("PNs"))));
     });
     bill.storedVersion = storedVersion(shipmentBillId);
     return bill;
@@ -171,7 +173,7 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
                                 textParam(line.extra.value(ShipmentLine::SubUnitName).toString()),
                                 extraNumber(line, ShipmentLine::SubAmount), extraNumber(line, ShipmentLine::SubUnitPrice),
                                 textParam(line.batchNo), isPrint.isValid() ? QVariant(isPrint.toInt()) : QVariant(QMetaType(QMetaType::Int)),
-                                textParam(line.remark)};
+                                textParam(line.remark), textParam(SerialNumbers::join(line.serials))};
         });
         StockLedger(m_db, m_session).PostStockOut(billId);
         return load(billId);

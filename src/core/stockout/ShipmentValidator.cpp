@@ -1,6 +1,7 @@
 #include "ShipmentValidator.h"
 #include "data/NumberEntry.h"
 #include "documents/LineChecks.h"
+#include "documents/SerialNumbers.h"
 
 BillProblems validateShipmentBill(const ShipmentBill &bill, const ShipmentRules &rules)
 {
@@ -25,5 +26,6 @@ BillProblems validateShipmentBill(const ShipmentBill &bill, const ShipmentRules 
     if (const QString problem = numberProblem(bill.realReceive, NumberRule::money(-1)); !problem.isEmpty())
         problems.append({QStringLiteral("RealReceive"), QStringLiteral("实收") + problem});
     checkLineFigures(problems, bill.lines, rules.amountDecimals, rules.priceDecimals);
+    SerialNumbers::checkLines(problems, bill.lines);
     return problems;
 }

@@ -30,6 +30,7 @@ const QList<Entry> &menu()
         {K::Item, "M_SotckMove", "仓库调拨"},
         {K::Separator},
         {K::Item, "N_StockQuery", "库存汇总"},
+        {K::Item, "N_PnsSearch", "串号查询"},
         {K::Item, "N_StockForeWarn", "库存预警"},
         {K::Item, "N_ProduceFormula", "生产配方管理"},
 
@@ -178,6 +179,7 @@ static const QHash<QString, int> &gates()
     static const QHash<QString, int> table = {
         {QStringLiteral("N_Stock"), StockIn},
         {QStringLiteral("N_Shipment"), StockOut},
+        {QStringLiteral("N_PnsSearch"), StockOut},
         {QStringLiteral("N_StockCheck"), StockCheck},
         {QStringLiteral("M_SotckMove"), Transfer},
         {QStringLiteral("N_StockQuery"), StockQuery},

@@ -9,6 +9,7 @@
 #include "inventory/InventoryWiring.h"
 #include "maintenance/MaintenanceWiring.h"
 #include "maintenance/OptionsWiring.h"
+#include "production/ProductionWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 #include "reports/ReportScreenWiring.h"
@@ -40,5 +41,6 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachReportScreens(main, ctx);
     AttachAccountScreens(main, ctx);
     AttachOptionScreens(main, ctx);
+    AttachProductionScreens(main, ctx);
     AttachMaintenanceScreens(main, ctx);
 }

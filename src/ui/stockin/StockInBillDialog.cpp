@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "data/NumberEntry.h"
 #include "data/TextHelpers.h"
+#include "documents/SerialStock.h"
 #include "widgets/CounterpartField.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,7 +19,7 @@ QList<BillColumn> lineColumns()
     // What is typed on every line (storage, quantity, price) sits next to the goods.
     return {{"RecID", "序号", false}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
             {"Model", "商品型号"}, {"GoodsUnitName", "单位", false}, {"StorageID", "收入仓库"}, {"Amount", "数量"},
-            {"UnitPrice", "单价"}, {"TotalPrice", "总价", false}, {"ProduceDate", "生产日期"},
+            {"UnitPrice", "单价"}, {"TotalPrice", "总价", false}, {"PNs", "串号"}, {"ProduceDate", "生产日期"},
             {"PeriodOfValidity", "有效期止"}, {"Color", "颜色", false}, {"StockAmount", "已有库存", false},
             {"ProducingArea", "产地"}, {"BarCode", "条形码"}, {"Remark", "备注"}};
 }
@@ -223,10 +224,31 @@ BillProblems StockInBillDialog::validateBill()
     return s.validate(collect(), s.rules(ctx().ini(), ctx().decimals));
 }
 
+QString StockInBillDialog::serialQuestion(const QString &serial)
+{
+    const QList<SerialReceipt> receipts = SerialStock(ctx().database()).inStock({serial}, m_bill.id);
+    return receipts.isEmpty() ? QString() : receipts.first().question();
+}
+
 int StockInBillDialog::storeBill()
 {
     StockInBillService s = service();
-    const StockInBill stored = s.save(collect(), s.rules(ctx().ini(), ctx().decimals), QDate::currentDate());
+    const StockInRules rules = s.rules(ctx().ini(), ctx().decimals);
+    const StockInBill bill = collect();
+    std::optional<StockInBill> saved;
+    while (!saved) {
+        try {
+            saved = s.save(bill, rules, QDate::currentDate(), agreedSerials());
+        } catch (const SerialInStockError &e) {
+            // Received elsewhere since the question, or typed in before it was asked.
+            for (const SerialReceipt &r : e.receipts()) {
+                if (!prompter().question(this, r.question()))
+                    return 0;
+                agreeSerials({r.serial});
+            }
+        }
+    }
+    const StockInBill stored = *saved;
     m_savedId = stored.id;
     showBill(stored);
     return stored.id;

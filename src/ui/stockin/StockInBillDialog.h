@@ -41,6 +41,7 @@ protected:
     void reloadBill() override;
     QWidget *widgetForField(const QString &field) override;
     int headerStorageId() const override;
+    QString serialQuestion(const QString &serial) override;
 
 private:
     void prepare(int stockTypeId);

@@ -29,7 +29,7 @@ QList<BillColumn> lineColumns()
 {
     return {{"RecID", "序号", false}, {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"},
             {"Model", "商品型号"}, {"GoodsUnitName", "单位", false}, {"Amount", "数量"}, {"UnitPrice", "单价"},
-            {"TotalPrice", "总价", false}, {"DeliverPrice", "送货价格"}, {"StorageID", "出货仓库", false},
+            {"TotalPrice", "总价", false}, {"PNs", "串号"}, {"DeliverPrice", "送货价格"}, {"StorageID", "出货仓库", false},
             {"BarCode", "条形码"}, {"Color", "颜色", false}, {"ProducingArea", "产地"}, {"Remark", "备注"},
             {"SubUnitName", "打印单位", false}};
 }

@@ -4,6 +4,8 @@
 #include "GoodsLineDialog.h"
 #include "GoodsPopupDialog.h"
 #include "GuardedSlot.h"
+#include "SerialNumbersDialog.h"
+#include "documents/SerialStock.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "documents/GoodsLookup.h"
@@ -88,6 +90,13 @@ BillEditorFrame::BillEditorFrame(AppContext &ctx, QList<BillColumn> columns, QWi
         RunGuarded(this, m_prompter, [&] { pickGoodsForLine(row, text); });
     });
     layout->addWidget(m_grid, 1);
+    m_grid->view()->setDialogCells({QStringLiteral("PNs")}, [this](int row, const QString &, const QString &typed) {
+        bool confirmed = false;
+        RunGuarded(this, m_prompter, [&] { confirmed = editSerials(row, typed); });
+        return confirmed;
+    });
+    m_grid->view()->setEntryStop([this](int row, const QString &field) { return field == QLatin1String("PNs") && lineTakesSerials(row); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_serialGoods.clear(); });
 
     m_footer = new QGridLayout;
     layout->addLayout(m_footer);
@@ -527,6 +536,62 @@ int BillEditorFrame::addScannedLine(const BillLine &line)
     const int row = m_model->mergeLine(line);
     m_grid->view()->setCurrentIndex(m_model->index(row, 0));
     return row;
+}
+
+QString BillEditorFrame::serialQuestion(const QString &)
+{
+    return {};
+}
+
+bool BillEditorFrame::lineTakesSerials(int row)
+{
+    const BillLine line = m_model->line(row);
+    if (!line.serials.isEmpty())
+        return true;
+    if (line.goodsId == 0)
+        return false;
+    auto known = m_serialGoods.constFind(line.goodsId);
+    if (known == m_serialGoods.cend()) {
+        bool carries = false;
+        try {
+            carries = SerialStock(m_ctx.database()).goodsCarriesSerials(line.goodsId);
+        } catch (const DbError &) {
+            // Unknown: the cell stays off the Enter path; Tab still reaches it.
+        }
+        known = m_serialGoods.insert(line.goodsId, carries);
+    }
+    return *known;
+}
+
+bool BillEditorFrame::editSerials(int row, const QString &typed)
+{
+    if (m_readOnly || row < 0 || row >= m_model->rowCount())
+        return false;
+    const BillLine line = m_model->line(row);
+    if (line.goodsId == 0) {
+        m_prompter.information(this, QStringLiteral("请先选择商品!"));
+        return false;
+    }
+    QStringList others;
+    for (int other = 0; other < m_model->rowCount(); ++other) {
+        if (other != row)
+            others += m_model->line(other).serials;
+    }
+    SerialNumbersDialog dialog(
+        line, others,
+        [this](const QString &serial) { return m_agreedSerials.contains(serial) ? QString() : serialQuestion(serial); },
+        m_prompter, this);
+    if (!typed.isEmpty())
+        dialog.setTypedText(typed);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    BillLine changed = m_model->line(row);
+    if (changed.serials != dialog.serials()) {
+        changed.serials = dialog.serials();
+        m_model->setLine(row, changed);
+    }
+    m_agreedSerials += dialog.agreed();
+    return true;
 }
 
 bool BillEditorFrame::confirmDiscard()

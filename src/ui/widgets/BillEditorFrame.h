@@ -62,6 +62,10 @@ public:
     void scanBarCode();
     // Adds (or increases, same goods and storage) a scanned line without asking.
     int addScannedLine(const BillLine &line);
+    // 串号 of the line of row in its dialog, starting with typed; true when confirmed.
+    bool editSerials(int row, const QString &typed = {});
+    // Serials the user agreed to receive although another receipt holds them in stock.
+    const QStringList &agreedSerials() const { return m_agreedSerials; }
 
 signals:
     // After each successful save, with the bill's key.
@@ -82,6 +86,9 @@ protected:
     // The confirmation of a scanned goods: the line to add, or nullopt. By default the storage
     // list of the bill, preset to the header's storage.
     virtual std::optional<BillLine> confirmScan(const GoodsRow &goods);
+    // The question to ask before a serial joins a line; empty for none (the default).
+    virtual QString serialQuestion(const QString &serial);
+    void agreeSerials(const QStringList &serials) { m_agreedSerials += serials; }
 
     // ---- for the kind's constructor
     void setTitle(const QString &title);
@@ -138,6 +145,8 @@ private:
     bool settleCounterpart();
     void dropBlankLines();
     bool confirmDiscard();
+    // The 串号 cell is an Enter stop of a line that has serials or whose goods carried some.
+    bool lineTakesSerials(int row);
 
     AppContext &m_ctx;
     Prompter m_prompter = Prompter::messageBoxes();
@@ -161,6 +170,8 @@ private:
     std::function<void(int)> m_printHandler;
     QList<QWidget *> m_editables;
     QList<std::pair<int, QString>> m_storages;
+    QStringList m_agreedSerials;
+    QHash<int, bool> m_serialGoods;    // goods id -> carried serials before
     bool m_dirty = false;
     bool m_readOnly = false;
     bool m_closing = false;

@@ -168,6 +168,48 @@ bool BillLineView::isGoodsCell(const QModelIndex &index) const
     return index.isValid() && BillLineModel::isGoodsField(lineModel()->fieldOf(index.column()));
 }
 
+bool BillLineView::isDialogCell(const QModelIndex &index) const
+{
+    return index.isValid() && lineModel() && m_openDialog && m_dialogFields.contains(lineModel()->fieldOf(index.column()));
+}
+
+bool BillLineView::isEntryCell(int row, const QString &field) const
+{
+    return m_entryFields.contains(field) || (m_entryStop && m_entryStop(row, field));
+}
+
+bool BillLineView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!isDialogCell(index))
+        return QTableView::edit(index, trigger, event);
+    if (!(lineModel()->flags(index) & Qt::ItemIsEditable))
+        return false;
+    QString typed;
+    bool byKeyboard = true;
+    switch (trigger) {
+    case AllEditTriggers:    // Enter, or the entry cells arriving here
+        break;
+    case AnyKeyPressed: {
+        const auto *key = event && event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (!key || key->text().isEmpty() || !key->text().at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        typed = key->text();
+        break;
+    }
+    case DoubleClicked:
+        byKeyboard = false;
+        break;
+    default:
+        return false;
+    }
+    const QPersistentModelIndex cell(index);
+    setCurrentIndex(index);
+    // The dialog opens at once: what a scanner types next goes into it.
+    if (m_openDialog(index.row(), lineModel()->fieldOf(index.column()), typed) && byKeyboard && cell.isValid())
+        advanceAfterPopup(cell.row(), lineModel()->fieldOf(cell.column()));
+    return true;
+}
+
 bool BillLineView::freeEntry() const
 {
     const BillLineModel *m = lineModel();
@@ -187,7 +229,7 @@ QModelIndex BillLineView::nextCell(const QModelIndex &from, bool entryOnly) cons
         for (; column < m->columnCount(); ++column) {
             const QModelIndex index = m->index(row, column);
             if (!isColumnHidden(column) && (m->flags(index) & Qt::ItemIsEditable)
-                && (!entryOnly || m_entryFields.contains(m->fieldOf(column))))
+                && (!entryOnly || isEntryCell(row, m->fieldOf(column))))
                 return index;
         }
     }
@@ -209,10 +251,10 @@ QModelIndex BillLineView::previousCell(const QModelIndex &from) const
     return {};
 }
 
-void BillLineView::goTo(const QModelIndex &index)
+void BillLineView::goTo(const QModelIndex &index, bool openDialog)
 {
     setCurrentIndex(index);
-    if (!isGoodsCell(index))
+    if (!isGoodsCell(index) && (openDialog || !isDialogCell(index)))
         edit(index);
 }
 
@@ -223,7 +265,7 @@ void BillLineView::advanceFrom(int row, const QString &field)
         return;
     const QModelIndex next = nextCell(m->index(row, m->columnOf(field)), true);
     if (next.isValid())
-        goTo(next);
+        goTo(next, true);
     else if (freeEntry())
         startLine();
 }
@@ -284,7 +326,7 @@ bool BillLineView::focusNextPrevChild(bool next)
     if (state() != EditingState) {
         const QModelIndex target = next ? nextCell(currentIndex(), false) : previousCell(currentIndex());
         if (target.isValid()) {
-            goTo(target);
+            goTo(target, false);
             return true;
         }
     }
@@ -307,7 +349,7 @@ void BillLineView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHi
         } else {
             const QModelIndex target = hint == QAbstractItemDelegate::EditNextItem ? nextCell(current, false) : previousCell(current);
             if (target.isValid())
-                goTo(target);
+                goTo(target, false);
             else
                 leaveGrid(hint == QAbstractItemDelegate::EditNextItem);
         }

@@ -54,11 +54,13 @@ private:
 //   last; Ctrl+Tab leaves it from anywhere.
 // - Typing on a goods cell opens the goods pop-up with what was typed; Insert, or Enter on an
 //   empty grid, starts a line; Delete asks to remove the current line.
+// - Cells edited in a dialog (串号) are Tab stops that stay closed; Enter or typing opens them.
 class BillLineView : public QTableView
 {
     Q_OBJECT
 public:
     explicit BillLineView(QWidget *parent = nullptr);
+    using QTableView::edit;
     BillLineModel *lineModel() const { return qobject_cast<BillLineModel *>(model()); }
     BillLineDelegate *delegate() const { return m_delegate; }
     // Opens the cell of field in row for editing.
@@ -67,6 +69,16 @@ public:
     void commitEditing();
     // The fields Enter visits (editable, shown ones only), in column order.
     void setEntryFields(QStringList fields) { m_entryFields = std::move(fields); }
+    // A further Enter stop of one line (the 串号 cell of goods that carries serials).
+    void setEntryStop(std::function<bool(int row, const QString &field)> stop) { m_entryStop = std::move(stop); }
+    // Fields edited in a dialog (串号): Tab stops on their cells without opening them; Enter,
+    // typing (the typed text is passed on) or a double click runs open, which returns true when
+    // the user confirmed; by the keyboard the cursor then moves on along the entry cells.
+    void setDialogCells(QStringList fields, std::function<bool(int row, const QString &field, const QString &typed)> open)
+    {
+        m_dialogFields = std::move(fields);
+        m_openDialog = std::move(open);
+    }
     // Moves on from field of row to the next entry cell (a new line after the last).
     void advanceFrom(int row, const QString &field);
     // The same after a goods pop-up: the next cell's editor opens once the pop-up has closed.
@@ -88,6 +100,7 @@ signals:
 
 protected:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     void paintEvent(QPaintEvent *event) override;
@@ -97,10 +110,16 @@ private:
     // when there is none.
     QModelIndex nextCell(const QModelIndex &from, bool entryOnly) const;
     QModelIndex previousCell(const QModelIndex &from) const;
-    // Makes index current; cells other than goods cells open for editing.
-    void goTo(const QModelIndex &index);
+    // Makes index current; cells other than goods cells open for editing, dialog cells only
+    // when openDialog (along the entry cells, not by Tab).
+    void goTo(const QModelIndex &index, bool openDialog);
     bool isGoodsCell(const QModelIndex &index) const;
+    bool isDialogCell(const QModelIndex &index) const;
+    bool isEntryCell(int row, const QString &field) const;
     BillLineDelegate *m_delegate;
+    std::function<bool(int, const QString &)> m_entryStop;
+    QStringList m_dialogFields;
+    std::function<bool(int, const QString &, const QString &)> m_openDialog;
     QStringList m_entryFields{QStringLiteral("GoodsName"), QStringLiteral("StorageID"), QStringLiteral("Amount"),
                               QStringLiteral("CheckAmount"), QStringLiteral("UnitPrice")};
 };

@@ -1,6 +1,7 @@
 #include "BillLineModel.h"
 #include "GuardedSlot.h"
 #include "data/TextHelpers.h"
+#include "documents/SerialNumbers.h"
 
 BillLineModel::BillLineModel(QList<BillColumn> columns, const DecimalSettings &decimals, QObject *parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)), m_decimals(decimals)
@@ -148,6 +149,7 @@ QVariant BillLineModel::rawValue(const BillLine &line, const QString &field) con
         {QStringLiteral("PeriodOfValidity"), [](const BillLine &l) { return QVariant(l.periodOfValidity); }},
         {QStringLiteral("BatchNo"), [](const BillLine &l) { return QVariant(l.batchNo); }},
         {QStringLiteral("Remark"), [](const BillLine &l) { return QVariant(l.remark); }},
+        {QStringLiteral("PNs"), [](const BillLine &l) { return QVariant(SerialNumbers::join(l.serials)); }},
     };
     const auto getter = getters.constFind(field);
     if (getter != getters.constEnd())
@@ -240,6 +242,10 @@ bool BillLineModel::setValue(BillLine &line, const QString &field, const QVarian
     }
     if (field == QLatin1String("StorageID")) {
         line.storageId = value.toInt();
+        return true;
+    }
+    if (field == QLatin1String("PNs")) {
+        line.serials = SerialNumbers::split(value.toString());
         return true;
     }
     if (field == QLatin1String("ProduceDate") || field == QLatin1String("PeriodOfValidity")) {

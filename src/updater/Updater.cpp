@@ -20,6 +20,22 @@ bool processAlive(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
+
+// The download folder keeps no execute bits; a new program or script gets them where it may be read.
+QFileDevice::Permissions newFilePermissions(const QString &source, QFileDevice::Permissions permissions)
+{
+    QFile file(source);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+    if (!head.startsWith("\x7f" "ELF") && !head.startsWith("#!"))
+        return permissions;
+    if (permissions & QFileDevice::ReadOwner)
+        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    if (permissions & QFileDevice::ReadGroup)
+        permissions |= QFileDevice::ExeGroup;
+    if (permissions & QFileDevice::ReadOther)
+        permissions |= QFileDevice::ExeOther;
+    return permissions;
+}
 }
 
 int Updater::run()
@@ -78,7 +94,7 @@ void Updater::install(const QString &name, const QByteArray &sha256)
 QString Updater::replace(const QString &source, const QString &target) const
 {
     const QFileInfo existing(target);
-    QFileDevice::Permissions permissions = QFile::permissions(source);
+    QFileDevice::Permissions permissions = newFilePermissions(source, QFile::permissions(source));
     if (existing.exists() || existing.isSymLink()) {
         if (!existing.isFile())
             return QStringLiteral("不是普通文件");

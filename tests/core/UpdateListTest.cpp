@@ -1,6 +1,5 @@
 #include "data/DbError.h"
 #include "data/Ini.h"
-#include "update/InstallKind.h"
 #include "update/UpdateAddress.h"
 #include "update/UpdateList.h"
 #include <QCryptographicHash>
@@ -135,13 +134,4 @@ TEST(UpdateAddressTest, ListUrlCarriesMachineCodeAndProductAndNamesAMissingKey)
     EXPECT_EQ(UpdateAddress::MachineCode(idFile),
               QString::fromLatin1(QCryptographicHash::hash("0123456789abcdef0123456789abcdef", QCryptographicHash::Sha256).toHex()));
     EXPECT_EQ(UpdateAddress::MachineCode(dir.filePath(QStringLiteral("none"))).size(), 64);
-}
-
-TEST(InstallKindTest, ProgramUnderUsrIsThePackageManagers)
-{
-    EXPECT_TRUE(InstallKind::isPackaged(QStringLiteral("/usr/bin")));
-    EXPECT_TRUE(InstallKind::isPackaged(QStringLiteral("/usr/lib/tessary/")));
-    EXPECT_FALSE(InstallKind::isPackaged(QStringLiteral("/opt/tessary")));
-    EXPECT_FALSE(InstallKind::isPackaged(QStringLiteral("/home/u/usr/bin")));
-    EXPECT_FALSE(InstallKind::isPackaged(QStringLiteral("/usrlocal/bin")));
 }

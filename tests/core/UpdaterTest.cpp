@@ -77,6 +77,7 @@ TEST_F(UpdaterTest, CopiesListedFilesLogsTheOneItCannotReplaceAndRestarts)
     offer(QStringLiteral("tessary-admin"), "new admin");
     offer(QStringLiteral("locked.db"), "new locked");
     offer(QStringLiteral("fresh.txt"), "fresh");
+    offer(QStringLiteral("fresh-tool"), "#!/bin/sh\nexit 0\n");
     offer(QStringLiteral("changed.txt"), "as listed");
     write(download + QStringLiteral("changed.txt"), "changed after the download");
     write(download + QStringLiteral("unlisted.txt"), "not in the manifest");
@@ -88,6 +89,9 @@ TEST_F(UpdaterTest, CopiesListedFilesLogsTheOneItCannotReplaceAndRestarts)
     EXPECT_EQ(read(program + QStringLiteral("tessary-admin")), "new admin");
     EXPECT_TRUE(QFile::permissions(program + QStringLiteral("tessary-admin")) & QFile::ExeOwner);
     EXPECT_EQ(read(program + QStringLiteral("fresh.txt")), "fresh");
+    // A new script can be run; a new data file does not become a program.
+    EXPECT_TRUE(QFile::permissions(program + QStringLiteral("fresh-tool")) & QFile::ExeOwner);
+    EXPECT_FALSE(QFile::permissions(program + QStringLiteral("fresh.txt")) & QFile::ExeOwner);
     EXPECT_EQ(read(program + QStringLiteral("locked.db")), "old locked");
     EXPECT_FALSE(QFile::exists(program + QStringLiteral("changed.txt")));
     EXPECT_FALSE(QFile::exists(program + QStringLiteral("unlisted.txt")));

@@ -116,8 +116,9 @@ TEST_F(BillPrintMenusTest, RegisterPopupListsTheStoredLayouts)
     ASSERT_TRUE(in.selectBill(1));
     auto *popup = in.findChild<QMenu *>("PM_Bills");
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(texts(popup->actions()), (QStringList{"添加(&A)", "删除(&D)", "修改(&E)", "-", "打印(&P)"}));
-    QMenu *print = popup->actions().last()->menu();
+    EXPECT_EQ(texts(popup->actions()),
+              (QStringList{"添加(&A)", "删除(&D)", "修改(&E)", "-", "打印(&P)", "-", "生成应付账款(&G)"}));
+    QMenu *print = popup->actions().at(4)->menu();
     emit popup->aboutToShow();
     EXPECT_TRUE(print->menuAction()->isEnabled());
     EXPECT_EQ(opened(print), (QStringList{"默认报表", "仓库联"}));
@@ -131,7 +132,7 @@ TEST_F(BillPrintMenusTest, RegisterPopupListsTheStoredLayouts)
     popup = out.findChild<QMenu *>("PM_Bills");
     ASSERT_NE(popup, nullptr);
     const QList<QAction *> entries = popup->actions();
-    ASSERT_EQ(texts(entries).mid(3), (QStringList{"-", "打印(&P)", "打印送货单"}));
+    ASSERT_EQ(texts(entries).mid(3), (QStringList{"-", "打印(&P)", "打印送货单", "-", "生成应收账款(&G)"}));
     EXPECT_EQ(opened(entries.at(4)->menu()), (QStringList{"默认报表", "销售联"}));
     EXPECT_EQ(opened(entries.at(5)->menu()), (QStringList{"默认报表", "送货联"}));
     EXPECT_TRUE(shown.isEmpty()) << shown.join('\n').toStdString();
@@ -142,7 +143,7 @@ TEST_F(BillPrintMenusTest, RegisterPopupListsTheStoredLayouts)
     none.searchAll();
     popup = none.findChild<QMenu *>("PM_Bills");
     emit popup->aboutToShow();
-    EXPECT_FALSE(popup->actions().last()->isEnabled());
+    EXPECT_FALSE(popup->actions().at(4)->isEnabled());
     QMenu *toolbarMenu = none.findChild<QAction *>("TB_Print")->menu();
     EXPECT_EQ(opened(toolbarMenu), QStringList{"默认报表"});
     EXPECT_FALSE(toolbarMenu->actions().first()->isEnabled());

@@ -1,6 +1,7 @@
 #include "ConnectDatabase.h"
 #include "AppContext.h"
 #include "data/DbConfig.h"
+#include "data/DecimalSettingsStore.h"
 
 void ConnectDatabase(AppContext &ctx, const DatabaseStartup::Progress &progress)
 {
@@ -9,6 +10,8 @@ void ConnectDatabase(AppContext &ctx, const DatabaseStartup::Progress &progress)
     try {
         std::unique_ptr<Database> db = DatabaseStartup::OpenExisting(config);
         DatabaseStartup::InitializeDatabase(*db, ctx.session, progress);
+        // Every screen shows numbers with the decimals of this database (DecimaLengthSet).
+        ctx.decimals = DecimalSettingsStore(*db).load();
         ctx.db = std::move(db);
     } catch (const NotTessaryDatabase &e) {
         // The reason is the whole point here: the user must not mistake it for a network fault.

@@ -1,11 +1,11 @@
 #include "InstallKind.h"
-#include <QDir>
+#include "data/AppPaths.h"
 
 namespace InstallKind {
 
 bool isPackaged(const QString &dir)
 {
-    return (QDir::cleanPath(dir) + QLatin1Char('/')).startsWith(QStringLiteral("/usr/"));
+    return AppPaths::isPackagedInstall(dir);
 }
 
 QString packagedMessage()

@@ -8,7 +8,8 @@ QAction *AddAccountFromBillAction(QMenu *popup, QWidget *window, AppContext &ctx
                                   std::function<int()> billId, const Prompter &prompter)
 {
     const bool receivable = side == AccountSide::Receivable;
-    QAction *action = popup->addAction(receivable ? QStringLiteral("生成应收账款") : QStringLiteral("生成应付账款"));
+    popup->addSeparator();
+    QAction *action = popup->addAction(receivable ? QStringLiteral("生成应收账款(&G)") : QStringLiteral("生成应付账款(&G)"));
     action->setObjectName(receivable ? QStringLiteral("N_MakeReceivable") : QStringLiteral("N_MakePayable"));
     QObject::connect(action, &QAction::triggered, window, [window, &ctx, side, billId = std::move(billId), &prompter] {
         const int id = billId();

@@ -103,9 +103,9 @@ AccountsWindow::AccountsWindow(AppContext &ctx, AccountSide side, AccountsHooks 
     QAction *addAction = add(bar, QStringLiteral("添加(&A)"), "TB_Add", &AccountsWindow::addRecord);
     QAction *deleteAction = add(bar, QStringLiteral("删除(&D)"), "TB_Delete", &AccountsWindow::deleteRecord);
     QAction *editAction = add(bar, QStringLiteral("修改(&E)"), "TB_Edit", &AccountsWindow::editRecord);
-    m_auditAction = add(bar, QStringLiteral("审核"), "TB_Audit", &AccountsWindow::auditRecord);
-    m_cancelAuditAction = add(bar, QStringLiteral("取消审核"), "TB_CancelAudit", &AccountsWindow::cancelAudit);
-    m_viewBillAction = add(bar, QStringLiteral("查看") + t.billCaption, "TB_ViewBill", &AccountsWindow::viewBill);
+    m_auditAction = add(bar, QStringLiteral("审核(&U)"), "TB_Audit", &AccountsWindow::auditRecord);
+    m_cancelAuditAction = add(bar, QStringLiteral("取消审核(&N)"), "TB_CancelAudit", &AccountsWindow::cancelAudit);
+    m_viewBillAction = add(bar, QStringLiteral("查看") + t.billCaption + QStringLiteral("(&V)"), "TB_ViewBill", &AccountsWindow::viewBill);
     add(bar, QStringLiteral("账龄分析(&G)"), "TB_Ageing", [this] {
         if (m_hooks.openAgeing)
             m_hooks.openAgeing();

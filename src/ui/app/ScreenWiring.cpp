@@ -9,6 +9,8 @@
 #include "inventory/InventoryWiring.h"
 #include "maintenance/MaintenanceWiring.h"
 #include "maintenance/OnlineUpdateWiring.h"
+#include "maintenance/OptionsWiring.h"
+#include "production/ProductionWiring.h"
 #include "reference/GoodsScreens.h"
 #include "reference/PartnerScreens.h"
 #include "reports/ReportScreenWiring.h"
@@ -39,6 +41,8 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachInventoryScreens(main, ctx);
     AttachReportScreens(main, ctx);
     AttachAccountScreens(main, ctx);
+    AttachOptionScreens(main, ctx);
+    AttachProductionScreens(main, ctx);
     AttachMaintenanceScreens(main, ctx);
     AttachOnlineUpdate(main, ctx);
 }

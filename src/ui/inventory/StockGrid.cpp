@@ -1,5 +1,6 @@
 #include "StockGrid.h"
 #include "app/AppContext.h"
+#include "maintenance/SystemOptions.h"
 #include "reports/NumberedRows.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ExportWizard.h"
@@ -22,6 +23,11 @@ DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockG
     model->setHiddenFields(setup.hiddenFields);
     grid->setModel(model);
     ApplyGridStyle(*grid, ctx.decimals);
+    // Decimals changed in the options show from the next refresh of an open list on.
+    QObject::connect(model, &QAbstractItemModel::modelReset, grid, [grid, &ctx] {
+        if (grid->model() && !sameDecimals(grid->model()->decimals(), ctx.decimals))
+            grid->setDecimals(ctx.decimals);
+    });
     for (const QString &field : setup.sumFields)
         grid->setFooterSum(field);
     grid->setLayoutFile(ctx.paths.LayoutDir, formName, setup.layoutSuffix);

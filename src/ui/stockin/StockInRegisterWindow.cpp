@@ -76,8 +76,8 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
         dialog.setPrompter(prompter());
         dialog.exec();
     });
-    AddAccountFromBillAction(billPopup(), this, this->ctx(), AccountSide::Payable, billId, prompter());
     AddBillPrintSubmenus(billPopup(), this, this->ctx(), {{QStringLiteral("打印(&P)"), BillPrintKind::StockIn}}, billId, prompter());
+    AddAccountFromBillAction(billPopup(), this, this->ctx(), AccountSide::Payable, billId, prompter());
 
     setUp(QStringLiteral("StockBillID"), QStringLiteral("DepostingListIndex"), kKindNames, QStringLiteral("入库明细"),
           lineExportColumns(true), QStringLiteral("入库明细"));

@@ -62,10 +62,10 @@ ShipmentRegisterWindow::ShipmentRegisterWindow(AppContext &ctx, ShipmentHooks ho
     AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
                        {{QStringLiteral("出库单"), BillPrintKind::StockOut}, {QStringLiteral("送货单"), BillPrintKind::Delivery}}, billId, prompter());
     AddBillDesignAction(toolBar(), addToolAction(QStringLiteral("报表设计(&R)"), "TB_Design"), this, this->ctx(), 2, 2, prompter());
-    AddAccountFromBillAction(billPopup(), this, this->ctx(), AccountSide::Receivable, billId, prompter());
     AddBillPrintSubmenus(billPopup(), this, this->ctx(),
                          {{QStringLiteral("打印(&P)"), BillPrintKind::StockOut}, {QStringLiteral("打印送货单"), BillPrintKind::Delivery}},
                          billId, prompter());
+    AddAccountFromBillAction(billPopup(), this, this->ctx(), AccountSide::Receivable, billId, prompter());
     QList<ExportColumn> lineExport = kBillExport;
     lineExport.insert(3, ExportColumn{"BarCode", "条形码"});
     setUp(QStringLiteral("ShipmentBillID"), QStringLiteral("ShipmentListIndex"), kKindNames, QStringLiteral("出库明细"), lineExport,

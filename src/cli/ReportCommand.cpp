@@ -1,6 +1,7 @@
 #include "AdminContext.h"
 #include "access/LoginService.h"
 #include "data/DbError.h"
+#include "data/Ini.h"
 #include "reports/ReportArguments.h"
 #include "reports/ReportLookups.h"
 #include "reports/ReportOutput.h"
@@ -94,7 +95,7 @@ int runReport(AdminContext &ctx)
         ctx.err << "错误: 用户“" << user << "”不存在或已停用\n";
         return 1;
     }
-    const ReportDefinition definition = entry->define();
+    const ReportDefinition definition = entry->define().withSettings(Ini(ctx.paths.ConfigPath));
     const ReportFilterValues values =
         parseReportArguments(definition, filters, filterEntries(db, session), QDate::currentDate());
     const ReportFileResult result = writeReportFile(db, session, definition, values, *format, file);

@@ -29,6 +29,8 @@ SystemOptions everythingChanged()
     o.autoBack = true;
     o.backgroundFile = QStringLiteral("/srv/图片/wall.png");
     o.backgroundMode = 3;
+    o.outType = 2;
+    o.expiryWarnDays = 45;
     return o;
 }
 
@@ -38,6 +40,7 @@ const KeyCase kKeys[] = {
     {"ShipmentType", "1", "4"},     {"TrayOn", "0", "1"},              {"CloseToMin", "0", "1"},
     {"AutoBackPath", "/home/Backup/", "/srv/备份/"}, {"AutoBack", "0", "1"},
     {"BackGroundFile", "", "/srv/图片/wall.png"}, {"BackGroundMode", "-1", "3"},
+    {"OutType", "1", "2"},          {"ExpiryWarnDays", "30", "45"},
 };
 
 } // namespace
@@ -64,8 +67,6 @@ TEST(SystemOptionsTest, KeysAreWrittenAsTextAndReadBack)
         EXPECT_EQ(ini.ReadIni(QStringLiteral("System"), QLatin1String(c.key)), QString::fromUtf8(c.writtenText)) << c.key;
     EXPECT_EQ(read.billStartDate, written.billStartDate);
     EXPECT_EQ(read.autoBackPath, written.autoBackPath);
-    // The drop-down of stock-out kinds has no sixth entry; the out-type key is not ours.
-    EXPECT_TRUE(ini.ReadIni(QStringLiteral("System"), QStringLiteral("OutType")).isEmpty());
 }
 
 // Stored texts a hand-edited or older INI may hold.
@@ -81,15 +82,20 @@ TEST(SystemOptionsTest, StoredIndexesOutsideTheirListsReadAsTheStartValues)
         {"ShipmentType", "5", 1},  {"ShipmentType", "-1", 1}, {"ShipmentType", "x", 1}, {"ShipmentType", "4", 4},
         {"ShipmentType", "0", 0},  {"StockType", "6", 0},     {"StockType", "5", 5},
         {"BackGroundMode", "2", 2}, {"BackGroundMode", "4", -1}, {"BackGroundMode", "2x", -1}, {"BackGroundMode", "-1", -1},
+        {"OutType", "3", 3},       {"OutType", "0", 0},       {"OutType", "4", 1},     {"ExpiryWarnDays", "3650", 3650},
+        {"ExpiryWarnDays", "3651", 30}, {"ExpiryWarnDays", "-2", 30},
     };
     QTemporaryDir dir;
     const Ini ini(dir.filePath(QStringLiteral("Tessary.ini")));
     for (const Case &c : cases) {
         ini.WriteIni(QStringLiteral("System"), QLatin1String(c.key), QLatin1String(c.stored));
         const SystemOptions o = SystemOptions::read(ini, {});
-        const int value = QLatin1String(c.key) == QLatin1String("ShipmentType") ? o.shipmentType
-                          : QLatin1String(c.key) == QLatin1String("StockType") ? o.stockType
-                                                                                : o.backgroundMode;
+        const QLatin1String key(c.key);
+        const int value = key == QLatin1String("ShipmentType")     ? o.shipmentType
+                          : key == QLatin1String("StockType")      ? o.stockType
+                          : key == QLatin1String("OutType")        ? o.outType
+                          : key == QLatin1String("ExpiryWarnDays") ? o.expiryWarnDays
+                                                                   : o.backgroundMode;
         EXPECT_EQ(value, c.expected) << c.key << " = " << c.stored;
     }
 }

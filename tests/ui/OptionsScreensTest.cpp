@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -114,6 +115,11 @@ TEST_F(OptionsScreensTest, ConfirmChecksTheStartDateThenSavesAndApplies)
     dialog.setPrompter(recordingPrompter());
     child<QCheckBox>(dialog, "Chk_SetStartDate")->setChecked(true);
     child<QSpinBox>(dialog, "Spn_Amount")->setValue(3);
+    // First in first out is the start value; the batch choice and the warning days are kept.
+    EXPECT_TRUE(child<QRadioButton>(dialog, "Rdo_OutType1")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(dialog, "Spn_ExpiryWarnDays")->value(), 30);
+    child<QRadioButton>(dialog, "Rdo_OutType2")->setChecked(true);
+    child<QSpinBox>(dialog, "Spn_ExpiryWarnDays")->setValue(14);
     child<QPushButton>(dialog, "Btn_OK")->click();
     EXPECT_EQ(shown, QStringList{QStringLiteral("请选择录入单据开始时间！")});
     EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -125,6 +131,8 @@ TEST_F(OptionsScreensTest, ConfirmChecksTheStartDateThenSavesAndApplies)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(system("SetStartDate"), QStringLiteral("1"));
     EXPECT_EQ(system("BillStartDate"), QStringLiteral("2026-01-05"));
+    EXPECT_EQ(system("OutType"), QStringLiteral("2"));
+    EXPECT_EQ(system("ExpiryWarnDays"), QStringLiteral("14"));
     EXPECT_EQ(applied, 1);
     EXPECT_EQ(ctx.decimals.amount, 3);
     emit ctx.notifier.stockChanged();

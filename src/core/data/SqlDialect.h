@@ -34,6 +34,14 @@ public:
                             : QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(x);
     }
 
+    // Whole days from the bound day (a date parameter) to the day of date/time expression x;
+    // negative when x lies before it.
+    QString daysFromParam(const QString &x) const
+    {
+        return isPostgres() ? QStringLiteral("(CAST(%1 AS DATE) - CAST(? AS DATE))").arg(x)
+                            : QStringLiteral("CAST(julianday(date(%1)) - julianday(date(?)) AS INTEGER)").arg(x);
+    }
+
 private:
     DbConfig::Engine m_engine;
 };

@@ -51,6 +51,8 @@ SystemOptions SystemOptions::read(const Ini &ini, const QString &defaultBackupDi
     const QString mode = ini.ReadIni(System, QStringLiteral("BackGroundMode")).trimmed();
     if (IsDigits(mode) && mode.size() < 3 && mode.toInt() < kBackgroundModeCount)
         o.backgroundMode = mode.toInt();
+    o.outType = readIndex(ini, QStringLiteral("OutType"), 4, 1);
+    o.expiryWarnDays = readIndex(ini, QStringLiteral("ExpiryWarnDays"), kMaxExpiryWarnDays + 1, 30);
     return o;
 }
 
@@ -69,6 +71,8 @@ void SystemOptions::write(const Ini &ini) const
     ini.WriteIni(System, QStringLiteral("AutoBack"), flag(autoBack));
     ini.WriteIni(System, QStringLiteral("BackGroundFile"), backgroundFile);
     ini.WriteIni(System, QStringLiteral("BackGroundMode"), QString::number(backgroundMode));
+    ini.WriteIni(System, QStringLiteral("OutType"), QString::number(outType));
+    ini.WriteIni(System, QStringLiteral("ExpiryWarnDays"), QString::number(expiryWarnDays));
 }
 
 QString SystemOptions::problem() const

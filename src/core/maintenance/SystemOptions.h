@@ -13,6 +13,7 @@ struct SystemOptions
     static constexpr int kStockTypeCount = 6;       // 采购收货入库 ... 借出还入
     static constexpr int kShipmentTypeCount = 5;    // 采购退货出库 ... 借入还出
     static constexpr int kBackgroundModeCount = 4;  // 居中, 平铺, 拉伸, 左端对齐
+    static constexpr int kMaxExpiryWarnDays = 3650;
 
     bool exitTip = false;              // ExitTip
     bool onlyAdminExportData = false;  // OnlyAdminExportData
@@ -27,6 +28,8 @@ struct SystemOptions
     bool autoBack = false;             // AutoBack
     QString backgroundFile;            // BackGroundFile
     int backgroundMode = -1;           // BackGroundMode; -1 = none chosen
+    int outType = 1;                   // OutType: 1 先进先出, 2 按入库批次出库, 3 按库房出库, 0 none
+    int expiryWarnDays = 30;           // ExpiryWarnDays: batches expiring within these days are flagged
 
     // Values out of range read as the start values (ShipmentType outside 0-4 as 1); the backup
     // folder defaults to defaultBackupDir.

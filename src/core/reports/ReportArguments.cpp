@@ -132,7 +132,7 @@ QVariant defaultValue(const ReportFilter &filter, const QDate &today)
         return day.isValid() ? QDate(day.year(), day.month(), 1) : QDate();
     }
     case FilterKind::Text:
-        return QString();
+        return filter.initialText;
     case FilterKind::Lookup:
     case FilterKind::Partner:
         return 0;

@@ -1,4 +1,5 @@
 #include "ReportDefinition.h"
+#include "data/Ini.h"
 
 QDate defaultDate(DateDefault value, const QDate &today)
 {
@@ -38,6 +39,16 @@ QString ReportDefinition::missingInput(const ReportFilterValues &values) const
             return filter.requiredMessage;
     }
     return {};
+}
+
+ReportDefinition ReportDefinition::withSettings(const Ini &ini) const
+{
+    ReportDefinition copy = *this;
+    for (ReportFilter &filter : copy.filters) {
+        if (!filter.settingKey.isEmpty())
+            filter.initialText = ini.ReadIni(QStringLiteral("System"), filter.settingKey, filter.initialText);
+    }
+    return copy;
 }
 
 QList<ExportColumn> ReportDefinition::exportList() const

@@ -13,6 +13,7 @@
 #include <optional>
 
 class Database;
+class Ini;
 struct Session;
 
 // What a report screen asks for, declared once; the shared report screen builds its panel,
@@ -32,6 +33,9 @@ struct ReportFilter
     ReportLookup lookup = ReportLookup::Storage;    // Lookup: where the entries come from
     QList<LookupItem> choices = {};  // Choice: the fixed entries, the first one chosen at first
     PartnerKind partnerKind = PartnerKind::Customer;    // Partner: whom the picker lists
+    QString initialText = {};        // Text: what the box holds at first
+    QString settingKey = {};         // Text: a key of section System that replaces initialText
+
 
     static ReportFilter date(const QString &name, const QString &caption, DateDefault value,
                              const QString &requiredMessage = {})
@@ -178,6 +182,9 @@ struct ReportDefinition
     // and is dropped when the screen opens.
     QString layoutRequiredField;
 
+    // Not empty: a hidden field whose value tones the row's text (see RowTone).
+    QString rowToneField;
+
     std::optional<ReportDetailGrid> detailGrid;
     QList<ReportGroupText> groupTexts;    // none: the group's caption, value and row count
     QList<ReportDrill> drills;
@@ -197,7 +204,12 @@ struct ReportDefinition
     }
     // The export list; without one declared, the row number and the shown grid columns.
     QList<ExportColumn> exportList() const;
+    // Filters tied to a setting start with the workstation's value of it.
+    ReportDefinition withSettings(const Ini &ini) const;
 };
+
+// The values of a definition's rowToneField.
+enum class RowTone { Normal = 0, Warning = 1, Alert = 2 };
 
 // Screens whose row numbers and goods names the print and export take care of.
 inline const QString kReportRowNumber = QStringLiteral("RecID");

@@ -1,5 +1,6 @@
 #include "ReportRegistry.h"
 #include "AgeingReports.h"
+#include "BatchReports.h"
 #include "MoneyReports.h"
 #include "MovementReports.h"
 #include "ProductionReports.h"
@@ -24,6 +25,7 @@ const QList<ReportEntry> &entries()
         {QStringLiteral("N_GoodsSaleTop"), QStringLiteral("商品销售排行榜"), SalesReports::goodsRanking},
         {QStringLiteral("N6"), QStringLiteral("客户排行榜"), SalesReports::customerRanking},
         {QStringLiteral("N_PnsSearch"), QStringLiteral("串号查询"), SerialReports::search},
+        {QStringLiteral("N_BatchStock"), QStringLiteral("批次库存"), BatchReports::stock},
         {QStringLiteral("N_TermStockChangeCol"), QStringLiteral("出入库汇总表"), MovementReports::summary},
         {QStringLiteral("N_StockChangeDetail"), QStringLiteral("出入库明细表"), MovementReports::allMovements},
         {QStringLiteral("N42"), QStringLiteral("入库明细表"), MovementReports::stockInLines},

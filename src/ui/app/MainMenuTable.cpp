@@ -31,6 +31,7 @@ const QList<Entry> &menu()
         {K::Separator},
         {K::Item, "N_StockQuery", "库存汇总"},
         {K::Item, "N_PnsSearch", "串号查询"},
+        {K::Item, "N_BatchStock", "批次库存"},
         {K::Item, "N_StockForeWarn", "库存预警"},
         {K::Item, "N_ProduceFormula", "生产配方管理"},
 
@@ -180,6 +181,7 @@ static const QHash<QString, int> &gates()
         {QStringLiteral("N_Stock"), StockIn},
         {QStringLiteral("N_Shipment"), StockOut},
         {QStringLiteral("N_PnsSearch"), StockOut},
+        {QStringLiteral("N_BatchStock"), StockOut},
         {QStringLiteral("N_StockCheck"), StockCheck},
         {QStringLiteral("M_SotckMove"), Transfer},
         {QStringLiteral("N_StockQuery"), StockQuery},

@@ -5,6 +5,7 @@
 #include "reports/OkCancelButtons.h"
 #include "reports/OptionalDateEdit.h"
 #include "widgets/BrowseForFolder.h"
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -138,6 +140,26 @@ QWidget *OptionsDialog::buildSystemPage()
     decimals->addRow(QStringLiteral("单价"), m_price);
     decimals->addRow(QStringLiteral("金额"), m_money);
 
+    auto *outTypeGroup = new QGroupBox(QStringLiteral("出库方式"));
+    outTypeGroup->setObjectName(QStringLiteral("Grp_OutType"));
+    m_outType = new QButtonGroup(this);
+    auto *outTypes = new QVBoxLayout(outTypeGroup);
+    const std::pair<int, const char *> outTypeNames[] = {
+        {1, "先进先出(&1)"}, {2, "按入库批次出库(&2)"}, {3, "按库房出库(&3)"}};
+    for (const auto &[id, text] : outTypeNames) {
+        auto *radio = new QRadioButton(QString::fromUtf8(text));
+        radio->setObjectName(QStringLiteral("Rdo_OutType%1").arg(id));
+        m_outType->addButton(radio, id);
+        outTypes->addWidget(radio);
+    }
+    m_expiryWarnDays = new QSpinBox;
+    m_expiryWarnDays->setObjectName(QStringLiteral("Spn_ExpiryWarnDays"));
+    m_expiryWarnDays->setRange(0, SystemOptions::kMaxExpiryWarnDays);
+    m_expiryWarnDays->setSuffix(QStringLiteral(" 天"));
+    auto *expiry = new QFormLayout;
+    expiry->addRow(QStringLiteral("批次到期预警"), m_expiryWarnDays);
+    outTypes->addLayout(expiry);
+
     auto *startDate = new QHBoxLayout;
     startDate->addWidget(m_setStartDate);
     startDate->addWidget(m_startDate);
@@ -155,9 +177,13 @@ QWidget *OptionsDialog::buildSystemPage()
     left->addWidget(m_trayOn);
     left->addWidget(m_closeToMin);
     left->addStretch();
+    auto *right = new QVBoxLayout;
+    right->addWidget(m_decimalsGroup);
+    right->addWidget(outTypeGroup);
+    right->addStretch();
     auto *layout = new QHBoxLayout(system);
     layout->addLayout(left, 1);
-    layout->addWidget(m_decimalsGroup, 0, Qt::AlignTop);
+    layout->addLayout(right);
 
     connect(m_setStartDate, &QCheckBox::toggled, m_startDate, &QWidget::setEnabled);
     return system;
@@ -232,6 +258,9 @@ void OptionsDialog::showOptions(const SystemOptions &o)
     m_autoBack->setChecked(o.autoBack);
     m_backgroundFile->setText(o.backgroundFile);
     m_backgroundMode->setCurrentIndex(o.backgroundMode);
+    if (QAbstractButton *outType = m_outType->button(o.outType))
+        outType->setChecked(true);
+    m_expiryWarnDays->setValue(o.expiryWarnDays);
     showPreview(o.backgroundFile);
 }
 
@@ -251,6 +280,8 @@ SystemOptions OptionsDialog::collect() const
     o.autoBack = m_autoBack->isChecked();
     o.backgroundFile = m_backgroundFile->text();
     o.backgroundMode = m_backgroundMode->currentIndex();
+    o.outType = qMax(0, m_outType->checkedId());
+    o.expiryWarnDays = m_expiryWarnDays->value();
     return o;
 }
 

@@ -5,6 +5,7 @@
 
 class AppContext;
 class OptionalDateEdit;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -54,6 +55,8 @@ private:
     QSpinBox *m_amount;
     QSpinBox *m_price;
     QSpinBox *m_money;
+    QButtonGroup *m_outType;    // ids 1 先进先出, 2 按入库批次出库, 3 按库房出库
+    QSpinBox *m_expiryWarnDays;
     QLineEdit *m_dataPath;
     QLineEdit *m_backupPath;
     QCheckBox *m_autoBack;

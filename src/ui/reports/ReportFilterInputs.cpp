@@ -79,7 +79,7 @@ QWidget *CreateFilterInput(const ReportFilter &filter, AppContext &ctx, const Pr
         input = new OptionalDateEdit(filter.dateDefault, parent);
         break;
     case FilterKind::Text:
-        input = new QLineEdit(parent);
+        input = new QLineEdit(filter.initialText, parent);
         break;
     case FilterKind::YearMonth:
         input = new YearMonthInput(filter.name, parent);

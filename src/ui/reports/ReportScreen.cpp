@@ -1,6 +1,7 @@
 #include "ReportScreen.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/GuardedSlot.h"
+#include "widgets/RowToneDelegate.h"
 #include "ReportFilterInputs.h"
 #include "ListPrint.h"
 #include "ReportChartView.h"
@@ -65,6 +66,8 @@ ReportScreen::ReportScreen(AppContext &ctx, ReportDefinition definition, QWidget
     m_grid = buildGrid(m_definition.columns, m_definition.footerSums, m_definition.footerCaptionField,
                        QStringLiteral("MainCfg.Ini"));
     m_model = m_grid->model();
+    if (!m_definition.rowToneField.isEmpty())
+        m_grid->view()->setItemDelegate(new RowToneDelegate(m_definition.rowToneField, m_grid->view()));
     m_grid->setColumnBands(m_definition.columnBands);
     QList<std::pair<QString, QString>> groupTexts;
     for (const ReportGroupText &t : m_definition.groupTexts)

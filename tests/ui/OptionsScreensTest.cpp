@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "inventory/GoodsStockWindow.h"
+#include "maintenance/BatchRepair.h"
 #include "maintenance/ExecSqlDialog.h"
 #include "maintenance/OptionsDialog.h"
 #include "reports/OptionalDateEdit.h"
@@ -186,6 +187,37 @@ TEST_F(OptionsScreensTest, ConsoleAsksBeforeAndAfterACommand)
     QTest::keyClick(sql, Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(sql->toPlainText(), update);
     EXPECT_EQ(child<QComboBox>(console, "Cmb_History")->count(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OptionsScreensTest, ConsoleRepairsTheBatchesOfOnePairAfterAsking)
+{
+    ExecSqlDialog console(ctx);
+    console.setPrompter(recordingPrompter());
+    auto *goods = child<QLineEdit>(console, "Edt_GoodsID");
+    auto *storage = child<QLineEdit>(console, "Edt_StorageID");
+    auto *status = child<QLabel>(console, "Lbl_Status");
+    goods->setText(QStringLiteral("1"));
+    child<QPushButton>(console, "Btn_Calc")->click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("仓库ID应为大于 0 的整数"))) << shown.first().toStdString();
+
+    shown.clear();
+    storage->setText(QStringLiteral("1"));
+    answers = {false};
+    child<QPushButton>(console, "Btn_Calc")->click();
+    EXPECT_EQ(shown, QStringList{BatchRepair::pairQuestion(1, 1)});
+    EXPECT_TRUE(status->text().isEmpty());
+    answers = {true};
+    child<QPushButton>(console, "Btn_Calc")->click();
+    EXPECT_EQ(status->text(), QStringLiteral("商品 1 在仓库 1 的批次已重新计算"));
+
+    answers = {true};
+    child<QPushButton>(console, "BitBtn5")->click();
+    EXPECT_EQ(status->text(), QStringLiteral("全部库存批次已修复"));
 }
 
 } // namespace

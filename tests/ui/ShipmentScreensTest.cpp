@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 #include "documents/GoodsLookup.h"
+#include "engine/BatchLayers.h"
 #include "stockin/StockInBillService.h"
 #include "stockin/StockTypeNamesDialog.h"
 #include "stockout/FormulaPicker.h"
@@ -411,6 +412,67 @@ TEST_F(ShipmentScreensTest, ASecondUnitWithoutRateCannotBeChosen)
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(units, 1);
+}
+
+}
+
+namespace {
+
+// 螺丝 in 总仓 came in two batches: L-OLD (10, expired yesterday) and L-NEW (4, good for 90 days).
+TEST_F(ShipmentScreensTest, IssuingByBatchOffersTheOpenBatchesAndAsksBeforeAnExpiredOne)
+{
+    const QDate today = QDate::currentDate();
+    db().exec("UPDATE StockDetail SET BatchNo = 'L-OLD', PeriodOfValidity = ? WHERE GoodsID = 1 AND StorageID = 1",
+              {Database::dateParam(today.addDays(-1))});
+    StockInBillService stockIn(db(), ctx.session);
+    StockInBill receipt = stockIn.newBill(1, today);
+    receipt.providerId = 2;
+    receipt.providerName = QStringLiteral("供货商");
+    receipt.storageId = 1;
+    BillLine fresh;
+    fresh.goodsId = 1;
+    fresh.storageId = 1;
+    fresh.amount = 4;
+    fresh.unitPrice = 2;
+    fresh.batchNo = QStringLiteral("L-NEW");
+    fresh.periodOfValidity = today.addDays(90);
+    receipt.lines = {fresh};
+    stockIn.save(receipt, stockIn.rules(ini(), ctx.decimals), today);
+    BatchLayers(db(), ctx.session).RebuildGoodsBatches(1);
+
+    const std::optional<GoodsRow> goods = GoodsLookup(db()).byId(1);
+    ASSERT_TRUE(goods);
+    BillLine line = ShipmentGoods(db()).lineFor(*goods, 1);
+    // First in, first out keeps the box away.
+    bool boxShown = true;
+    confirmIssue(ctx, line, &*goods, false, recordingPrompter(), nullptr, [&](QDialog &dialog) {
+        boxShown = static_cast<GoodsLineDialog &>(dialog).batchBox() != nullptr;
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(boxShown);
+
+    ctx.session.IssueByBatchNo = true;
+    QStringList entries;
+    int firstTry = -1;
+    answers = {false, true};
+    ASSERT_TRUE(confirmIssue(ctx, line, &*goods, false, recordingPrompter(), nullptr, [&](QDialog &dialog) {
+        auto &d = static_cast<GoodsLineDialog &>(dialog);
+        for (int i = 0; i < d.batchBox()->count(); ++i)
+            entries << d.batchBox()->itemText(i);
+        d.batchBox()->setCurrentIndex(1);
+        d.amountEdit()->setText(QStringLiteral("2"));
+        d.accept();
+        firstTry = d.result();
+        d.accept();
+        return d.result();
+    }));
+    EXPECT_EQ(entries, QStringList({QStringLiteral("先进先出"),
+                                    QStringLiteral("L-OLD  剩余 10  有效期至 %1  已过期").arg(formatDate(today.addDays(-1))),
+                                    QStringLiteral("L-NEW  剩余 4  有效期至 %1").arg(formatDate(today.addDays(90)))}));
+    EXPECT_EQ(firstTry, int(QDialog::Rejected));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("批次 L-OLD 已过期"))) << shown.at(0).toStdString();
+    EXPECT_EQ(line.batchNo, QStringLiteral("L-OLD"));
 }
 
 }

@@ -1,7 +1,9 @@
 #include "ExecSqlDialog.h"
 #include "app/AppContext.h"
 #include "engine/BusyCursor.h"
+#include "maintenance/BatchRepair.h"
 #include "maintenance/SqlConsole.h"
+#include "widgets/ProgressDialog.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
 #include <QComboBox>
@@ -9,11 +11,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <limits>
 
 ExecSqlDialog::ExecSqlDialog(AppContext &ctx, QWidget *parent)
     : QDialog(parent), m_ctx(ctx), m_history(new QComboBox), m_sql(new QPlainTextEdit), m_grid(new DataGrid), m_status(new QLabel)
@@ -40,6 +45,33 @@ ExecSqlDialog::ExecSqlDialog(AppContext &ctx, QWidget *parent)
     close->setObjectName(QStringLiteral("Btn_Close"));
     close->setAutoDefault(false);
 
+    m_goodsId = new QLineEdit;
+    m_goodsId->setObjectName(QStringLiteral("Edt_GoodsID"));
+    m_storageId = new QLineEdit;
+    m_storageId->setObjectName(QStringLiteral("Edt_StorageID"));
+    for (QLineEdit *id : {m_goodsId, m_storageId}) {
+        id->setValidator(new QIntValidator(1, std::numeric_limits<int>::max(), id));
+        id->setMaximumWidth(90);
+    }
+    auto *calc = new QPushButton(QStringLiteral("计算(&J)"));
+    calc->setObjectName(QStringLiteral("Btn_Calc"));
+    calc->setAutoDefault(false);
+    auto *repairAllButton = new QPushButton(QStringLiteral("修复全部批次(&R)"));
+    repairAllButton->setObjectName(QStringLiteral("BitBtn5"));
+    repairAllButton->setAutoDefault(false);
+    auto *repairs = new QHBoxLayout;
+    auto *goodsLabel = new QLabel(QStringLiteral("商品ID(&G)"));
+    goodsLabel->setBuddy(m_goodsId);
+    auto *storageLabel = new QLabel(QStringLiteral("仓库ID(&K)"));
+    storageLabel->setBuddy(m_storageId);
+    repairs->addWidget(goodsLabel);
+    repairs->addWidget(m_goodsId);
+    repairs->addWidget(storageLabel);
+    repairs->addWidget(m_storageId);
+    repairs->addWidget(calc);
+    repairs->addStretch();
+    repairs->addWidget(repairAllButton);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_status, 1);
     buttons->addWidget(run);
@@ -52,12 +84,15 @@ ExecSqlDialog::ExecSqlDialog(AppContext &ctx, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_history);
     layout->addWidget(splitter, 1);
+    layout->addLayout(repairs);
     layout->addLayout(buttons);
     resize(760, 560);
 
     connect(run, &QPushButton::clicked, this, &ExecSqlDialog::runQuery);
     connect(command, &QPushButton::clicked, this, &ExecSqlDialog::runCommand);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(calc, &QPushButton::clicked, this, &ExecSqlDialog::repairPair);
+    connect(repairAllButton, &QPushButton::clicked, this, &ExecSqlDialog::repairAll);
     connect(m_history, &QComboBox::activated, this, [this](int index) {
         m_historyPos = index;
         m_sql->setPlainText(m_statements.value(index));
@@ -154,4 +189,36 @@ void ExecSqlDialog::runCommand()
     }
     m_status->setText(QStringLiteral("影响 %1 行，%2").arg(outcome.affected)
                           .arg(outcome.committed ? QStringLiteral("已提交") : QStringLiteral("已回滚")));
+}
+
+void ExecSqlDialog::repairPair()
+{
+    const int goods = m_goodsId->text().toInt();
+    const int storage = m_storageId->text().toInt();
+    if (goods > 0 && storage > 0 && !m_prompter.question(this, BatchRepair::pairQuestion(goods, storage)))
+        return;
+    try {
+        BusyCursor busy;
+        BatchRepair(m_ctx.database(), m_ctx.session, &m_ctx.notifier).repairPair(m_goodsId->text(), m_storageId->text());
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+        return;
+    }
+    m_status->setText(QStringLiteral("商品 %1 在仓库 %2 的批次已重新计算").arg(goods).arg(storage));
+}
+
+void ExecSqlDialog::repairAll()
+{
+    if (!m_prompter.question(this, BatchRepair::allQuestion()))
+        return;
+    bool done = false;
+    try {
+        ProgressDialog progress(this, QStringLiteral("修复全部批次"), QStringLiteral("正在修复库存批次，请稍候。。。"), 0, true);
+        progress.show();
+        done = BatchRepair(m_ctx.database(), m_ctx.session, &m_ctx.notifier).repairAll(progress.callback());
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+        return;
+    }
+    m_status->setText(done ? QStringLiteral("全部库存批次已修复") : QStringLiteral("已取消，没有修改任何数据"));
 }

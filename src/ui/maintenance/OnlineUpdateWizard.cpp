@@ -38,7 +38,7 @@ OnlineUpdateWizard::OnlineUpdateWizard(AppContext &ctx, QWidget *parent, UpdateP
     setObjectName(QStringLiteral("TFm_OnlineUpdate"));
     setWindowTitle(QStringLiteral("在线升级"));
 
-    QWidget *step1 = stepPage("Step1", QStringLiteral("欢迎使用在线升级功能："), m_pages);
+    QWidget *step1 = stepPage("Step1", QStringLiteral("欢迎使用澄岚软件在线升级功能："), m_pages);
     m_info = new QPlainTextEdit(step1);
     m_info->setObjectName(QStringLiteral("Memo_Info"));
     m_info->setReadOnly(true);

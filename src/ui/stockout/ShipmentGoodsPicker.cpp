@@ -20,6 +20,8 @@ bool confirmIssue(AppContext &ctx, BillLine &line, const GoodsRow *justAdded, bo
                            [&db, goodsId] { return ShipmentGoods(db).averagePurchasePrice(goodsId); });
     dialog.setStockLimit(stockLimit);
     dialog.setPrompter(prompter);
+    if (ctx.session.IssueByBatchNo)
+        dialog.setBatchChoices(IssueBatches::choices(db, ctx.session, line.goodsId, line.storageId, QDate::currentDate()));
     if (run(dialog) != QDialog::Accepted)
         return false;
     line = dialog.line();

@@ -2,7 +2,9 @@
 #include "BillLineModel.h"
 #include "NumberEdit.h"
 #include "data/TextHelpers.h"
+#include <algorithm>
 #include <QComboBox>
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -121,6 +123,28 @@ void GoodsLineDialog::setPriceChoices(std::function<double()> salePrice, std::fu
     m_priceMenu->setEnabled(true);
 }
 
+void GoodsLineDialog::setBatchChoices(const QList<IssueBatchChoice> &choices)
+{
+    if (m_mode != Mode::Issue || m_batch)
+        return;
+    m_batchChoices = choices;
+    // A batch the line names that has nothing left any more stays choosable.
+    const bool listed = std::any_of(choices.begin(), choices.end(), [this](const IssueBatchChoice &c) { return c.batchNo == m_line.batchNo; });
+    if (!m_line.batchNo.isEmpty() && !listed)
+        m_batchChoices.append({m_line.batchNo, m_line.batchNo + QStringLiteral("  无剩余"), QDate(), false});
+    m_batch = new QComboBox(this);
+    m_batch->setObjectName(QStringLiteral("Cmb_BatchNo"));
+    for (const IssueBatchChoice &c : std::as_const(m_batchChoices)) {
+        m_batch->addItem(c.text, c.batchNo);
+        if (c.expired)
+            m_batch->setItemData(m_batch->count() - 1, QColor(Qt::red), Qt::ForegroundRole);
+    }
+    m_batch->setCurrentIndex(qMax(0, m_batch->findData(m_line.batchNo)));
+    auto *form = static_cast<QFormLayout *>(layout());
+    form->insertRow(form->rowCount() - 1, QStringLiteral("批号:"), m_batch);
+    QWidget::setTabOrder(m_remark, m_batch);
+}
+
 void GoodsLineDialog::unitChanged(int index)
 {
     if (m_rate <= 0 || index == m_unitIndex)
@@ -167,6 +191,14 @@ void GoodsLineDialog::accept()
         // The stock is in base units.
         if (m_stockLimit && m_stock < amount && !m_prompter.question(this, QStringLiteral("出库数量大于了库存数量，是否继续?")))
             return;
+        if (m_batch) {
+            const IssueBatchChoice &batch = m_batchChoices.at(m_batch->currentIndex());
+            if (batch.expired && !m_prompter.question(this, IssueBatches::expiredQuestion(batch))) {
+                m_batch->setFocus();
+                return;
+            }
+            m_line.batchNo = batch.batchNo;
+        }
         m_line.extra.insert(QStringLiteral("SubUnitName"), m_unit->currentText());
         m_line.extra.insert(QStringLiteral("SubAmount"), *typedAmount);
         m_line.extra.insert(QStringLiteral("SubUnitPrice"), *typedPrice);

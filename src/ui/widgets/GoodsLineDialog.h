@@ -3,6 +3,7 @@
 #include "NumberEdit.h"
 #include "Prompter.h"
 #include "documents/BillLine.h"
+#include "stockout/IssueBatches.h"
 #include <QDialog>
 #include <functional>
 
@@ -41,6 +42,10 @@ public:
     // Issue: who shows "请输入数量！" and asks the stock question.
     void setPrompter(Prompter prompter) { m_prompter = std::move(prompter); }
     QToolButton *priceMenuButton() const { return m_priceMenu; }
+    // Issue: the batch box (issuing by receipt batch); the line's batch number is chosen from
+    // these, and 确定 asks before issuing from an expired batch.
+    void setBatchChoices(const QList<IssueBatchChoice> &choices);
+    QComboBox *batchBox() const { return m_batch; }
 
     void accept() override;
 
@@ -59,4 +64,6 @@ private:
     NumberEdit *m_price;
     NumberEdit *m_amount;
     QLineEdit *m_remark;
+    QComboBox *m_batch = nullptr;
+    QList<IssueBatchChoice> m_batchChoices;
 };

@@ -218,10 +218,19 @@ void upgradeToVersion5(Database &db)
                               "(GoodsID,StorageID,OperTypeID,Amount,Price,OperDate)"));
 }
 
+// Version 6: batches are kept with every document and found by their receipt. The batches of
+// the documents stored so far are built by the start-up task that follows the upgrade.
+void upgradeToVersion6(Database &db)
+{
+    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Receipt ON GoodsStockDetail (StockDetailID)"));
+    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Move ON GoodsStockDetail (MoveDetailID)"));
+    db.exec(QStringLiteral("DELETE FROM DBUpdateLog WHERE LogCode = ?"), {QStringLiteral("2026121302")});
+}
+
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}, {4, upgradeToVersion4},
-                                             {5, upgradeToVersion5}};
+                                             {5, upgradeToVersion5}, {6, upgradeToVersion6}};
     return steps;
 }
 }

@@ -160,6 +160,9 @@ const QList<IndexLayout> &Schema::indexes()
         {"IX_GoodsInfo_BarCode", "GoodsInfo", "BarCode", false},
         {"IX_GoodsInfo_Type", "GoodsInfo", "GoodsTypeID", false},
         {"IX_GoodsStockDetail_Pair", "GoodsStockDetail", "GoodsID,StorageID", false},
+        // A batch is found by its receipt when documents are saved.
+        {"IX_GoodsStockDetail_Receipt", "GoodsStockDetail", "StockDetailID", false},
+        {"IX_GoodsStockDetail_Move", "GoodsStockDetail", "MoveDetailID", false},
         {"IX_StockGoodsSection_GUID", "StockGoodsSection", "GUID", false},
         {"IX_GoodsSectionChange_Goods", "GoodsSectionChangeDetail", "GoodsID,GoodsSectionID", false},
         {"IX_UserRole_User", "UserRole", "UserID", false},

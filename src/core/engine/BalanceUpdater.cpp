@@ -1,4 +1,6 @@
 #include "BalanceUpdater.h"
+#include "BatchLayers.h"
+#include "access/Session.h"
 #include "data/Database.h"
 #include <QRandomGenerator>
 #include <QThread>
@@ -161,20 +163,21 @@ void BalanceUpdater::lockAll()
         m_db.execRaw(QStringLiteral("LOCK TABLE GoodsStock IN EXCLUSIVE MODE"));   // LOCK cannot be prepared
 }
 
-void rebuildGoodsLedger(Database &db, BalanceUpdater &balances, int goodsId, int userId)
+void rebuildGoodsLedger(Database &db, BalanceUpdater &balances, int goodsId, const Session &session)
 {
     balances.lock({}, {goodsId});
     db.exec(QStringLiteral("DELETE FROM StockHistory WHERE GoodsID = ?"), {goodsId});
     for (StockDocKind kind : {StockDocKind::Init, StockDocKind::StockIn, StockDocKind::StockOut, StockDocKind::Check,
                               StockDocKind::Transfer})
-        insertRows(db, kind, Filter::goods(goodsId), userId);
+        insertRows(db, kind, Filter::goods(goodsId), session.UserID);
     balances.recompute({goodsId});
+    refreshBatches(db, BalanceSql::Scope::ofGoods({goodsId}), session.IssueByBatchNo);
 }
 
-GoodsSet repairDriftingGoods(Database &db, BalanceUpdater &balances, const GoodsSet &goods, int userId)
+GoodsSet repairDriftingGoods(Database &db, BalanceUpdater &balances, const GoodsSet &goods, const Session &session)
 {
     const GoodsSet drift = balances.drifting(goods);
     for (int g : drift)
-        rebuildGoodsLedger(db, balances, g, userId);
+        rebuildGoodsLedger(db, balances, g, session);
     return drift;
 }

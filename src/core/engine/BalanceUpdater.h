@@ -3,6 +3,7 @@
 #include <optional>
 
 class Database;
+struct Session;
 
 // Recomputes balance rows (GoodsStock) from the ledger for a set of goods, and locks them first so
 // that concurrent postings of the same goods serialise. Internal to the engine.
@@ -47,8 +48,9 @@ private:
 // On SQLite the write lock is taken first, so a concurrent writer waits instead of failing.
 void beginEngineWrite(Database &db);
 
-// Replaces the goods's ledger rows from its documents and recomputes all its balance rows.
-// userId is the ledger UserID of opening-stock rows.
-void rebuildGoodsLedger(Database &db, BalanceUpdater &balances, int goodsId, int userId);
+// Replaces the goods's ledger rows from its documents and recomputes all its balance rows and
+// batches. The session's user is the ledger UserID of opening-stock rows.
+void rebuildGoodsLedger(Database &db, BalanceUpdater &balances, int goodsId, const Session &session);
 // Rebuilds every goods of the set whose documents and balances drifted apart; returns them.
-LedgerSql::GoodsSet repairDriftingGoods(Database &db, BalanceUpdater &balances, const LedgerSql::GoodsSet &goods, int userId);
+LedgerSql::GoodsSet repairDriftingGoods(Database &db, BalanceUpdater &balances, const LedgerSql::GoodsSet &goods,
+                                        const Session &session);

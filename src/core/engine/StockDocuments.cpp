@@ -1,4 +1,5 @@
 #include "StockDocuments.h"
+#include "BatchLayers.h"
 #include "DocumentRules.h"
 #include "EngineWork.h"
 #include "StockLedger.h"
@@ -129,7 +130,7 @@ void StockDocuments::checkTotalsLocked(StockDocKind kind, int id)
         // Checks, transfers and opening stock get the same total check the bills get.
         const LedgerSql::GoodsSet goods = LedgerSql::goodsOf(LedgerSql::ledgerPairs(m_db, kind, id));
         BalanceUpdater balances(m_db);
-        repairDriftingGoods(m_db, balances, goods, m_session.UserID);
+        repairDriftingGoods(m_db, balances, goods, m_session);
         break;
     }
     }
@@ -141,6 +142,7 @@ void StockDocuments::Delete(StockDocKind kind, int id)
     const QString number = numberOf(kind, id);
     runEngineWrite(m_db, m_notifier, [&] {
         lockExisting(kind, id, number);
+        const LedgerSql::PairSet pairs = LedgerSql::documentPairs(m_db, kind, id, false);
         StockLedger ledger(m_db, m_session);
         switch (kind) {
         case StockDocKind::StockIn:
@@ -164,5 +166,7 @@ void StockDocuments::Delete(StockDocKind kind, int id)
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lines), QLatin1String(t.lineKey)), {id});
         if (m_db.execAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.header), QLatin1String(t.key)), {id}) != 1)
             throw DocumentMissingError(kind, id, number);
+        // The batches follow once the document is gone.
+        refreshBatches(m_db, BalanceSql::Scope::ofPairs(pairs), m_session.IssueByBatchNo);
     });
 }

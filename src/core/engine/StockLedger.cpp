@@ -1,4 +1,5 @@
 #include "StockLedger.h"
+#include "BatchLayers.h"
 #include "DocumentRules.h"
 #include "EngineWork.h"
 #include "access/Session.h"
@@ -58,8 +59,9 @@ struct PostingOptions
     bool checkTotals = false;  // rebuild goods whose documents and balances drifted
 };
 
-int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOptions options)
+int postDocument(Database &db, StockDocKind kind, int id, const Session &session, PostingOptions options)
 {
+    const int userId = session.UserID;
     // Serialises postings of the same document across connections.
     DocumentRules::lockDocument(db, kind, id);
     const PairSet pairs = documentPairs(db, kind, id, !options.unpost && options.writeLedger);
@@ -78,7 +80,10 @@ int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOpt
     }
     balances.recompute(pairs);
     if (options.checkTotals)
-        repairDriftingGoods(db, balances, goodsOf(pairs), userId);
+        repairDriftingGoods(db, balances, goodsOf(pairs), session);
+    // An unposting's document still exists: its caller deletes it, then updates the batches.
+    if (!options.unpost)
+        refreshBatches(db, BalanceSql::Scope::ofPairs(pairs), session.IssueByBatchNo);
     return written;
 }
 
@@ -87,21 +92,21 @@ int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOpt
 bool StockLedger::PostStockIn(int stockBillId)
 {
     return runEngineWrite(m_db, m_notifier, [&] {
-        return postDocument(m_db, StockDocKind::StockIn, stockBillId, m_session.UserID, {}) > 0;
+        return postDocument(m_db, StockDocKind::StockIn, stockBillId, m_session, {}) > 0;
     });
 }
 
 bool StockLedger::PostStockOut(int shipmentBillId)
 {
     return runEngineWrite(m_db, m_notifier, [&] {
-        return postDocument(m_db, StockDocKind::StockOut, shipmentBillId, m_session.UserID, {}) > 0;
+        return postDocument(m_db, StockDocKind::StockOut, shipmentBillId, m_session, {}) > 0;
     });
 }
 
 bool StockLedger::UpdateStockInBalances(int stockBillId, bool unpost)
 {
     runEngineWrite(m_db, m_notifier, [&] {
-        postDocument(m_db, StockDocKind::StockIn, stockBillId, m_session.UserID,
+        postDocument(m_db, StockDocKind::StockIn, stockBillId, m_session,
                      {.unpost = unpost, .writeLedger = false, .deleteLines = unpost, .checkTotals = true});
     });
     return true;
@@ -110,7 +115,7 @@ bool StockLedger::UpdateStockInBalances(int stockBillId, bool unpost)
 bool StockLedger::UpdateStockOutBalances(int shipmentBillId, bool unpost)
 {
     runEngineWrite(m_db, m_notifier, [&] {
-        postDocument(m_db, StockDocKind::StockOut, shipmentBillId, m_session.UserID,
+        postDocument(m_db, StockDocKind::StockOut, shipmentBillId, m_session,
                      {.unpost = unpost, .writeLedger = false, .deleteLines = unpost, .checkTotals = true});
     });
     return true;
@@ -129,7 +134,7 @@ void StockLedger::DeleteStockOutLine(int detailId)
 bool StockLedger::PostStockCheck(int checkId, bool unpost)
 {
     runEngineWrite(m_db, m_notifier, [&] {
-        postDocument(m_db, StockDocKind::Check, checkId, m_session.UserID, {.unpost = unpost});
+        postDocument(m_db, StockDocKind::Check, checkId, m_session, {.unpost = unpost});
     });
     return true;
 }
@@ -137,14 +142,14 @@ bool StockLedger::PostStockCheck(int checkId, bool unpost)
 bool StockLedger::PostTransfer(int moveId, bool unpost)
 {
     runEngineWrite(m_db, m_notifier, [&] {
-        postDocument(m_db, StockDocKind::Transfer, moveId, m_session.UserID, {.unpost = unpost});
+        postDocument(m_db, StockDocKind::Transfer, moveId, m_session, {.unpost = unpost});
     });
     return true;
 }
 
 void StockLedger::PostStockInit(int initId)
 {
-    runEngineWrite(m_db, m_notifier, [&] { postDocument(m_db, StockDocKind::Init, initId, m_session.UserID, {}); });
+    runEngineWrite(m_db, m_notifier, [&] { postDocument(m_db, StockDocKind::Init, initId, m_session, {}); });
 }
 
 void StockLedger::PostStockInits(const std::set<int> &initIds)
@@ -170,13 +175,14 @@ void StockLedger::PostStockInits(const std::set<int> &initIds)
                   params);
         insertRows(m_db, StockDocKind::Init, Filter::documents(initIds), m_session.UserID);
         balances.recompute(pairs);
+        refreshBatches(m_db, BalanceSql::Scope::ofPairs(pairs), m_session.IssueByBatchNo);
     });
 }
 
 void StockLedger::UnpostStockInit(int initId)
 {
     runEngineWrite(m_db, m_notifier, [&] {
-        postDocument(m_db, StockDocKind::Init, initId, m_session.UserID, {.unpost = true});
+        postDocument(m_db, StockDocKind::Init, initId, m_session, {.unpost = true});
     });
 }
 
@@ -201,6 +207,7 @@ void StockLedger::RecalcStockFromHistory(int goodsId, int storageId)
         const PairSet pair{{goodsId, storageId}};
         balances.lock(pair);
         balances.recompute(pair);
+        refreshBatches(m_db, BalanceSql::Scope::ofPairs(pair), m_session.IssueByBatchNo);
     });
 }
 
@@ -214,7 +221,7 @@ bool StockLedger::CheckGoodsTotal(int goodsId)
     return runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         balances.lock({}, {goodsId});
-        return !repairDriftingGoods(m_db, balances, {goodsId}, m_session.UserID).empty();
+        return !repairDriftingGoods(m_db, balances, {goodsId}, m_session).empty();
     });
 }
 
@@ -226,7 +233,8 @@ void StockLedger::RecalcGoodsStock(int goodsId)
         BalanceUpdater balances(m_db);
         balances.lock({}, {goodsId});
         balances.recompute({goodsId});
-        repairDriftingGoods(m_db, balances, {goodsId}, m_session.UserID);
+        repairDriftingGoods(m_db, balances, {goodsId}, m_session);
+        refreshBatches(m_db, BalanceSql::Scope::ofGoods({goodsId}), m_session.IssueByBatchNo);
     });
 }
 

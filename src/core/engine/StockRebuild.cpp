@@ -1,4 +1,5 @@
 #include "StockRebuild.h"
+#include "BatchLayers.h"
 #include "EngineWork.h"
 #include "access/AccessGuard.h"
 #include "access/Session.h"
@@ -63,7 +64,7 @@ void StockRebuild::RebuildGoodsHistory(int goodsId)
 {
     runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
-        rebuildGoodsLedger(m_db, balances, goodsId, m_session.UserID);
+        rebuildGoodsLedger(m_db, balances, goodsId, m_session);
     });
 }
 
@@ -75,6 +76,7 @@ int StockRebuild::RebuildLedgerAndBalances()
         m_db.exec(QStringLiteral("DELETE FROM StockHistory"));
         const int rows = insertAllDocuments(m_db, m_session.UserID);
         balances.recomputeAll();
+        refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
         return rows;
     });
 }
@@ -84,7 +86,9 @@ int StockRebuild::RecalcAllBalances()
     return runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         balances.lockAll();
-        return balances.recomputeAll();
+        const int rows = balances.recomputeAll();
+        refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
+        return rows;
     });
 }
 
@@ -117,8 +121,20 @@ void StockRebuild::UpgradeCheckStock()
         BalanceUpdater balances(m_db);
         balances.lockAll();
         balances.recomputeAll();
-        repairDriftingGoods(m_db, balances, balances.allGoods(), m_session.UserID);
+        repairDriftingGoods(m_db, balances, balances.allGoods(), m_session);
         log.MarkUpgradeDone(code, QStringLiteral("检查库存数量"));
+    });
+}
+
+void StockRebuild::UpgradeBatches()
+{
+    runEngineWrite(m_db, m_notifier, [&] {
+        UpgradeLog log(m_db);
+        const QString code = QLatin1String(BatchesTaskCode);
+        if (log.IsUpgradeDone(code))
+            return;
+        BatchLayers(m_db, m_session).RebuildAllBatches();
+        log.MarkUpgradeDone(code, QStringLiteral("生成库存批次"));
     });
 }
 
@@ -143,6 +159,7 @@ DataCheckReport StockRebuild::RunDataCheck()
                                 + QStringLiteral(",数据有问题，已修复.");
         }
         balances.recompute(goods);
+        refreshBatches(m_db, BalanceSql::Scope::ofGoods(goods), m_session.IssueByBatchNo);
         return report;
     });
 }
@@ -173,6 +190,7 @@ DataInitReport StockRebuild::RunDataInit(DataInitOptions options)
         DataInitReport report;
         report.ledgerRows = insertAllDocuments(m_db, m_session.UserID);
         report.balanceRows = balances.recomputeAll();
+        refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
         return report;
     });
 }

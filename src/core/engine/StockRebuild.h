@@ -60,6 +60,9 @@ public:
     void UpgradePinyinCodes(const PinyinFunction &pinyinInitials);
     // Upgrade task "2019012501" "检查库存数量": recompute and verify every balance. Once per database.
     void UpgradeCheckStock();
+    // Upgrade task "2026121302" "生成库存批次": the receipt batches of every stored document.
+    // Once per database (schema version 6 asks for it again).
+    void UpgradeBatches();
 
     // Removes stock-in/stock-out ledger rows (every type of the bill kinds' ranges, 10-19 and
     // 20-29) whose document line no longer exists and recomputes their goods.
@@ -69,6 +72,7 @@ public:
 
     static constexpr const char *PinyinTaskCode = "2011053101";
     static constexpr const char *CheckStockTaskCode = "2019012501";
+    static constexpr const char *BatchesTaskCode = "2026121302";
 
 private:
     Database &m_db;

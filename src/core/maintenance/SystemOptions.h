@@ -40,6 +40,8 @@ struct SystemOptions
     static QString missingStartDateMessage();   // "请选择录入单据开始时间！"
     // 删除背景: writes an empty BackGroundFile and BackGroundMode "-1" at once.
     static void clearBackground(const Ini &ini);
+    // OutType "2" (按入库批次出库): stock-out lines issue from the batch their number names.
+    static bool issuesByBatchNo(const Ini &ini);
 };
 
 bool sameDecimals(const DecimalSettings &a, const DecimalSettings &b);

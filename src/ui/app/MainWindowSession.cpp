@@ -1,4 +1,5 @@
 #include "LoginDialog.h"
+#include "maintenance/SystemOptions.h"
 #include "MainMenuTable.h"
 #include "MainWindow.h"
 #include "SideBar.h"
@@ -58,6 +59,7 @@ bool MainWindow::runLoginFlow()
         DisableForLogout();
         return m_ctx.session.MainShown;
     }
+    m_ctx.session.IssueByBatchNo = SystemOptions::issuesByBatchNo(m_ctx.ini());
     const QDateTime now = QDateTime::currentDateTime();
     m_panes[0]->setText(QStringLiteral("登录时间:") + now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     m_panes[1]->setText(QStringLiteral("登录用户:") + m_ctx.session.UserName);

@@ -63,7 +63,8 @@ TEST_F(BatchRepairTest, OnePairTakesWholeIdsFromTheAdministratorOnly)
     EXPECT_THROW(BatchRepair(db(), clerk).repairPair(QStringLiteral("1"), QStringLiteral("3")), RuleError);
     EXPECT_THROW(BatchRepair(db(), clerk).repairAll(), RuleError);
 
-    db().exec("UPDATE StockDetail SET StorageID = 3");
+    ASSERT_TRUE(BatchRepair(db(), admin).repairAll());
+    db().exec("DELETE FROM GoodsStockDetail");
     BatchRepair(db(), admin).repairPair(QStringLiteral(" 1 "), QStringLiteral("3"));
     EXPECT_EQ(list("SELECT StorageID, RetainAmount FROM GoodsStockDetail"), QStringLiteral("3:5"));
 }

@@ -8,7 +8,8 @@
 
 namespace {
 
-// Open and used-up batches of two goods in two storages, looked at on 2026-06-10.
+// Open and used-up batches of two goods in two storages, looked at on 2026-06-10 (the names
+// start with a letter so that every collation lists them in the same order).
 class BatchStockReportTest : public DbTest
 {
 protected:
@@ -17,8 +18,8 @@ protected:
         DbTest::SetUp();
         if (!m_test)
             return;
-        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, '阿司匹林', 'A01', 1)");
-        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (2, '绷带', 'B01', 1)");
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (1, 'A阿司匹林', 'A01', 1)");
+        db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (2, 'B绷带', 'B01', 1)");
         db().exec("INSERT INTO StorageInfo (StorageID, StorageName) VALUES (1, '总仓')");
         db().exec("INSERT INTO StorageInfo (StorageID, StorageName) VALUES (2, '分仓')");
         batch(1, 1, "A-1", 5, "2026-01-05", "2026-06-01");

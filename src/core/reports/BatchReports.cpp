@@ -65,7 +65,7 @@ BoundSql stockStatement(const ReportFilterValues &v, Database &db, const Session
         sql.append(QStringLiteral(" AND ") + expired, {day});
     else if (expiry == QLatin1String("soon"))
         sql.append(QStringLiteral(" AND ") + soon, {day, warnEnd});
-    sql.append(QStringLiteral(" ORDER BY G.GoodsName, A.GoodsID, S.StorageName, A.StorageID, A.AddDate, A.DetailID"));
+    sql.append(QStringLiteral(" ORDER BY G.GoodsName, A.GoodsID, A.StorageID, A.AddDate, A.DetailID"));
     return sql;
 }
 

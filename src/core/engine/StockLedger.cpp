@@ -81,8 +81,8 @@ int postDocument(Database &db, StockDocKind kind, int id, const Session &session
     balances.recompute(pairs);
     if (options.checkTotals)
         repairDriftingGoods(db, balances, goodsOf(pairs), session);
-    // An unposting's document still exists: its caller deletes it, then updates the batches.
-    if (!options.unpost)
+    // An unposting that keeps the lines is followed by its caller's delete, which updates the batches.
+    if (!options.unpost || options.deleteLines)
         refreshBatches(db, BalanceSql::Scope::ofPairs(pairs), session.IssueByBatchNo);
     return written;
 }

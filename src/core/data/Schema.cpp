@@ -219,7 +219,7 @@ void upgradeToVersion5(Database &db)
 }
 
 // Version 6: batches are kept with every document and found by their receipt. The batches of
-// the documents stored so far are built by the start-up task that follows the upgrade.
+// the documents stored so far come with the batch rebuild task, which is asked for again here.
 void upgradeToVersion6(Database &db)
 {
     db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Receipt ON GoodsStockDetail (StockDetailID)"));

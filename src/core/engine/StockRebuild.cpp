@@ -76,7 +76,6 @@ int StockRebuild::RebuildLedgerAndBalances()
         m_db.exec(QStringLiteral("DELETE FROM StockHistory"));
         const int rows = insertAllDocuments(m_db, m_session.UserID);
         balances.recomputeAll();
-        refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
         return rows;
     });
 }
@@ -86,9 +85,7 @@ int StockRebuild::RecalcAllBalances()
     return runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         balances.lockAll();
-        const int rows = balances.recomputeAll();
-        refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
-        return rows;
+        return balances.recomputeAll();
     });
 }
 

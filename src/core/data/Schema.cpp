@@ -58,21 +58,25 @@ TableDef Schema::tableDef(const QString &name)
     throw DbError(QStringLiteral("未知的数据表：") + name);
 }
 
+static QString createTableStatement(const TableDef &def, const SqlDialect &dialect)
+{
+    QStringList cols;
+    for (const ColumnDef &c : def.columns) {
+        QString line = c.name + QLatin1Char(' ') + dialect.columnType(c.type, c.width);
+        if (def.primaryKey.contains(c.name))
+            line += QStringLiteral(" NOT NULL");
+        cols << line;
+    }
+    if (!def.primaryKey.isEmpty())
+        cols << QStringLiteral("PRIMARY KEY (") + def.primaryKey.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("CREATE TABLE ") + def.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 QStringList Schema::createStatements(const SqlDialect &dialect)
 {
     QStringList statements;
-    for (const TableDef &def : tableDefs()) {
-        QStringList cols;
-        for (const ColumnDef &c : def.columns) {
-            QString line = c.name + QLatin1Char(' ') + dialect.columnType(c.type, c.width);
-            if (def.primaryKey.contains(c.name))
-                line += QStringLiteral(" NOT NULL");
-            cols << line;
-        }
-        if (!def.primaryKey.isEmpty())
-            cols << QStringLiteral("PRIMARY KEY (") + def.primaryKey.join(QLatin1Char(',')) + QLatin1Char(')');
-        statements << QStringLiteral("CREATE TABLE ") + def.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
+    for (const TableDef &def : tableDefs())
+        statements << createTableStatement(def, dialect);
     for (const IndexLayout &ix : indexes()) {
         statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(ix.name),
@@ -218,10 +222,17 @@ void upgradeToVersion5(Database &db)
                               "(GoodsID,StorageID,OperTypeID,Amount,Price,OperDate)"));
 }
 
+// Version 6: the change log SQLite workstations poll to refresh each other's screens.
+void upgradeToVersion6(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("ChangeLog")))
+        db.execRaw(createTableStatement(Schema::tableDef(QStringLiteral("ChangeLog")), db.dialect()));
+}
+
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}, {4, upgradeToVersion4},
-                                             {5, upgradeToVersion5}};
+                                             {5, upgradeToVersion5}, {6, upgradeToVersion6}};
     return steps;
 }
 }

@@ -79,6 +79,7 @@ int postDocument(Database &db, StockDocKind kind, int id, int userId, PostingOpt
     balances.recompute(pairs);
     if (options.checkTotals)
         repairDriftingGoods(db, balances, goodsOf(pairs), userId);
+    noteDocumentChange(db, kind, {id}, pairs);
     return written;
 }
 
@@ -170,6 +171,7 @@ void StockLedger::PostStockInits(const std::set<int> &initIds)
                   params);
         insertRows(m_db, StockDocKind::Init, Filter::documents(initIds), m_session.UserID);
         balances.recompute(pairs);
+        noteDocumentChange(m_db, StockDocKind::Init, initIds, pairs);
     });
 }
 

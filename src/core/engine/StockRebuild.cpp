@@ -64,6 +64,7 @@ void StockRebuild::RebuildGoodsHistory(int goodsId)
     runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         rebuildGoodsLedger(m_db, balances, goodsId, m_session.UserID);
+        m_db.noteChange(ChangeKinds::Rebuild, {goodsId});
     });
 }
 
@@ -75,6 +76,7 @@ int StockRebuild::RebuildLedgerAndBalances()
         m_db.exec(QStringLiteral("DELETE FROM StockHistory"));
         const int rows = insertAllDocuments(m_db, m_session.UserID);
         balances.recomputeAll();
+        m_db.noteChange(ChangeKinds::Rebuild);
         return rows;
     });
 }
@@ -84,6 +86,7 @@ int StockRebuild::RecalcAllBalances()
     return runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         balances.lockAll();
+        m_db.noteChange(ChangeKinds::Rebuild);
         return balances.recomputeAll();
     });
 }
@@ -143,6 +146,8 @@ DataCheckReport StockRebuild::RunDataCheck()
                                 + QStringLiteral(",数据有问题，已修复.");
         }
         balances.recompute(goods);
+        if (!goods.empty())
+            m_db.noteChange(ChangeKinds::Rebuild, QList<qint64>(goods.begin(), goods.end()));
         return report;
     });
 }
@@ -173,6 +178,7 @@ DataInitReport StockRebuild::RunDataInit(DataInitOptions options)
         DataInitReport report;
         report.ledgerRows = insertAllDocuments(m_db, m_session.UserID);
         report.balanceRows = balances.recomputeAll();
+        m_db.noteChange(ChangeKinds::All);
         return report;
     });
 }

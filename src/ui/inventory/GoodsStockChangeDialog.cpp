@@ -1,4 +1,5 @@
 #include "GoodsStockChangeDialog.h"
+#include "widgets/RemoteRefresh.h"
 #include "StockGrid.h"
 #include "app/AppContext.h"
 #include "widgets/DataGrid.h"
@@ -94,6 +95,7 @@ GoodsStockChangeDialog::GoodsStockChangeDialog(AppContext &ctx, int storageId, c
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_status);
     resize(900, 520);
+    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] { reloadKeepingRow(m_grid, [this] { search(); }); });
     search();
 }
 

@@ -1,4 +1,5 @@
 #include "GoodsStockWindow.h"
+#include "widgets/RemoteRefresh.h"
 #include "GoodsStockChangeDialog.h"
 #include "StockDetailDialog.h"
 #include "StockGrid.h"
@@ -82,6 +83,7 @@ GoodsStockWindow::GoodsStockWindow(AppContext &ctx, QWidget *parent)
     buildPopupMenu();
     connect(m_grid, &DataGrid::rowActivated, this, &GoodsStockWindow::showDetail);
     connect(&ctx.notifier, &StockNotifier::stockChanged, this, &GoodsStockWindow::refresh);
+    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] { refresh(); });
     refresh();
 }
 

@@ -1,4 +1,6 @@
 #include "OpeningStockWindow.h"
+#include "engine/StockTypes.h"
+#include "widgets/RemoteRefresh.h"
 #include "OpeningStockDialog.h"
 #include "OpeningStockImportDialog.h"
 #include "StockGrid.h"
@@ -124,6 +126,8 @@ OpeningStockWindow::OpeningStockWindow(AppContext &ctx, QuickAddGoods quickAdd, 
     connect(m_goodsName, &QLineEdit::returnPressed, this, &OpeningStockWindow::refresh);
     connect(m_goodsCode, &QLineEdit::returnPressed, this, &OpeningStockWindow::refresh);
     resize(1000, 560);
+    refreshOnRemoteChange(this, ctx.remote, {stockDocKindName(StockDocKind::Init), ChangeKinds::Goods},
+                          [this] { reloadKeepingRow(m_grid, [this] { refresh(); }); });
     refresh();
 }
 

@@ -1,4 +1,5 @@
 #include "GoodsManageWindow.h"
+#include "widgets/RemoteRefresh.h"
 #include "GoodsGridDelegate.h"
 #include "GoodsImportDialog.h"
 #include "GoodsInfoDialog.h"
@@ -124,6 +125,7 @@ GoodsManageWindow::GoodsManageWindow(AppContext &ctx, QWidget *parent) : QWidget
     connect(m_grid->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &GoodsManageWindow::updateCommands);
     connect(m_types, &GoodsTypeTree::currentTypeChanged, this, &GoodsManageWindow::showType);
     showType(m_types->currentTypeId());
+    refreshOnRemoteChange(this, ctx.remote, {ChangeKinds::Goods}, [this] { reload(); });
 }
 
 void GoodsManageWindow::setPrompter(Prompter prompter)

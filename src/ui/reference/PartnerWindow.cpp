@@ -1,4 +1,5 @@
 #include "PartnerWindow.h"
+#include "widgets/RemoteRefresh.h"
 #include "GridRowDrag.h"
 #include "PartnerGroupTree.h"
 #include "ReferenceForm.h"
@@ -72,6 +73,7 @@ PartnerWindow::PartnerWindow(AppContext &ctx, PartnerKind kind, Mode mode, QWidg
     if (m_tree->isEmpty())
         showAll();
     m_quickText->setFocus();
+    refreshOnRemoteChange(this, ctx.remote, {ChangeKinds::Partner}, [this] { refreshList(currentPartnerId()); });
 }
 
 bool PartnerWindow::canEdit() const

@@ -1,4 +1,5 @@
 #include "RegisterFrame.h"
+#include "RemoteRefresh.h"
 #include "ChildWindows.h"
 #include "GuardedSlot.h"
 #include "DataGrid.h"
@@ -224,6 +225,11 @@ void RegisterFrame::search()
     }
     if (m_bills->model()->rowCount() == 0)
         showLines();
+}
+
+void RegisterFrame::refreshOnRemoteChanges(StockDocKind kind)
+{
+    refreshOnRemoteChange(this, m_ctx.remote, {stockDocKindName(kind)}, [this] { refresh(); });
 }
 
 void RegisterFrame::refresh()

@@ -1,8 +1,8 @@
 #include "GoodsStockChangeDialog.h"
-#include "widgets/RemoteRefresh.h"
 #include "StockGrid.h"
 #include "app/AppContext.h"
 #include "widgets/DataGrid.h"
+#include "widgets/RemoteRefresh.h"
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,5 +1,4 @@
 #include "GoodsStockWindow.h"
-#include "widgets/RemoteRefresh.h"
 #include "GoodsStockChangeDialog.h"
 #include "StockDetailDialog.h"
 #include "StockGrid.h"
@@ -12,6 +11,7 @@
 #include "widgets/FillComboFromTable.h"
 #include "widgets/GoodsFilterDialog.h"
 #include "widgets/GridSelection.h"
+#include "widgets/RemoteRefresh.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "StockDetailDialog.h"
-#include "widgets/RemoteRefresh.h"
 #include "StockGrid.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "widgets/DataGrid.h"
+#include "widgets/RemoteRefresh.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,15 +1,15 @@
 #include "StockWarningWindow.h"
-#include "widgets/RemoteRefresh.h"
 #include "PurchasePlanDialog.h"
 #include "StockGrid.h"
 #include "app/AppContext.h"
 #include "inventory/StockQueries.h"
 #include "inventory/StockWarning.h"
-#include "widgets/DataGrid.h"
 #include "reports/ListLayouts.h"
 #include "reports/ListPrint.h"
 #include "reports/ReportDefinition.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/DataGrid.h"
+#include "widgets/RemoteRefresh.h"
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>

@@ -1,5 +1,4 @@
 #include "PartnerWindow.h"
-#include "widgets/RemoteRefresh.h"
 #include "GridRowDrag.h"
 #include "PartnerGroupTree.h"
 #include "ReferenceForm.h"
@@ -7,6 +6,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
 #include "widgets/GroupModel.h"
+#include "widgets/RemoteRefresh.h"
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "RegisterFrame.h"
-#include "RemoteRefresh.h"
 #include "ChildWindows.h"
-#include "GuardedSlot.h"
 #include "DataGrid.h"
-#include "reports/DateRangeDialog.h"
 #include "ExportWizard.h"
 #include "GridStyle.h"
+#include "GuardedSlot.h"
+#include "RemoteRefresh.h"
 #include "app/AppContext.h"
 #include "engine/StockDocuments.h"
+#include "reports/DateRangeDialog.h"
 #include "reports/NumberedRows.h"
 #include <QAction>
 #include <QCloseEvent>

@@ -3,11 +3,7 @@ include(GNUInstallDirs)
 # Installing (and cpack) takes what scripts/package.sh built, without building the tests first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-install(TARGETS tessary tessary-admin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The updater comes with the online update; installed when the tree has it.
-if(TARGET tessary-update)
-  install(TARGETS tessary-update RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS tessary tessary-admin tessary-update RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The empty database a new data folder starts from (AppPaths looks in ../share/tessary/).
 install(FILES ${CMAKE_BINARY_DIR}/bin/TessaryNull.db DESTINATION ${CMAKE_INSTALL_DATADIR}/tessary)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/tessary.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -25,7 +25,9 @@ TEST(AppPathsTest, APackagedProgramNeverKeepsItsDataBesideItself)
 {
     EXPECT_TRUE(AppPaths::isPackagedInstall(QStringLiteral("/usr/bin")));
     EXPECT_TRUE(AppPaths::isPackagedInstall(QStringLiteral("/usr/bin/")));
+    EXPECT_TRUE(AppPaths::isPackagedInstall(QStringLiteral("/usr/lib/tessary/")));
     EXPECT_FALSE(AppPaths::isPackagedInstall(QStringLiteral("/opt/tessary")));
+    EXPECT_FALSE(AppPaths::isPackagedInstall(QStringLiteral("/home/u/usr/bin")));
     EXPECT_FALSE(AppPaths::isPackagedInstall(QStringLiteral("/usrlocal/bin")));
     const QByteArray home = qgetenv("TESSARY_HOME");
     qunsetenv("TESSARY_HOME");

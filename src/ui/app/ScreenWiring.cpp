@@ -8,6 +8,7 @@
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/InventoryWiring.h"
 #include "maintenance/MaintenanceWiring.h"
+#include "maintenance/OnlineUpdateWiring.h"
 #include "maintenance/OptionsWiring.h"
 #include "production/ProductionWiring.h"
 #include "reference/GoodsScreens.h"
@@ -43,4 +44,5 @@ void AttachScreens(MainWindow &main, AppContext &ctx)
     AttachOptionScreens(main, ctx);
     AttachProductionScreens(main, ctx);
     AttachMaintenanceScreens(main, ctx);
+    AttachOnlineUpdate(main, ctx);
 }

@@ -1,5 +1,6 @@
 #include "BenchDatabase.h"
 #include "access/Session.h"
+#include "engine/BalanceUpdater.h"
 #include "engine/LedgerSql.h"
 #include "engine/StockLedger.h"
 #include "engine/StockRebuild.h"
@@ -137,6 +138,45 @@ void BM_PostStockIn100Lines(benchmark::State &state)
     againstPostingFloor(state, [] {}, [&] { ledger.PostStockIn(bill().id()); });
 }
 BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The posting without the batch upkeep: its ledger rows and the balances of its pairs, one
+// transaction (what PostStockIn does before it brings the pairs' batches up to date).
+Lap postingWithoutBatches(Database &db, int billId)
+{
+    settle(db);
+    const Stopwatch watch;
+    Transaction tx(db);
+    beginEngineWrite(db);
+    const LedgerSql::PairSet pairs = LedgerSql::documentPairs(db, StockDocKind::StockIn, billId, true);
+    BalanceUpdater balances(db);
+    balances.lock(pairs);
+    LedgerSql::deleteDocumentRows(db, StockDocKind::StockIn, billId);
+    LedgerSql::insertRows(db, StockDocKind::StockIn, LedgerSql::Filter::document(billId), 1);
+    balances.recompute(pairs);
+    tx.commit();
+    return lapOf(watch);
+}
+
+// PostStockIn with the batch upkeep against the same posting without it (x_floor: the upkeep's cost).
+void BM_PostStockIn100LinesBatches(benchmark::State &state)
+{
+    Database &db = BenchDatabase::instance();
+    StockLedger ledger(db, benchAdministrator());
+    FloorRatio ratio;
+    for (auto _ : state) {
+        bill().writeLines(int(state.range(0)));
+        ratio.floor(postingWithoutBatches(db, bill().id()));
+        ledger.UpdateStockInBalances(bill().id(), true);
+        bill().writeLines(int(state.range(0)));
+        settle(db);
+        const Stopwatch watch;
+        ledger.PostStockIn(bill().id());
+        ratio.measured(state, lapOf(watch));
+        ledger.UpdateStockInBalances(bill().id(), true);
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_PostStockIn100LinesBatches)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The stock-in register after the editor closed (`UpdateStockInBalances`: the balances of the
 // bill's pairs again and the goods total check against the documents), against the same floor.

@@ -1,4 +1,5 @@
 #pragma once
+#include "RemoteChanges.h"
 #include "access/Session.h"
 #include "data/AppPaths.h"
 #include "data/Database.h"
@@ -26,7 +27,7 @@ signals:
 };
 
 // What the running program shares: paths, the one database connection, the login session,
-// the decimal settings and the change notifications. Handed to every screen; not a global.
+// the decimal settings and the change notifications (own and other workstations'). Handed to every screen; not a global.
 class AppContext
 {
 public:
@@ -35,12 +36,15 @@ public:
     Session session;
     DecimalSettings decimals;
     StockNotifier notifier;
+    // Changes other workstations commit; attached to db while it is connected.
+    RemoteChanges remote;
 
     Ini ini() const { return Ini(paths.ConfigPath); }
     bool isConnected() const { return db && db->isOpen(); }
     Database &database()
     {
-        if (!db || !db->isOpen())
+        // A lost server connection is handed out too: its statements say it is being reopened.
+        if (!db || (!db->isOpen() && !db->isConnectionLost()))
             throw DbError(QStringLiteral("数据库无法连接!"));
         return *db;
     }

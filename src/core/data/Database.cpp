@@ -7,6 +7,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <QUuid>
+#include <libpq-fe.h>
+#include <utility>
 
 namespace {
 QAtomicInt s_connectionCounter;
@@ -26,6 +28,19 @@ bool sqliteFileWritable(const QString &path)
     if (!file.exists())
         return QFileInfo(file.absolutePath()).isWritable();
     return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+// The server ended the session (shut down, restarted, or an administrator ended it) or the
+// network went away: class 08 and 57P01-57P03, or libpq's own texts when no result came back.
+bool isLostConnectionError(const QSqlError &error)
+{
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+        || state == QLatin1String("57P03"))
+        return true;
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("server closed the connection")) || text.contains(QLatin1String("no connection to the server"))
+           || text.contains(QLatin1String("terminating connection"));
 }
 
 // True when the file's header says WAL (bytes 18 and 19 hold 2).
@@ -88,6 +103,12 @@ void Database::open()
         QSqlDatabase::removeDatabase(m_connectionName);
         throw DbError(QStringLiteral("数据库无法连接!"), detail);
     }
+    prepareSession();
+}
+
+// Settings every new connection gets, the first and any reconnected one.
+void Database::prepareSession()
+{
     if (m_config.isPostgres()) {
         execRaw(QStringLiteral("SET client_encoding TO 'UTF8'"));
         execRaw(QStringLiteral("SET DateStyle TO 'ISO, YMD'"));
@@ -110,6 +131,51 @@ void Database::open()
     }
 }
 
+void Database::reconnect()
+{
+    if (!m_config.isPostgres() || !QSqlDatabase::contains(m_connectionName))
+        return;
+    QSqlDatabase db = connection();
+    db.close();
+    m_depth = 0;
+    m_rollbackOnly = false;
+    m_pending.clear();
+    if (!db.open())
+        throw DbError(lostConnectionMessage(), errorText(db.lastError()));
+    m_lost = false;
+    prepareSession();
+}
+
+bool Database::isConnectionLost() const
+{
+    if (!m_config.isPostgres() || !QSqlDatabase::contains(m_connectionName))
+        return false;
+    if (m_lost)
+        return true;
+    // Not through isOpen(): the driver counts a broken connection as closed.
+    const QVariant handle = connection().driver()->handle();
+    const QByteArray type = handle.typeName();
+    if (type != "PGconn*" && type != "pg_conn*")
+        return false;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+QString Database::lostConnectionMessage()
+{
+    return QStringLiteral("与数据库服务器的连接已断开，正在重新连接，暂时不能保存。请稍后再试。");
+}
+
+void Database::noteChange(const QString &kind, const QList<qint64> &ids, const QList<int> &storages)
+{
+    DataChange change{kind, ids, storages, m_workstation, m_config.isPostgres() ? m_config.schema : QString()};
+    if (m_depth == 0) {
+        publishChanges(*this, {change});
+        return;
+    }
+    collectChange(m_pending, change);
+}
+
 void Database::useWriteAheadLog()
 {
     if (m_dialect.isSqlite() && !m_readOnly && m_depth == 0 && m_config.sqlitePath != QLatin1String(":memory:"))
@@ -130,6 +196,10 @@ void Database::requireWritable() const
 
 DbError Database::statementError(const QSqlError &error, const QString &sql) const
 {
+    if (m_dialect.isPostgres() && (isConnectionLost() || isLostConnectionError(error))) {
+        m_lost = true;
+        return DbError(lostConnectionMessage(), errorText(error) + QStringLiteral(": ") + sql);
+    }
     // SQLITE_READONLY (8) and its extended codes: say why instead of the engine's text.
     const int sqliteCode = m_dialect.isSqlite() ? error.nativeErrorCode().toInt() & 0xff : 0;
     if (m_readOnly && sqliteCode == 8)
@@ -157,6 +227,7 @@ void Database::close()
     m_depth = 0;
     m_rollbackOnly = false;
     m_readOnly = false;
+    m_pending.clear();
 }
 
 bool Database::isOpen() const
@@ -174,7 +245,7 @@ QSqlDatabase Database::connection() const
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params, bool forwardOnly) const
 {
     if (!isOpen())
-        throw DbError(QStringLiteral("数据库无法连接!"), sql);
+        throw DbError(isConnectionLost() ? lostConnectionMessage() : QStringLiteral("数据库无法连接!"), sql);
     QSqlQuery query(connection());
     query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
@@ -228,6 +299,9 @@ bool Database::tableExists(const QString &table) const
 void Database::beginTransaction()
 {
     if (m_depth == 0) {
+        if (isConnectionLost())
+            throw DbError(lostConnectionMessage());
+        m_pending.clear();
         if (!connection().transaction())
             throw statementError(connection().lastError(), QStringLiteral("BEGIN"));
         m_rollbackOnly = false;
@@ -246,6 +320,11 @@ void Database::commitTransaction()
     if (m_rollbackOnly) {
         rollbackTransaction();
         throw DbError(QStringLiteral("数据库操作失败：事务已回滚"));
+    }
+    if (!m_pending.isEmpty()) {
+        // Inside the transaction: the notification (or log row) commits with the work or not at all.
+        const QList<DataChange> changes = std::exchange(m_pending, {});
+        publishChanges(*this, changes);
     }
     m_depth = 0;
     if (!connection().commit()) {
@@ -266,6 +345,7 @@ void Database::rollbackTransaction()
     }
     m_depth = 0;
     m_rollbackOnly = false;
+    m_pending.clear();
     connection().rollback();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "ChangeFeed.h"
 #include "DbConfig.h"
 #include "DbError.h"
 #include "SqlDialect.h"
@@ -56,6 +57,21 @@ public:
     void rollbackTransaction();
     int transactionDepth() const { return m_depth; }
 
+    // Records a change other workstations are told about when the outermost transaction commits
+    // (at once outside a transaction); a rollback forgets it. Document kinds use their
+    // command-line names, see ChangeKinds for the others.
+    void noteChange(const QString &kind, const QList<qint64> &ids = {}, const QList<int> &storages = {});
+    // The id changes are signed with: this process's, unless a test plays several workstations.
+    QString workstationId() const { return m_workstation; }
+    void setWorkstationId(const QString &id) { m_workstation = id; }
+
+    // PostgreSQL: the server closed the connection (restarted, or the network went away). Until
+    // reconnect() succeeds every statement fails with lostConnectionMessage().
+    bool isConnectionLost() const;
+    static QString lostConnectionMessage();
+    // Opens the connection again with the same settings. Throws DbError.
+    void reconnect();
+
     // Values for date columns: "yyyy-MM-dd HH:mm:ss" text; PostgreSQL casts it to timestamp.
     static QVariant dateTimeParam(const QDateTime &value);
     static QVariant dateParam(const QDate &value);
@@ -67,6 +83,7 @@ public:
     static QString likeEscape();    // the SQL text " ESCAPE '\\'"
 
 private:
+    void prepareSession();
     DbError statementError(const QSqlError &error, const QString &sql) const;
     QString m_connectionName;
     DbConfig m_config;
@@ -74,6 +91,9 @@ private:
     int m_depth = 0;
     bool m_rollbackOnly = false;
     bool m_readOnly = false;
+    mutable bool m_lost = false;    // a statement failed because the server ended the session
+    QString m_workstation = thisWorkstationId();
+    QList<DataChange> m_pending;
 };
 
 // Holds a transaction for one unit of work. Commit explicitly; leaving the scope without a

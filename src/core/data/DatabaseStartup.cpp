@@ -26,8 +26,6 @@ static QList<DatabaseStartup::Task> engineTasks()
          }},
         {QLatin1String(StockRebuild::CheckStockTaskCode), QStringLiteral("检查库存数量"),
          [](Database &db, const Session &session) { StockRebuild(db, session).UpgradeCheckStock(); }},
-        {QLatin1String(StockRebuild::BatchesTaskCode), QStringLiteral("生成库存批次"),
-         [](Database &db, const Session &session) { StockRebuild(db, session).UpgradeBatches(); }},
     };
 }
 

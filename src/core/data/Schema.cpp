@@ -58,21 +58,25 @@ TableDef Schema::tableDef(const QString &name)
     throw DbError(QStringLiteral("未知的数据表：") + name);
 }
 
+static QString createTableStatement(const TableDef &def, const SqlDialect &dialect)
+{
+    QStringList cols;
+    for (const ColumnDef &c : def.columns) {
+        QString line = c.name + QLatin1Char(' ') + dialect.columnType(c.type, c.width);
+        if (def.primaryKey.contains(c.name))
+            line += QStringLiteral(" NOT NULL");
+        cols << line;
+    }
+    if (!def.primaryKey.isEmpty())
+        cols << QStringLiteral("PRIMARY KEY (") + def.primaryKey.join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("CREATE TABLE ") + def.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 QStringList Schema::createStatements(const SqlDialect &dialect)
 {
     QStringList statements;
-    for (const TableDef &def : tableDefs()) {
-        QStringList cols;
-        for (const ColumnDef &c : def.columns) {
-            QString line = c.name + QLatin1Char(' ') + dialect.columnType(c.type, c.width);
-            if (def.primaryKey.contains(c.name))
-                line += QStringLiteral(" NOT NULL");
-            cols << line;
-        }
-        if (!def.primaryKey.isEmpty())
-            cols << QStringLiteral("PRIMARY KEY (") + def.primaryKey.join(QLatin1Char(',')) + QLatin1Char(')');
-        statements << QStringLiteral("CREATE TABLE ") + def.name + QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
-    }
+    for (const TableDef &def : tableDefs())
+        statements << createTableStatement(def, dialect);
     for (const IndexLayout &ix : indexes()) {
         statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                           .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), QString::fromLatin1(ix.name),
@@ -218,9 +222,16 @@ void upgradeToVersion5(Database &db)
                               "(GoodsID,StorageID,OperTypeID,Amount,Price,OperDate)"));
 }
 
-// Version 6: batches are kept with every document and found by their receipt. The batches of
-// the documents stored so far are built by the start-up task that follows the upgrade.
+// Version 6: the change log SQLite workstations poll to refresh each other's screens.
 void upgradeToVersion6(Database &db)
+{
+    if (!db.tableExists(QStringLiteral("ChangeLog")))
+        db.execRaw(createTableStatement(Schema::tableDef(QStringLiteral("ChangeLog")), db.dialect()));
+}
+
+// Version 7: batches are kept with every document and found by their receipt. The batches of
+// the documents stored so far come with the batch rebuild task, which is asked for again here.
+void upgradeToVersion7(Database &db)
 {
     db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Receipt ON GoodsStockDetail (StockDetailID)"));
     db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Move ON GoodsStockDetail (MoveDetailID)"));
@@ -230,7 +241,8 @@ void upgradeToVersion6(Database &db)
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}, {4, upgradeToVersion4},
-                                             {5, upgradeToVersion5}, {6, upgradeToVersion6}};
+                                             {5, upgradeToVersion5}, {6, upgradeToVersion6},
+                                             {7, upgradeToVersion7}};
     return steps;
 }
 }

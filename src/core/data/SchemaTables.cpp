@@ -120,6 +120,8 @@ const QList<TableLayout> &Schema::tables()
         {"UpdateLog", "OperID:int UserID:int TableName:t50 PriKeyValue:t100 UpdateFieldName:t50 OldValue:t255 "
                       "NewValue:t255 AddDate:dt Remark:t255"},
         {"SchemaVersion", "Version:int"},
+        // SQLite workstations learn of each other's changes from here (PostgreSQL notifies).
+        {"ChangeLog", "ChangeID:auto Payload:t2000"},
     };
     return specs;
 }

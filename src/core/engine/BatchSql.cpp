@@ -38,6 +38,14 @@ struct Source
     QString key;           // the receipt's own key, for a stable insert order
 };
 
+// What a stock-in line sets, and a transfer copies from its source batch.
+QStringList receiptColumns()
+{
+    return {QStringLiteral("AddDate"), QStringLiteral("Amount"), QStringLiteral("Price"), QStringLiteral("StockBillID"),
+            QStringLiteral("StockDetailID"), QStringLiteral("ProduceDate"), QStringLiteral("PeriodOfValidity"),
+            QStringLiteral("BatchNo"), QStringLiteral("GoodsSection")};
+}
+
 Source sourceOf(const SqlDialect &dialect, Receipt kind)
 {
     switch (kind) {
@@ -51,10 +59,7 @@ Source sourceOf(const SqlDialect &dialect, Receipt kind)
                 QStringLiteral("D.StockBillID = O.StockBillID AND D.StockDetailID IS NULL AND D.MoveDetailID IS NULL"),
                 QStringLiteral("-O.StockBillID")};
     case Receipt::StockIn:
-        return {{QStringLiteral("GoodsID"), QStringLiteral("StorageID"), QStringLiteral("AddDate"), QStringLiteral("Amount"),
-                 QStringLiteral("Price"), QStringLiteral("StockBillID"), QStringLiteral("StockDetailID"),
-                 QStringLiteral("ProduceDate"), QStringLiteral("PeriodOfValidity"), QStringLiteral("BatchNo"),
-                 QStringLiteral("GoodsSection")},
+        return {QStringList{QStringLiteral("GoodsID"), QStringLiteral("StorageID")} + receiptColumns(),
                 QStringLiteral("SELECT B.GoodsID AS GoodsID, B.StorageID AS StorageID, A.StockDate AS AddDate, B.Amount AS Amount, "
                                "%1 AS Price, A.StockBillID AS StockBillID, B.DetailID AS StockDetailID, "
                                "B.ProduceDate AS ProduceDate, B.PeriodOfValidity AS PeriodOfValidity, B.BatchNo AS BatchNo, "
@@ -65,11 +70,8 @@ Source sourceOf(const SqlDialect &dialect, Receipt kind)
     case Receipt::TransferIn:
         // The source batch: the one the line names when it lies in the source storage, else the
         // oldest receipt there. The new batch keeps its number and dates.
-        return {{QStringLiteral("GoodsID"), QStringLiteral("StorageID"), QStringLiteral("StockType"), QStringLiteral("AddDate"),
-                 QStringLiteral("Amount"), QStringLiteral("Price"), QStringLiteral("StockBillID"), QStringLiteral("StockDetailID"),
-                 QStringLiteral("ProduceDate"), QStringLiteral("PeriodOfValidity"), QStringLiteral("BatchNo"),
-                 QStringLiteral("GoodsSection"), QStringLiteral("MoveID"), QStringLiteral("MoveDetailID"),
-                 QStringLiteral("SubDetailID")},
+        return {QStringList{QStringLiteral("GoodsID"), QStringLiteral("StorageID"), QStringLiteral("StockType")} + receiptColumns()
+                    + QStringList{QStringLiteral("MoveID"), QStringLiteral("MoveDetailID"), QStringLiteral("SubDetailID")},
                 QStringLiteral("SELECT T.GoodsID AS GoodsID, T.DestStorageID AS StorageID, S.StockType AS StockType, "
                                "COALESCE(T.StockDate, S.AddDate, T.MoveDate) AS AddDate, %1 AS Amount, "
                                "COALESCE(T.StockPrice, S.Price, T.Price) AS Price, COALESCE(T.StockBillID, S.StockBillID) AS StockBillID, "

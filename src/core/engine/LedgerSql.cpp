@@ -3,6 +3,17 @@
 #include <QStringList>
 
 namespace LedgerSql {
+void noteDocumentChange(Database &db, StockDocKind kind, const std::set<int> &ids, const PairSet &pairs)
+{
+    QList<qint64> keys;
+    for (int id : ids)
+        keys << id;
+    std::set<int> storages;
+    for (const StockPair &p : pairs)
+        storages.insert(p.second);
+    db.noteChange(stockDocKindName(kind), keys, QList<int>(storages.begin(), storages.end()));
+}
+
 namespace {
 
 const QString kInsert = QStringLiteral(

@@ -46,6 +46,8 @@ struct DocTables { const char *header; const char *key; const char *lines; const
 DocTables tablesOf(StockDocKind kind);
 
 GoodsSet goodsOf(const PairSet &pairs);
+// Tells other workstations, at commit, that documents of the kind changed in the pairs' storages.
+void noteDocumentChange(Database &db, StockDocKind kind, const std::set<int> &ids, const PairSet &pairs);
 // A set of ids bound as one value, read back as rows of one column named value: a JSON array
 // through json_each on SQLite, an integer array on PostgreSQL. (With one placeholder per id the
 // driver's binding costs grow with the square of the list and outweigh the statement.)

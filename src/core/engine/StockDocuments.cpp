@@ -166,7 +166,8 @@ void StockDocuments::Delete(StockDocKind kind, int id)
             m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.lines), QLatin1String(t.lineKey)), {id});
         if (m_db.execAffected(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(QLatin1String(t.header), QLatin1String(t.key)), {id}) != 1)
             throw DocumentMissingError(kind, id, number);
-        // The batches follow once the document is gone.
-        refreshBatches(m_db, BalanceSql::Scope::ofPairs(pairs), m_session.IssueByBatchNo);
+        // The batches follow once the document is gone (a bill's unposting removed its lines already).
+        if (kind != StockDocKind::StockIn && kind != StockDocKind::StockOut)
+            refreshBatches(m_db, BalanceSql::Scope::ofPairs(pairs), m_session.IssueByBatchNo);
     });
 }

@@ -81,9 +81,10 @@ int postDocument(Database &db, StockDocKind kind, int id, const Session &session
     balances.recompute(pairs);
     if (options.checkTotals)
         repairDriftingGoods(db, balances, goodsOf(pairs), session);
-    // An unposting's document still exists: its caller deletes it, then updates the batches.
-    if (!options.unpost)
+    // An unposting that keeps the lines is followed by its caller's delete, which updates the batches.
+    if (!options.unpost || options.deleteLines)
         refreshBatches(db, BalanceSql::Scope::ofPairs(pairs), session.IssueByBatchNo);
+    noteDocumentChange(db, kind, {id}, pairs);
     return written;
 }
 
@@ -176,6 +177,7 @@ void StockLedger::PostStockInits(const std::set<int> &initIds)
         insertRows(m_db, StockDocKind::Init, Filter::documents(initIds), m_session.UserID);
         balances.recompute(pairs);
         refreshBatches(m_db, BalanceSql::Scope::ofPairs(pairs), m_session.IssueByBatchNo);
+        noteDocumentChange(m_db, StockDocKind::Init, initIds, pairs);
     });
 }
 

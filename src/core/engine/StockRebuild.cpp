@@ -65,6 +65,7 @@ void StockRebuild::RebuildGoodsHistory(int goodsId)
     runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         rebuildGoodsLedger(m_db, balances, goodsId, m_session);
+        m_db.noteChange(ChangeKinds::Rebuild, {goodsId});
     });
 }
 
@@ -76,7 +77,7 @@ int StockRebuild::RebuildLedgerAndBalances()
         m_db.exec(QStringLiteral("DELETE FROM StockHistory"));
         const int rows = insertAllDocuments(m_db, m_session.UserID);
         balances.recomputeAll();
-        refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
+        m_db.noteChange(ChangeKinds::Rebuild);
         return rows;
     });
 }
@@ -86,9 +87,8 @@ int StockRebuild::RecalcAllBalances()
     return runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater balances(m_db);
         balances.lockAll();
-        const int rows = balances.recomputeAll();
-        refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
-        return rows;
+        m_db.noteChange(ChangeKinds::Rebuild);
+        return balances.recomputeAll();
     });
 }
 
@@ -160,6 +160,8 @@ DataCheckReport StockRebuild::RunDataCheck()
         }
         balances.recompute(goods);
         refreshBatches(m_db, BalanceSql::Scope::ofGoods(goods), m_session.IssueByBatchNo);
+        if (!goods.empty())
+            m_db.noteChange(ChangeKinds::Rebuild, QList<qint64>(goods.begin(), goods.end()));
         return report;
     });
 }
@@ -191,6 +193,7 @@ DataInitReport StockRebuild::RunDataInit(DataInitOptions options)
         report.ledgerRows = insertAllDocuments(m_db, m_session.UserID);
         report.balanceRows = balances.recomputeAll();
         refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
+        m_db.noteChange(ChangeKinds::All);
         return report;
     });
 }

@@ -60,8 +60,9 @@ public:
     void UpgradePinyinCodes(const PinyinFunction &pinyinInitials);
     // Upgrade task "2019012501" "检查库存数量": recompute and verify every balance. Once per database.
     void UpgradeCheckStock();
-    // Upgrade task "2026121302" "生成库存批次": the receipt batches of every stored document.
-    // Once per database (schema version 6 asks for it again).
+    // Task "2026121302" "生成库存批次": the receipt batches of every stored document, once per
+    // database. Not run at start-up yet: on the 1,000,000-row database it takes minutes; until it
+    // runs, a pair gets its batches with the first document that touches it.
     void UpgradeBatches();
 
     // Removes stock-in/stock-out ledger rows (every type of the bill kinds' ranges, 10-19 and

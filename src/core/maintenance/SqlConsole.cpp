@@ -124,6 +124,7 @@ SqlConsole::Outcome SqlConsole::command(const QString &sql, const std::function<
     }
     if (!commit(outcome.affected))
         return outcome;    // the transaction rolls back as it goes
+    m_db.noteChange(ChangeKinds::All);
     transaction.commit();
     outcome.committed = true;
     if (m_notifier)

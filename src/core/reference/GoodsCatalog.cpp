@@ -83,6 +83,8 @@ GoodsRetireResult GoodsCatalog::retire(const QList<int> &goodsIds, const Session
         m_db.exec(QStringLiteral("UPDATE GoodsInfo SET IsValid = 0 WHERE GoodsID = ?"), {goodsId});
         result.retired << goodsId;
     }
+    if (!result.retired.isEmpty())
+        m_db.noteChange(ChangeKinds::Goods, QList<qint64>(result.retired.begin(), result.retired.end()));
     tx.commit();
     return result;
 }
@@ -96,6 +98,7 @@ void GoodsCatalog::moveToType(const QList<int> &goodsIds, int goodsTypeId, const
     QVariantList params{goodsTypeId};
     const QString ids = placeholderList(goodsIds, params);
     m_db.exec(QStringLiteral("UPDATE GoodsInfo SET GoodsTypeID = ? WHERE GoodsID IN (%1)").arg(ids), params);
+    m_db.noteChange(ChangeKinds::Goods, QList<qint64>(goodsIds.begin(), goodsIds.end()));
     tx.commit();
 }
 

@@ -169,6 +169,7 @@ GoodsImportResult GoodsImport::run(WorkbookReader &reader, const FieldMapping &m
         }
         if (result.picturesAdded > 0)
             GoodsPictures::ConvertGoodsPictures(m_db);
+        m_db.noteChange(ChangeKinds::Goods);
         tx.commit();
     } catch (const WorkbookError &e) {
         throw RuleError(importFailedMessage(e.message()));

@@ -236,6 +236,7 @@ int GoodsItems::save(GoodsRecord &record, const GoodsSettings &rules, const Sess
                               params) == 0)
             throw RuleError(QStringLiteral("找不到该商品！"));
     }
+    m_db.noteChange(ChangeKinds::Goods, {record.goodsId});
     tx.commit();
     return record.goodsId;
 }

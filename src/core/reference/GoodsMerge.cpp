@@ -99,6 +99,8 @@ GoodsMergeResult GoodsMerge::merge(int keptGoodsId, int removedGoodsId)
         m_db.exec(QStringLiteral("UPDATE GoodsInfo SET Picture = NULL, HasPic = NULL WHERE GoodsID = ?"), {keptGoodsId});
         GoodsPictures::ConvertGoodsPictures(m_db);
         StockLedger(m_db, m_session).RecalcGoodsStock(keptGoodsId);
+        m_db.noteChange(ChangeKinds::Goods, {keptGoodsId, removedGoodsId});
+        m_db.noteChange(ChangeKinds::Rebuild, {keptGoodsId, removedGoodsId});
         tx.commit();
     } catch (const RuleError &) {
         throw;

@@ -59,6 +59,7 @@ PartnerImportResult PartnerImport::run(WorkbookReader &reader, const FieldMappin
                 return {0, true};
         }
         insert.finish();
+        m_db.noteChange(ChangeKinds::Partner);
         tx.commit();
     } catch (const DbError &e) {
         // A bad cell, damage found further in the file, a failed statement: all rolled back.

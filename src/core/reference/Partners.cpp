@@ -127,6 +127,7 @@ void Partners::save(PartnerRecord &record)
         m_db.exec(QStringLiteral("UPDATE ShipmentBill SET CustomerName = ? WHERE COALESCE(ShipmentTypeID, 0) <> 3 AND CustomerID = ?"),
                   {trimmed.customerName, trimmed.customerId});
     }
+    m_db.noteChange(ChangeKinds::Partner, {trimmed.customerId});
     tx.commit();
     record = trimmed;
 }
@@ -163,6 +164,7 @@ void Partners::remove(const QList<int> &customerIds)
         if (!use.isEmpty())
             throw RuleError(kInUse + QStringLiteral("\n“%1”仍被%2使用。").arg(record.customerName, use));
         m_db.exec(QStringLiteral("DELETE FROM CustomerInfo WHERE CustomerID = ?"), {id});
+        m_db.noteChange(ChangeKinds::Partner, {id});
     }
     tx.commit();
 }
@@ -179,5 +181,6 @@ void Partners::moveToGroup(const QList<int> &customerIds, int groupId)
     const QString ids = placeholderList(customerIds, params);
     m_db.exec(QStringLiteral("UPDATE CustomerInfo SET GroupID = ? WHERE CustomerKind = ? AND CustomerID IN (") + ids + QLatin1Char(')'),
               params);
+    m_db.noteChange(ChangeKinds::Partner, QList<qint64>(customerIds.begin(), customerIds.end()));
     tx.commit();
 }

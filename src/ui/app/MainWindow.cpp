@@ -153,6 +153,9 @@ void MainWindow::buildStatusBar()
         }
         m_panes << pane;
     }
+    // Until the lost server connection is back, the message pane says why saving fails.
+    connect(&m_ctx.remote, &RemoteChanges::connectionLost, m_panes[3], &QLabel::setText);
+    connect(&m_ctx.remote, &RemoteChanges::connectionRestored, m_panes[3], &QLabel::clear);
 }
 
 QLabel *MainWindow::statusPane(int index) const

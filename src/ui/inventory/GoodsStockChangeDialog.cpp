@@ -2,6 +2,7 @@
 #include "StockGrid.h"
 #include "app/AppContext.h"
 #include "widgets/DataGrid.h"
+#include "widgets/RemoteRefresh.h"
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,6 +95,7 @@ GoodsStockChangeDialog::GoodsStockChangeDialog(AppContext &ctx, int storageId, c
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_status);
     resize(900, 520);
+    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] { reloadKeepingRow(m_grid, [this] { search(); }); });
     search();
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/FillComboFromTable.h"
 #include "widgets/GoodsFilterDialog.h"
 #include "widgets/GridSelection.h"
+#include "widgets/RemoteRefresh.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -82,6 +83,7 @@ GoodsStockWindow::GoodsStockWindow(AppContext &ctx, QWidget *parent)
     buildPopupMenu();
     connect(m_grid, &DataGrid::rowActivated, this, &GoodsStockWindow::showDetail);
     connect(&ctx.notifier, &StockNotifier::stockChanged, this, &GoodsStockWindow::refresh);
+    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] { refresh(); });
     refresh();
 }
 

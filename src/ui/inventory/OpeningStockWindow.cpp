@@ -5,12 +5,14 @@
 #include "app/AppContext.h"
 #include "data/Lookups.h"
 #include "data/StorageAccess.h"
+#include "engine/StockTypes.h"
 #include "inventory/OpeningStock.h"
 #include "reports/ListLayouts.h"
 #include "reports/ListPrint.h"
 #include "reports/ReportDefinition.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
+#include "widgets/RemoteRefresh.h"
 #include "widgets/SelectGridRow.h"
 #include <QComboBox>
 #include <QFileDialog>
@@ -124,6 +126,8 @@ OpeningStockWindow::OpeningStockWindow(AppContext &ctx, QuickAddGoods quickAdd, 
     connect(m_goodsName, &QLineEdit::returnPressed, this, &OpeningStockWindow::refresh);
     connect(m_goodsCode, &QLineEdit::returnPressed, this, &OpeningStockWindow::refresh);
     resize(1000, 560);
+    refreshOnRemoteChange(this, ctx.remote, {stockDocKindName(StockDocKind::Init), ChangeKinds::Goods},
+                          [this] { reloadKeepingRow(m_grid, [this] { refresh(); }); });
     refresh();
 }
 

@@ -24,6 +24,7 @@ const QStringList kLineHidden = {"CheckDetailID", "CheckID", "GoodsID", "Storage
 StockCheckRegisterWindow::StockCheckRegisterWindow(AppContext &ctx, QWidget *parent) : InventoryRegister(ctx, parent)
 {
     setObjectName(QStringLiteral("TFm_StockCheck"));
+    refreshOnRemoteChanges(StockDocKind::Check);
     setWindowTitle(QStringLiteral("库存盘点"));
     connect(addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), &QAction::triggered, this, [this] {
         if (const int id = currentBillId())

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
 #include "widgets/DataGrid.h"
+#include "widgets/RemoteRefresh.h"
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -91,12 +92,12 @@ StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *pare
     : QDialog(parent)
     , m_ctx(ctx)
     , m_prompter(std::move(prompter))
+    , m_goodsId(goodsId)
 {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("库存详细"));
     m_pages = new QTabWidget;
     m_pages->setObjectName(QStringLiteral("PageControl"));
-    const StockQueries queries(ctx.database(), ctx.session);
     try {
         m_pages->addTab(buildBaseInfoPage(goodsId, StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID)),
                         QStringLiteral("商品基本信息"));
@@ -104,11 +105,16 @@ StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *pare
             DataGrid *grid = createStockGrid(ctx, kFormName, page.setup, m_pages);
             m_grids << grid;
             m_pages->addTab(grid, page.title);
-            runStockQuery(grid, (queries.*page.statement)(goodsId), this, m_prompter);
         }
+        for (int i = 0; i < m_grids.size(); ++i)
+            loadPage(i);
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());
     }
+    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] {
+        for (int i = 0; i < m_grids.size(); ++i)
+            reloadKeepingRow(m_grids.at(i), [this, i] { loadPage(i); });
+    });
     m_pages->setCurrentIndex(0);
 
     auto *close = new QPushButton(QStringLiteral("关闭(&C)"));
@@ -121,6 +127,16 @@ StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *pare
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
     resize(860, 520);
+}
+
+void StockDetailDialog::loadPage(int index)
+{
+    try {
+        const StockQueries queries(m_ctx.database(), m_ctx.session);
+        runStockQuery(m_grids.at(index), (queries.*detailPages().at(index).statement)(m_goodsId), this, m_prompter);
+    } catch (const DbError &e) {
+        m_prompter.error(this, e.message());
+    }
 }
 
 QWidget *StockDetailDialog::buildBaseInfoPage(int goodsId, bool nameHidden)

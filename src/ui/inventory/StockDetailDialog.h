@@ -21,9 +21,12 @@ public:
 
 private:
     QWidget *buildBaseInfoPage(int goodsId, bool nameHidden);
+    // Reads the list of page index (of grids()) again.
+    void loadPage(int index);
 
     AppContext &m_ctx;
     Prompter m_prompter;
+    int m_goodsId;
     QTabWidget *m_pages;
     QList<DataGrid *> m_grids;
 };

@@ -4,11 +4,12 @@
 #include "app/AppContext.h"
 #include "inventory/StockQueries.h"
 #include "inventory/StockWarning.h"
-#include "widgets/DataGrid.h"
 #include "reports/ListLayouts.h"
 #include "reports/ListPrint.h"
 #include "reports/ReportDefinition.h"
 #include "widgets/ChildWindows.h"
+#include "widgets/DataGrid.h"
+#include "widgets/RemoteRefresh.h"
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
@@ -68,6 +69,7 @@ StockWarningWindow::StockWarningWindow(AppContext &ctx, QWidget *parent) : QWidg
     m_grid->view()->setItemDelegate(new WarningDelegate(this, m_grid->view()));
     layout->addWidget(m_grid, 1);
     resize(900, 520);
+    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] { reloadKeepingRow(m_grid, [this] { refresh(); }); });
     refresh();
 }
 

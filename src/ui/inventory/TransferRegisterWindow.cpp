@@ -23,6 +23,7 @@ const QStringList kLineHidden = {"MoveDetailID", "MoveID", "GoodsID", "StorageID
 TransferRegisterWindow::TransferRegisterWindow(AppContext &ctx, QWidget *parent) : InventoryRegister(ctx, parent)
 {
     setObjectName(QStringLiteral("TFm_GoodsMove"));
+    refreshOnRemoteChanges(StockDocKind::Transfer);
     setWindowTitle(QStringLiteral("库存调拨"));
     QAction *print = AddBillPrintAction(toolBar(), addToolAction(QStringLiteral("打印(&P)"), "TB_Print"), this, this->ctx(),
                                         {{QString(), BillPrintKind::Transfer}}, [this] { return currentBillId(); }, prompter());

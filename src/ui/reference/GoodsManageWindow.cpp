@@ -1,4 +1,5 @@
 #include "GoodsManageWindow.h"
+#include "GoodsFieldNamesDialog.h"
 #include "GoodsGridDelegate.h"
 #include "GoodsImportDialog.h"
 #include "GoodsInfoDialog.h"
@@ -6,21 +7,21 @@
 #include "GoodsSetDialog.h"
 #include "GoodsTypeTree.h"
 #include "GoodsUniteDialog.h"
-#include "GoodsFieldNamesDialog.h"
 #include "app/AppContext.h"
 #include "data/TextHelpers.h"
+#include "inventory/StockQueries.h"
 #include "reference/GoodsCatalog.h"
 #include "reference/GoodsItems.h"
 #include "reference/GoodsPictures.h"
 #include "reference/GoodsSearch.h"
 #include "reference/GoodsTypes.h"
-#include "inventory/StockQueries.h"
 #include "reports/ListLayouts.h"
 #include "reports/ListPrint.h"
 #include "reports/NumberedRows.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ExportWizard.h"
 #include "widgets/GridStyle.h"
+#include "widgets/RemoteRefresh.h"
 #include <QAction>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -124,6 +125,7 @@ GoodsManageWindow::GoodsManageWindow(AppContext &ctx, QWidget *parent) : QWidget
     connect(m_grid->view()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &GoodsManageWindow::updateCommands);
     connect(m_types, &GoodsTypeTree::currentTypeChanged, this, &GoodsManageWindow::showType);
     showType(m_types->currentTypeId());
+    refreshOnRemoteChange(this, ctx.remote, {ChangeKinds::Goods}, [this] { reload(); });
 }
 
 void GoodsManageWindow::setPrompter(Prompter prompter)

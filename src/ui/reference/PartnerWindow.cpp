@@ -6,6 +6,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
 #include "widgets/GroupModel.h"
+#include "widgets/RemoteRefresh.h"
 #include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ PartnerWindow::PartnerWindow(AppContext &ctx, PartnerKind kind, Mode mode, QWidg
     if (m_tree->isEmpty())
         showAll();
     m_quickText->setFocus();
+    refreshOnRemoteChange(this, ctx.remote, {ChangeKinds::Partner}, [this] { refreshList(currentPartnerId()); });
 }
 
 bool PartnerWindow::canEdit() const

@@ -49,6 +49,7 @@ StockInRegisterWindow::StockInRegisterWindow(AppContext &ctx, StockInHooks hooks
     : RegisterFrame(ctx, parent), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("TFm_Depositing"));
+    refreshOnRemoteChanges(StockDocKind::StockIn);
     setWindowTitle(QStringLiteral("入库登记"));
     QGridLayout *panel = searchPanel();
     panel->addWidget(new QLabel(QStringLiteral("入库方式"), this), 0, 0);

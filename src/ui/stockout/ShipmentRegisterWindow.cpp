@@ -41,6 +41,7 @@ ShipmentRegisterWindow::ShipmentRegisterWindow(AppContext &ctx, ShipmentHooks ho
     : RegisterFrame(ctx, parent), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("TFm_ShipmentManage"));
+    refreshOnRemoteChanges(StockDocKind::StockOut);
     setWindowTitle(QStringLiteral("出库登记"));
     searchPanel()->addWidget(new QLabel(QStringLiteral("出库方式"), this), 0, 0);
     m_kind = new QComboBox(this);

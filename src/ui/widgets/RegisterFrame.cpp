@@ -1,12 +1,13 @@
 #include "RegisterFrame.h"
 #include "ChildWindows.h"
-#include "GuardedSlot.h"
 #include "DataGrid.h"
-#include "reports/DateRangeDialog.h"
 #include "ExportWizard.h"
 #include "GridStyle.h"
+#include "GuardedSlot.h"
+#include "RemoteRefresh.h"
 #include "app/AppContext.h"
 #include "engine/StockDocuments.h"
+#include "reports/DateRangeDialog.h"
 #include "reports/NumberedRows.h"
 #include <QAction>
 #include <QCloseEvent>
@@ -224,6 +225,11 @@ void RegisterFrame::search()
     }
     if (m_bills->model()->rowCount() == 0)
         showLines();
+}
+
+void RegisterFrame::refreshOnRemoteChanges(StockDocKind kind)
+{
+    refreshOnRemoteChange(this, m_ctx.remote, {stockDocKindName(kind)}, [this] { refresh(); });
 }
 
 void RegisterFrame::refresh()

@@ -72,6 +72,9 @@ protected:
     // exports use them until the next 检索 (the panel may be edited meanwhile).
     virtual void takePanelFilter() {}
 
+    // Lists again (keeping the selected bill) when another workstation commits a document of the kind.
+    void refreshOnRemoteChanges(StockDocKind kind);
+
     // ---- shared by the bill registers
     // After the editor: checks the posted totals of a saved bill, showing a failure (also a bill
     // another workstation deleted meanwhile).

@@ -1,0 +1,158 @@
+#include "UiTestSupport.h"
+#include "engine/StockLedger.h"
+#include "inventory/GoodsStockWindow.h"
+#include "widgets/DataGrid.h"
+#include "widgets/RemoteRefresh.h"
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+// This workstation (ctx, a stock summary in a main window) and another one writing to the same
+// SQLite file on a connection of its own.
+class RemoteRefreshTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ctx.session.UserID = 1;
+        ctx.session.LoggedIn = true;
+        db().exec("INSERT INTO UserInfo (UserID, UserName, NotAllowViewGoodName) VALUES (1, '管理员', 0)");
+        db().exec("INSERT INTO StorageInfo (StorageName) VALUES ('总仓')");
+        for (int id : {1, 2, 3})
+            db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, GoodCode, IsValid) VALUES (?, ?, ?, 1)",
+                      {id, QString("商品%1").arg(id), QString("G-%1").arg(id)});
+        db().exec("INSERT INTO GoodsStock (GoodsID, StorageID, Amount, AvePrice) VALUES (1, 1, 10, 1), (2, 1, 20, 1), (3, 1, 30, 1)");
+        other = std::make_unique<Database>(DbConfig::sqlite(ctx.paths.DatabasePath));
+        other->open();
+        other->setWorkstationId("elsewhere");
+        ctx.remote.attach(ctx.db.get());
+    }
+    void TearDown() override
+    {
+        ctx.remote.attach(nullptr);
+        other.reset();
+        UiTest::TearDown();
+    }
+
+    // The other workstation receives goods into storage 1 and posts the bill.
+    void receiveElsewhere(int goodsId, double amount)
+    {
+        const int bill = int(other->insertReturningId(
+            "INSERT INTO StockBill (StockBillCode, StockTypeID, StockDate, AddDate, UserID, StorageID) VALUES (?, 1, ?, ?, 1, 1)",
+            "StockBillID", {QString("RK-%1").arg(++bills), Database::dateParam(QDate::currentDate()), Database::dateParam(QDate::currentDate())}));
+        other->exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, ?, 1, ?, 1)",
+                    {bill, goodsId, amount});
+        Session session;
+        session.UserID = 1;
+        StockLedger(*other, session).PostStockIn(bill);
+    }
+    double listedAmount(GoodsStockWindow &window, int goodsId)
+    {
+        QueryModel *model = window.grid()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->value(row, "GoodsID").toInt() == goodsId)
+                return model->value(row, "Amount").toDouble();
+        return -1;
+    }
+    // Lets the poll and the screens' timers run for a while, or until the condition holds.
+    static bool runFor(int ms, const std::function<bool()> &done = [] { return false; })
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!done() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+
+    std::unique_ptr<Database> other;
+    int bills = 0;
+};
+
+// A bill saved elsewhere shows in the open stock summary without a click: the current goods and
+// the sort stay, and the status bar says where the change came from.
+TEST_F(RemoteRefreshTest, StockSummaryFollowsAnotherWorkstationKeepingRowAndSort)
+{
+    QMainWindow main;
+    auto *window = new GoodsStockWindow(ctx);
+    main.setCentralWidget(window);
+    main.show();
+    window->grid()->model()->setSort("Amount", Qt::DescendingOrder);
+    ASSERT_TRUE(window->selectGoods(2));
+
+    receiveElsewhere(1, 100);    // the balance follows the ledger, which holds this bill alone
+    ctx.remote.poll();
+    ASSERT_TRUE(runFor(3000, [&] { return listedAmount(*window, 1) == 100; }));
+    EXPECT_EQ(window->currentGoodsId(), 2);
+    EXPECT_EQ(window->grid()->model()->sortField(), "Amount");
+    EXPECT_EQ(window->grid()->model()->value(0, "GoodsID").toInt(), 1) << "100 sorts first, descending";
+    EXPECT_EQ(main.statusBar()->currentMessage(), "库存已由其他工作站更新");
+
+    // A change of this workstation is left to its own change signal.
+    main.statusBar()->clearMessage();
+    ctx.db->setWorkstationId(thisWorkstationId());
+    other->setWorkstationId(thisWorkstationId());
+    receiveElsewhere(3, 1);
+    ctx.remote.poll();
+    runFor(300);
+    EXPECT_EQ(listedAmount(*window, 3), 30);
+    EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
+}
+
+// While a dialog is open over the screen the refresh waits, and runs when it closes.
+TEST_F(RemoteRefreshTest, RefreshWaitsForAnOpenDialog)
+{
+    GoodsStockWindow window(ctx);
+    window.show();
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+
+    receiveElsewhere(1, 5);
+    ctx.remote.poll();
+    runFor(600);
+    EXPECT_EQ(listedAmount(window, 1), 10) << "refreshed under an open dialog";
+    dialog.close();
+    EXPECT_TRUE(runFor(2000, [&] { return listedAmount(window, 1) == 5; }));
+}
+
+// The screen counts as busy while the user edits one of its cells or has a dialog or pop-up
+// menu over it; a modal screen is not busy because of itself.
+TEST_F(RemoteRefreshTest, BusyScreens)
+{
+    QWidget screen;
+    auto *layout = new QVBoxLayout(&screen);
+    auto *table = new QTableWidget(2, 2);
+    layout->addWidget(table);
+    screen.show();
+    QDialog modalScreen;
+    modalScreen.setModal(true);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> open, close;
+        const QWidget *screen;
+        bool busy;
+    } cases[] = {
+        {"idle", [] {}, [] {}, &screen, false},
+        {"cell editor", [&] { table->edit(table->model()->index(0, 0)); }, [&] { table->setCurrentCell(1, 1); table->reset(); }, &screen, true},
+        {"modal dialog", [&] { modalScreen.show(); }, [&] { modalScreen.close(); }, &screen, true},
+        {"the screen is the modal dialog", [&] { modalScreen.show(); }, [&] { modalScreen.close(); }, &modalScreen, false},
+        {"pop-up menu", [&] { auto *menu = new QMenu(&screen); menu->addAction("x"); menu->popup(QPoint(10, 10)); },
+         [&] { QApplication::activePopupWidget()->close(); }, &screen, true},
+    };
+    for (const auto &c : cases) {
+        c.open();
+        QApplication::processEvents();
+        EXPECT_EQ(screenBusy(c.screen), c.busy) << c.name;
+        c.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(screenBusy(c.screen)) << c.name << " (closed)";
+    }
+}

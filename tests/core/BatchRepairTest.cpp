@@ -6,16 +6,14 @@
 namespace {
 
 // A stock-in line of 5 that lost its storage, with its balance row under storage 0.
-class BatchRepairTest : public DbTest
+class BatchRepairTest : public AdminDbTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AdminDbTest::SetUp();
         if (!m_test)
             return;
-        admin.LoggedIn = true;
-        admin.UserID = 1;
         db().exec("INSERT INTO GoodsInfo (GoodsID, GoodsName, IsValid) VALUES (1, '螺丝', 1)");
         db().exec("INSERT INTO StorageInfo (StorageID, StorageName) VALUES (3, '总仓'), (4, '分仓')");
         db().exec("INSERT INTO StockBill (StockBillID, StockTypeID, StockDate, UserID) VALUES (1, 1, ?, 1)",
@@ -38,7 +36,6 @@ protected:
             rows << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(q.value(1).toDouble());
         return rows.join(QLatin1Char(' '));
     }
-    Session admin;
 };
 
 } // namespace

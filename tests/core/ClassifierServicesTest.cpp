@@ -10,18 +10,9 @@
 #include <functional>
 
 // The built-in administrator is logged in unless a test says otherwise.
-class ClassifierServicesTest : public DbTest
+class ClassifierServicesTest : public AdminDbTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (!m_test)
-            return;
-        admin.LoggedIn = true;
-        admin.UserID = 1;
-        admin.UserType = 0;
-    }
 
     int insert(const QString &sql, const QString &key, const QVariantList &params)
     {
@@ -36,8 +27,6 @@ protected:
             ids << q.value(0).toInt();
         return ids;
     }
-
-    Session admin;
 };
 
 // Each case: rows that refer to the record, then the delete; the message names what uses it, and

@@ -8,21 +8,18 @@
 
 namespace {
 
-class SqlConsoleTest : public DbTest
+class SqlConsoleTest : public AdminDbTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        AdminDbTest::SetUp();
         if (!m_test)
             return;
-        admin.LoggedIn = true;
-        admin.UserID = 1;
         db().exec(QStringLiteral("INSERT INTO GoodsInfo (GoodsID, GoodsName) VALUES (1, '螺丝'), (2, '螺母')"));
     }
     int goods() { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsInfo")).toInt(); }
 
-    Session admin;
     StockNotifier notifier;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "access/Session.h"
 #include "data/Database.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,4 +35,17 @@ protected:
     Database &db() { return m_test->db(); }
     TestDatabase &testDb() { return *m_test; }
     std::unique_ptr<TestDatabase> m_test;
+};
+
+// A database with the built-in administrator logged in as admin.
+class AdminDbTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        admin.LoggedIn = true;
+        admin.UserID = 1;
+    }
+    Session admin;
 };

@@ -538,8 +538,10 @@ TEST_F(TradeReportsTest, EmptyMonthGivesNoRowsAndZeroFooters)
         screens << entry.define();
     screens << SalesReports::customerDetail() << SalesReports::customerSummary();
     // Rows that stand whatever the period: the movement summary's goods with a balance (their
-    // opening) and the eleven kinds of 财务分析 (MovementReportsTest covers both).
-    const QStringList fixedRows{QStringLiteral("TFm_TermStockChangeCol"), QStringLiteral("TFm_ReportFinAnalyse")};
+    // opening), the eleven kinds of 财务分析 (MovementReportsTest covers both) and the open
+    // batches of 批次库存 (BatchStockReportTest).
+    const QStringList fixedRows{QStringLiteral("TFm_TermStockChangeCol"), QStringLiteral("TFm_ReportFinAnalyse"),
+                                QStringLiteral("TFm_BatchStock")};
     for (const ReportDefinition &d : screens) {
         if (fixedRows.contains(d.formName))
             continue;

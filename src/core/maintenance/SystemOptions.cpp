@@ -93,11 +93,6 @@ void SystemOptions::clearBackground(const Ini &ini)
     ini.WriteIni(System, QStringLiteral("BackGroundMode"), QStringLiteral("-1"));
 }
 
-bool SystemOptions::issuesByBatchNo(const Ini &ini)
-{
-    return ini.ReadIni(System, QStringLiteral("OutType"), QStringLiteral("1")).trimmed() == QLatin1String("2");
-}
-
 void SaveSystemOptions(AppContext &ctx, SystemOptions options, const DecimalSettings &decimals)
 {
     if (const QString problem = options.problem(); !problem.isEmpty())
@@ -113,7 +108,7 @@ void SaveSystemOptions(AppContext &ctx, SystemOptions options, const DecimalSett
         ctx.decimals = store.load();
     }
     options.write(ini);
-    ctx.session.IssueByBatchNo = SystemOptions::issuesByBatchNo(ini);
+    ctx.session.IssueByBatchNo = options.issuesByBatchNo();
     if (!options.autoBackPath.isEmpty())
         ctx.paths.AutoBackupDir = options.autoBackPath;
 }

@@ -41,7 +41,8 @@ struct SystemOptions
     // 删除背景: writes an empty BackGroundFile and BackGroundMode "-1" at once.
     static void clearBackground(const Ini &ini);
     // OutType "2" (按入库批次出库): stock-out lines issue from the batch their number names.
-    static bool issuesByBatchNo(const Ini &ini);
+    bool issuesByBatchNo() const { return outType == 2; }
+    static bool issuesByBatchNo(const Ini &ini) { return read(ini, {}).issuesByBatchNo(); }
 };
 
 bool sameDecimals(const DecimalSettings &a, const DecimalSettings &b);

@@ -12,6 +12,36 @@ void checkpoint(Database &db)
         db.execRaw(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
+// Every batch's remainder in one set-based pass: received plus what checks and transfers out
+// that name it add, then the pair's issues (received minus balance) taken oldest first.
+QString fifoRemainders()
+{
+    const QString pair = QStringLiteral("PARTITION BY R.GoodsID, R.StorageID");
+    const QString fifo = BatchSql::fifoOrder(QStringLiteral("R"));
+    return QStringLiteral(
+               "WITH Adj AS (SELECT L.DetailID, COALESCE(L.CheckAmount, 0) - COALESCE(L.Amount, 0) AS Q FROM StockCheckDetail L "
+               "CROSS JOIN GoodsStockDetail B WHERE L.DetailID IS NOT NULL AND B.DetailID = L.DetailID AND B.GoodsID = L.GoodsID "
+               "AND B.StorageID = L.StorageID UNION ALL SELECT L.DetailID, -COALESCE(L.MoveAmount, 0) FROM GoodsMoveDetail L "
+               "CROSS JOIN GoodsMove M CROSS JOIN GoodsStockDetail B WHERE L.DetailID IS NOT NULL AND M.MoveID = L.MoveID "
+               "AND B.DetailID = L.DetailID AND B.GoodsID = L.GoodsID AND B.StorageID = M.SourceStorageID), "
+               "R AS (SELECT D.DetailID, D.GoodsID, D.StorageID, D.AddDate, COALESCE(D.Amount, 0) + COALESCE(A.Q, 0) AS Remain "
+               "FROM GoodsStockDetail D LEFT JOIN (SELECT DetailID, SUM(Q) AS Q FROM Adj GROUP BY DetailID) A "
+               "ON A.DetailID = D.DetailID), "
+               "W AS (SELECT R.DetailID, R.GoodsID, R.StorageID, R.Remain, "
+               "SUM(R.Remain) OVER (%1 ORDER BY %2 ROWS UNBOUNDED PRECEDING) AS Cum, ROW_NUMBER() OVER (%1 ORDER BY %2) AS Pos, "
+               "COUNT(*) OVER (%1) AS Cnt, SUM(R.Remain) OVER (%1) AS Total FROM R), "
+               "P AS (SELECT W.*, W.Total - COALESCE(G.Amount, 0) AS Issued FROM W LEFT JOIN GoodsStock G "
+               "ON G.GoodsID = W.GoodsID AND G.StorageID = W.StorageID), "
+               "S AS (SELECT P.*, MIN(CASE WHEN P.Cum >= P.Issued - 0.000000001 THEN P.Pos END) "
+               "OVER (PARTITION BY P.GoodsID, P.StorageID) AS StopPos FROM P), "
+               "N AS (SELECT S.DetailID, CASE WHEN S.Pos < COALESCE(S.StopPos, S.Cnt) THEN 0 "
+               "WHEN S.Pos > COALESCE(S.StopPos, S.Cnt) THEN S.Remain WHEN ABS(S.Cum - S.Issued) < 0.0001 THEN 0 "
+               "ELSE S.Cum - S.Issued END AS RetainAmount FROM S) "
+               "UPDATE GoodsStockDetail SET RetainAmount = N.RetainAmount FROM N WHERE GoodsStockDetail.DetailID = N.DetailID "
+               "AND GoodsStockDetail.RetainAmount IS DISTINCT FROM N.RetainAmount")
+        .arg(pair, fifo);
+}
+
 // The bare statements of a whole batch rebuild: the table emptied, one INSERT ... SELECT per
 // receipt kind (no matching, no source batch looked up) and one set-based FIFO pass over every
 // pair, in one transaction.
@@ -33,8 +63,7 @@ Lap rebuildFloor(Database &db)
                            "MoveID, MoveDetailID) SELECT B.GoodsID, A.DestStorageID, COALESCE(B.StockDate, A.MoveDate), "
                            "B.MoveAmount, B.MoveAmount, COALESCE(B.StockPrice, B.Price), B.StockBillID, A.MoveID, B.MoveDetailID "
                            "FROM GoodsMove A JOIN GoodsMoveDetail B ON A.MoveID = B.MoveID WHERE B.MoveAmount <> 0"));
-    const BalanceSql::Statement remains = BatchSql::writeRemains(db.dialect(), BalanceSql::Scope::all(), false);
-    db.exec(remains.sql, remains.params);
+    db.exec(fifoRemainders());
     tx.commit();
     return lapOf(watch);
 }

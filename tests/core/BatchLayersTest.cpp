@@ -293,7 +293,7 @@ TEST_F(BatchLayersTest, PrimitivesAndRepairs)
     batches->RecalcBatchRemains(g, 1);
     batches->RecalcBatchRemains(g, 4);
     EXPECT_EQ(remains(g, 1), (QList<double>{10, 5}));
-    EXPECT_EQ(remains(g, 4), (QList<double>{0}));
+    EXPECT_EQ(remains(g, 4), QList<double>{}) << "a placeholder goes once its storage holds nothing";
 
     // From the documents: 10 + 5 received at 2, 4 issued at 9.
     issue(g, 1, 4);

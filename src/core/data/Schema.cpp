@@ -238,11 +238,19 @@ void upgradeToVersion7(Database &db)
     db.exec(QStringLiteral("DELETE FROM DBUpdateLog WHERE LogCode = ?"), {QStringLiteral("2026121302")});
 }
 
+// Version 8: a document's batches are found by the bill or transfer they came from, so saving it
+// brings only its own receipts in line.
+void upgradeToVersion8(Database &db)
+{
+    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Bill ON GoodsStockDetail (StockBillID)"));
+    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_MoveID ON GoodsStockDetail (MoveID)"));
+}
+
 const QList<UpgradeStep> &upgradeSteps()
 {
     static const QList<UpgradeStep> steps = {{2, upgradeToVersion2}, {3, upgradeToVersion3}, {4, upgradeToVersion4},
                                              {5, upgradeToVersion5}, {6, upgradeToVersion6},
-                                             {7, upgradeToVersion7}};
+                                             {7, upgradeToVersion7}, {8, upgradeToVersion8}};
     return steps;
 }
 }

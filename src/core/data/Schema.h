@@ -40,7 +40,7 @@ struct TableDef
 class Schema
 {
 public:
-    static constexpr int CurrentVersion = 7;
+    static constexpr int CurrentVersion = 8;
 
     static const QList<TableLayout> &tables();
     static const QList<IndexLayout> &indexes();

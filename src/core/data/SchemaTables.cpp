@@ -165,6 +165,8 @@ const QList<IndexLayout> &Schema::indexes()
         // A batch is found by its receipt when documents are saved.
         {"IX_GoodsStockDetail_Receipt", "GoodsStockDetail", "StockDetailID", false},
         {"IX_GoodsStockDetail_Move", "GoodsStockDetail", "MoveDetailID", false},
+        {"IX_GoodsStockDetail_Bill", "GoodsStockDetail", "StockBillID", false},
+        {"IX_GoodsStockDetail_MoveID", "GoodsStockDetail", "MoveID", false},
         {"IX_StockGoodsSection_GUID", "StockGoodsSection", "GUID", false},
         {"IX_GoodsSectionChange_Goods", "GoodsSectionChangeDetail", "GoodsID,GoodsSectionID", false},
         {"IX_UserRole_User", "UserRole", "UserID", false},

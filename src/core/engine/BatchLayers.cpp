@@ -1,8 +1,10 @@
 #include "BatchLayers.h"
+#include "BatchRemains.h"
 #include "BatchSql.h"
 #include "EngineWork.h"
 #include "access/Session.h"
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using LedgerSql::GoodsSet;
@@ -115,16 +117,44 @@ void refreshBatches(Database &db, const Scope &scope, bool byBatchNo)
     if (scope.kind != Scope::Kind::All && scope.goods.empty())
         return;
     const SqlDialect &dialect = db.dialect();
+    const BatchSql::Reach reach = BatchSql::Reach::of(scope);
     run(db, BatchSql::deleteOrphans(dialect, scope));
     for (BatchSql::Receipt kind : BatchSql::kReceipts) {
-        run(db, BatchSql::updateReceipts(dialect, kind, scope));
-        run(db, BatchSql::insertReceipts(dialect, kind, scope));
+        run(db, BatchSql::updateReceipts(dialect, kind, reach));
+        run(db, BatchSql::insertReceipts(dialect, kind, reach));
     }
     // A transfer of a batch that arrived by transfer in the same pass copies it now.
     if (scope.kind != Scope::Kind::Pairs)
-        run(db, BatchSql::updateReceipts(dialect, BatchSql::Receipt::TransferIn, scope));
-    run(db, BatchSql::insertPlaceholders(dialect, scope));
-    run(db, BatchSql::writeRemains(dialect, scope, byBatchNo));
+        run(db, BatchSql::updateReceipts(dialect, BatchSql::Receipt::TransferIn, reach));
+    BatchRemains::write(db, scope, byBatchNo);
+}
+
+void refreshDocumentBatches(Database &db, const PairSet &pairs, StockDocKind kind, const std::set<int> &ids, bool byBatchNo)
+{
+    std::optional<BatchSql::Receipt> receipt;
+    switch (kind) {
+    case StockDocKind::Init:
+        receipt = BatchSql::Receipt::Opening;
+        break;
+    case StockDocKind::StockIn:
+        receipt = BatchSql::Receipt::StockIn;
+        break;
+    case StockDocKind::Transfer:
+        receipt = BatchSql::Receipt::TransferIn;
+        break;
+    case StockDocKind::StockOut:
+    case StockDocKind::Check:
+        break;
+    }
+    if (receipt && !ids.empty()) {
+        const SqlDialect &dialect = db.dialect();
+        const BatchSql::Reach reach = BatchSql::Reach::ofDocuments(ids);
+        run(db, BatchSql::deleteOrphans(dialect, *receipt, reach));
+        run(db, BatchSql::updateReceipts(dialect, *receipt, reach));
+        run(db, BatchSql::insertReceipts(dialect, *receipt, reach));
+    }
+    if (!pairs.empty())
+        BatchRemains::write(db, Scope::ofPairs(pairs), byBatchNo);
 }
 
 BatchLayers::BatchLayers(Database &db, const Session &session, StockNotifier *notifier)
@@ -149,8 +179,7 @@ void BatchLayers::RecalcBatchRemains(int goodsId, int storageId)
 {
     runEngineWrite(m_db, m_notifier, [&] {
         BalanceUpdater(m_db).lock({{goodsId, storageId}});
-        run(m_db, BatchSql::insertPlaceholders(m_db.dialect(), Scope::ofPairs({{goodsId, storageId}})));
-        run(m_db, BatchSql::writeRemains(m_db.dialect(), Scope::ofPairs({{goodsId, storageId}}), byBatchNo()));
+        BatchRemains::write(m_db, Scope::ofPairs({{goodsId, storageId}}), byBatchNo());
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "BalanceSql.h"
+#include "StockTypes.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -27,6 +28,10 @@ struct OpenBatch
 // receipt exists) and recomputes their remainders. Balances are not touched. byBatchNo: a
 // stock-out line's batch number names the batch it issues from ([System] OutType "2").
 void refreshBatches(Database &db, const BalanceSql::Scope &scope, bool byBatchNo);
+// The same after saving or deleting documents of one kind: only their own receipts are brought in
+// line (a stock-out bill or a check has none), then the remainders of the pairs they touch.
+void refreshDocumentBatches(Database &db, const LedgerSql::PairSet &pairs, StockDocKind kind, const std::set<int> &ids,
+                            bool byBatchNo);
 
 // The receipt batches (GoodsStockDetail): one row per opening-stock row, stock-in line and
 // transfer line into a storage, with what is left of it. Every document save and delete keeps

@@ -5,9 +5,6 @@
 using namespace LedgerSql;
 
 namespace BatchSql {
-namespace {
-
-// " AND ..." keeping rows whose goods and storage columns lie in the scope.
 QString within(const SqlDialect &dialect, const Scope &scope, const QString &goods, const QString &storage, QVariantList &params)
 {
     QString sql;
@@ -17,6 +14,8 @@ QString within(const SqlDialect &dialect, const Scope &scope, const QString &goo
         sql += inIds(dialect, storage, scope.storages, params);
     return sql;
 }
+
+namespace {
 
 // A value as the batch table stores it, so comparisons with stored rows are exact.
 QString asMoney(const SqlDialect &dialect, const QString &x)
@@ -91,25 +90,42 @@ Source sourceOf(const SqlDialect &dialect, Receipt kind)
     return {};
 }
 
-// The receipts of the scope; the transfer source is closed after its filter.
-QString sourceSql(const SqlDialect &dialect, Receipt kind, const Scope &scope, QVariantList &params)
+// The receipts in reach; the transfer source is closed after its filter.
+QString sourceSql(const SqlDialect &dialect, Receipt kind, const Reach &reach, QVariantList &params)
 {
     const Source source = sourceOf(dialect, kind);
     QString sql = source.select;
     switch (kind) {
     case Receipt::Opening:
-        sql += within(dialect, scope, QStringLiteral("A.GoodsID"), QStringLiteral("A.StorageID"), params);
+        sql += reach.byDocument ? inIds(dialect, QStringLiteral("A.InitID"), reach.documents, params)
+                                : within(dialect, reach.scope, QStringLiteral("A.GoodsID"), QStringLiteral("A.StorageID"), params);
         break;
     case Receipt::StockIn:
-        sql += within(dialect, scope, QStringLiteral("B.GoodsID"), QStringLiteral("B.StorageID"), params);
+        sql += reach.byDocument ? inIds(dialect, QStringLiteral("B.StockBillID"), reach.documents, params)
+                                : within(dialect, reach.scope, QStringLiteral("B.GoodsID"), QStringLiteral("B.StorageID"), params);
         break;
     case Receipt::TransferIn:
-        sql += within(dialect, scope, QStringLiteral("B.GoodsID"), QStringLiteral("A.DestStorageID"), params);
+        sql += reach.byDocument ? inIds(dialect, QStringLiteral("B.MoveID"), reach.documents, params)
+                                : within(dialect, reach.scope, QStringLiteral("B.GoodsID"), QStringLiteral("A.DestStorageID"), params);
         sql += QStringLiteral(") T LEFT JOIN GoodsStockDetail S ON S.DetailID = T.SourceID");
         break;
     }
     return sql;
 }
+
+// Whether a batch still has its receipt.
+const QString kHasReceipt = QStringLiteral(
+    "((GoodsStockDetail.MoveDetailID IS NOT NULL AND EXISTS (SELECT 1 FROM GoodsMoveDetail L "
+    "JOIN GoodsMove M ON M.MoveID = L.MoveID WHERE L.MoveDetailID = GoodsStockDetail.MoveDetailID "
+    "AND L.GoodsID = GoodsStockDetail.GoodsID AND M.DestStorageID = GoodsStockDetail.StorageID "
+    "AND COALESCE(L.MoveAmount, 0) <> 0)) "
+    "OR (GoodsStockDetail.MoveDetailID IS NULL AND GoodsStockDetail.StockDetailID IS NOT NULL AND EXISTS (SELECT 1 "
+    "FROM StockDetail L JOIN StockBill A ON A.StockBillID = L.StockBillID WHERE L.DetailID = GoodsStockDetail.StockDetailID "
+    "AND L.GoodsID = GoodsStockDetail.GoodsID AND L.StorageID = GoodsStockDetail.StorageID AND COALESCE(L.Amount, 0) <> 0)) "
+    "OR (GoodsStockDetail.MoveDetailID IS NULL AND GoodsStockDetail.StockDetailID IS NULL "
+    "AND COALESCE(GoodsStockDetail.StockBillID, 0) < 0 AND EXISTS (SELECT 1 FROM StockInit L "
+    "WHERE L.InitID = -GoodsStockDetail.StockBillID AND L.GoodsID = GoodsStockDetail.GoodsID "
+    "AND L.StorageID = GoodsStockDetail.StorageID AND COALESCE(L.Amount, 0) <> 0)))");
 
 }
 
@@ -123,22 +139,39 @@ Statement deleteOrphans(const SqlDialect &dialect, const Scope &scope)
     Statement s;
     s.sql = QStringLiteral("DELETE FROM GoodsStockDetail WHERE 1 = 1");
     s.sql += within(dialect, scope, QStringLiteral("GoodsStockDetail.GoodsID"), QStringLiteral("GoodsStockDetail.StorageID"), s.params);
-    s.sql += QStringLiteral(
-        " AND NOT ((GoodsStockDetail.MoveDetailID IS NOT NULL AND EXISTS (SELECT 1 FROM GoodsMoveDetail L "
-        "JOIN GoodsMove M ON M.MoveID = L.MoveID WHERE L.MoveDetailID = GoodsStockDetail.MoveDetailID "
-        "AND L.GoodsID = GoodsStockDetail.GoodsID AND M.DestStorageID = GoodsStockDetail.StorageID "
-        "AND COALESCE(L.MoveAmount, 0) <> 0)) "
-        "OR (GoodsStockDetail.MoveDetailID IS NULL AND GoodsStockDetail.StockDetailID IS NOT NULL AND EXISTS (SELECT 1 "
-        "FROM StockDetail L JOIN StockBill A ON A.StockBillID = L.StockBillID WHERE L.DetailID = GoodsStockDetail.StockDetailID "
-        "AND L.GoodsID = GoodsStockDetail.GoodsID AND L.StorageID = GoodsStockDetail.StorageID AND COALESCE(L.Amount, 0) <> 0)) "
-        "OR (GoodsStockDetail.MoveDetailID IS NULL AND GoodsStockDetail.StockDetailID IS NULL "
-        "AND COALESCE(GoodsStockDetail.StockBillID, 0) < 0 AND EXISTS (SELECT 1 FROM StockInit L "
-        "WHERE L.InitID = -GoodsStockDetail.StockBillID AND L.GoodsID = GoodsStockDetail.GoodsID "
-        "AND L.StorageID = GoodsStockDetail.StorageID AND COALESCE(L.Amount, 0) <> 0)))");
+    s.sql += QStringLiteral(" AND NOT ") + kHasReceipt;
     return s;
 }
 
-Statement updateReceipts(const SqlDialect &dialect, Receipt kind, const Scope &scope)
+Statement deleteOrphans(const SqlDialect &dialect, Receipt kind, const Reach &reach)
+{
+    if (!reach.byDocument)
+        return deleteOrphans(dialect, reach.scope);
+    Statement s;
+    s.sql = QStringLiteral("DELETE FROM GoodsStockDetail WHERE 1 = 1");
+    switch (kind) {
+    case Receipt::Opening: {
+        std::set<int> billIds;
+        for (int id : reach.documents)
+            billIds.insert(-id);
+        s.sql += inIds(dialect, QStringLiteral("GoodsStockDetail.StockBillID"), billIds, s.params);
+        s.sql += QStringLiteral(" AND GoodsStockDetail.StockDetailID IS NULL AND GoodsStockDetail.MoveDetailID IS NULL");
+        break;
+    }
+    case Receipt::StockIn:
+        s.sql += inIds(dialect, QStringLiteral("GoodsStockDetail.StockBillID"), reach.documents, s.params);
+        s.sql += QStringLiteral(" AND GoodsStockDetail.StockDetailID IS NOT NULL AND GoodsStockDetail.MoveDetailID IS NULL");
+        break;
+    case Receipt::TransferIn:
+        s.sql += inIds(dialect, QStringLiteral("GoodsStockDetail.MoveID"), reach.documents, s.params);
+        s.sql += QStringLiteral(" AND GoodsStockDetail.MoveDetailID IS NOT NULL");
+        break;
+    }
+    s.sql += QStringLiteral(" AND NOT ") + kHasReceipt;
+    return s;
+}
+
+Statement updateReceipts(const SqlDialect &dialect, Receipt kind, const Reach &reach)
 {
     const Source source = sourceOf(dialect, kind);
     QStringList sets, differs;
@@ -148,12 +181,12 @@ Statement updateReceipts(const SqlDialect &dialect, Receipt kind, const Scope &s
     }
     Statement s;
     s.sql = QStringLiteral("UPDATE GoodsStockDetail AS D SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" FROM (");
-    s.sql += sourceSql(dialect, kind, scope, s.params);
+    s.sql += sourceSql(dialect, kind, reach, s.params);
     s.sql += QStringLiteral(") O WHERE ") + source.match + QStringLiteral(" AND (") + differs.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     return s;
 }
 
-Statement insertReceipts(const SqlDialect &dialect, Receipt kind, const Scope &scope)
+Statement insertReceipts(const SqlDialect &dialect, Receipt kind, const Reach &reach)
 {
     const Source source = sourceOf(dialect, kind);
     QStringList values;
@@ -162,72 +195,9 @@ Statement insertReceipts(const SqlDialect &dialect, Receipt kind, const Scope &s
     Statement s;
     s.sql = QStringLiteral("INSERT INTO GoodsStockDetail (") + source.columns.join(QStringLiteral(", "))
             + QStringLiteral(", RetainAmount) SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(", O.Amount FROM (");
-    s.sql += sourceSql(dialect, kind, scope, s.params);
+    s.sql += sourceSql(dialect, kind, reach, s.params);
     s.sql += QStringLiteral(") O WHERE NOT EXISTS (SELECT 1 FROM GoodsStockDetail D WHERE ") + source.match
              + QStringLiteral(") ORDER BY O.GoodsID, O.StorageID, O.AddDate, ") + source.key;
-    return s;
-}
-
-Statement insertPlaceholders(const SqlDialect &dialect, const Scope &scope)
-{
-    Statement s;
-    s.sql = QStringLiteral("INSERT INTO GoodsStockDetail (GoodsID, StorageID, Amount, RetainAmount) "
-                           "SELECT G.GoodsID, G.StorageID, 0, G.Amount FROM GoodsStock G WHERE COALESCE(G.Amount, 0) <> 0");
-    s.sql += within(dialect, scope, QStringLiteral("G.GoodsID"), QStringLiteral("G.StorageID"), s.params);
-    s.sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM GoodsStockDetail D WHERE D.GoodsID = G.GoodsID AND D.StorageID = G.StorageID)");
-    return s;
-}
-
-Statement writeRemains(const SqlDialect &dialect, const Scope &scope, bool byBatchNo)
-{
-    const QString pair = QStringLiteral("PARTITION BY %1.GoodsID, %1.StorageID");
-    Statement s;
-    s.sql = QStringLiteral("WITH Bt AS (SELECT D.DetailID, D.GoodsID, D.StorageID, D.AddDate, D.BatchNo, COALESCE(D.Amount, 0) AS Amount "
-                           "FROM GoodsStockDetail D WHERE D.GoodsID IS NOT NULL AND D.StorageID IS NOT NULL");
-    s.sql += within(dialect, scope, QStringLiteral("D.GoodsID"), QStringLiteral("D.StorageID"), s.params);
-    s.sql += QLatin1Char(')');
-    if (byBatchNo) {
-        // A batch number names the pair's oldest batch carrying it.
-        s.sql += QStringLiteral(", Named AS (SELECT X.DetailID, X.GoodsID, X.StorageID, X.BatchNo FROM (SELECT Bt.DetailID, Bt.GoodsID, "
-                                "Bt.StorageID, Bt.BatchNo, ROW_NUMBER() OVER (PARTITION BY Bt.GoodsID, Bt.StorageID, Bt.BatchNo "
-                                "ORDER BY %1) AS N FROM Bt WHERE Bt.BatchNo <> '') X WHERE X.N = 1)")
-                     .arg(fifoOrder(QStringLiteral("Bt")));
-    }
-    // Quantities that name their batch.
-    s.sql += QStringLiteral(", Adj AS (SELECT Bt.DetailID AS DetailID, COALESCE(L.CheckAmount, 0) - COALESCE(L.Amount, 0) AS Q "
-                            "FROM StockCheckDetail L JOIN Bt ON Bt.DetailID = L.DetailID AND Bt.GoodsID = L.GoodsID "
-                            "AND Bt.StorageID = L.StorageID WHERE 1 = 1");
-    s.sql += within(dialect, scope, QStringLiteral("L.GoodsID"), {}, s.params);
-    s.sql += QStringLiteral(" UNION ALL SELECT Bt.DetailID, -%1 FROM GoodsMoveDetail L JOIN GoodsMove M ON M.MoveID = L.MoveID "
-                            "JOIN Bt ON Bt.DetailID = L.DetailID AND Bt.GoodsID = L.GoodsID AND Bt.StorageID = M.SourceStorageID "
-                            "WHERE 1 = 1")
-                 .arg(asDouble(dialect, QStringLiteral("COALESCE(L.MoveAmount, 0)")));
-    s.sql += within(dialect, scope, QStringLiteral("L.GoodsID"), {}, s.params);
-    if (byBatchNo) {
-        s.sql += QStringLiteral(" UNION ALL SELECT N.DetailID, -COALESCE(L.Amount, 0) FROM ShipmentDetail L JOIN Named N "
-                                "ON N.GoodsID = L.GoodsID AND N.StorageID = L.StorageID AND N.BatchNo = L.BatchNo WHERE 1 = 1");
-        s.sql += within(dialect, scope, QStringLiteral("L.GoodsID"), {}, s.params);
-    }
-    s.sql += QLatin1Char(')');
-    // The rest of what the balance says went out, first in first out: the walk stops at the first
-    // batch whose running total covers it, or at the newest.
-    s.sql += QStringLiteral(
-                 ", R AS (SELECT Bt.DetailID, Bt.GoodsID, Bt.StorageID, Bt.AddDate, Bt.Amount + COALESCE(A.Q, 0) AS Remain FROM Bt "
-                 "LEFT JOIN (SELECT DetailID, SUM(Q) AS Q FROM Adj GROUP BY DetailID) A ON A.DetailID = Bt.DetailID), "
-                 "W AS (SELECT R.DetailID, R.GoodsID, R.StorageID, R.Remain, "
-                 "SUM(R.Remain) OVER (%1 ORDER BY %2 ROWS UNBOUNDED PRECEDING) AS Cum, "
-                 "ROW_NUMBER() OVER (%1 ORDER BY %2) AS Pos, COUNT(*) OVER (%1) AS Cnt, SUM(R.Remain) OVER (%1) AS Total FROM R), "
-                 "P AS (SELECT W.*, W.Total - COALESCE(G.Amount, 0) AS Issued FROM W LEFT JOIN GoodsStock G "
-                 "ON G.GoodsID = W.GoodsID AND G.StorageID = W.StorageID), "
-                 "K AS (SELECT P.GoodsID, P.StorageID, MIN(P.Pos) AS StopPos FROM P WHERE P.Cum >= P.Issued - 0.000000001 "
-                 "GROUP BY P.GoodsID, P.StorageID), "
-                 "N AS (SELECT P.DetailID, CASE WHEN P.Pos < COALESCE(K.StopPos, P.Cnt) THEN 0 "
-                 "WHEN P.Pos > COALESCE(K.StopPos, P.Cnt) THEN P.Remain "
-                 "WHEN ABS(P.Cum - P.Issued) < 0.0001 THEN 0 ELSE P.Cum - P.Issued END AS RetainAmount "
-                 "FROM P LEFT JOIN K ON K.GoodsID = P.GoodsID AND K.StorageID = P.StorageID) "
-                 "UPDATE GoodsStockDetail SET RetainAmount = N.RetainAmount FROM N WHERE GoodsStockDetail.DetailID = N.DetailID "
-                 "AND GoodsStockDetail.RetainAmount IS DISTINCT FROM N.RetainAmount")
-                 .arg(pair.arg(QStringLiteral("R")), fifoOrder(QStringLiteral("R")));
     return s;
 }
 

@@ -11,25 +11,37 @@ namespace BatchSql {
 using BalanceSql::Scope;
 using BalanceSql::Statement;
 
+// " AND ..." keeping rows whose goods and storage columns lie in the scope (no storage column:
+// the goods alone).
+QString within(const SqlDialect &dialect, const Scope &scope, const QString &goods, const QString &storage, QVariantList &params);
+
 // First in, first out: by receipt date, batches without a date first, ties by DetailID.
 QString fifoOrder(const QString &alias);
 
-// Removes the scope's batches whose receipt no longer exists there (and the placeholders).
-Statement deleteOrphans(const SqlDialect &dialect, const Scope &scope);
 // Receipt kinds, in the order they are written (a transfer copies its source batch).
 enum class Receipt { Opening, StockIn, TransferIn };
 constexpr Receipt kReceipts[] = {Receipt::Opening, Receipt::StockIn, Receipt::TransferIn};
-// Updates the scope's batches from their receipts (only rows that differ).
-Statement updateReceipts(const SqlDialect &dialect, Receipt kind, const Scope &scope);
-// Appends a batch for every receipt of the scope that has none.
-Statement insertReceipts(const SqlDialect &dialect, Receipt kind, const Scope &scope);
-// A placeholder batch (Amount 0) for every balance row of the scope with stock but no batch.
-Statement insertPlaceholders(const SqlDialect &dialect, const Scope &scope);
-// Recomputes RetainAmount of the scope's batches: the received quantity, plus the check
-// differences and minus the transfers out that name the batch, minus the stock-out lines whose
-// batch number names it (byBatchNo); whatever else the pair's balance (GoodsStock.Amount) says
-// went out is taken first in, first out, the newest batch going negative when the batches do not
-// cover it. The sum of a pair's remainders is then its balance.
-Statement writeRemains(const SqlDialect &dialect, const Scope &scope, bool byBatchNo);
+
+// The receipts a statement covers: every receipt in a scope, or the receipts of one kind's
+// documents (opening-stock rows, stock-in bills or transfers, by their ids), the batches of
+// those documents included wherever they lie.
+struct Reach
+{
+    Scope scope;
+    bool byDocument = false;
+    std::set<int> documents;
+
+    static Reach of(Scope scope) { return {std::move(scope), false, {}}; }
+    static Reach ofDocuments(std::set<int> ids) { return {Scope::all(), true, std::move(ids)}; }
+};
+
+// Removes the batches in reach whose receipt no longer exists there (over a scope: and the
+// placeholders, which BatchRemains puts back where they are needed).
+Statement deleteOrphans(const SqlDialect &dialect, Receipt kind, const Reach &reach);
+Statement deleteOrphans(const SqlDialect &dialect, const Scope &scope);
+// Updates the batches in reach from their receipts (only rows that differ).
+Statement updateReceipts(const SqlDialect &dialect, Receipt kind, const Reach &reach);
+// Appends a batch for every receipt in reach that has none.
+Statement insertReceipts(const SqlDialect &dialect, Receipt kind, const Reach &reach);
 
 }

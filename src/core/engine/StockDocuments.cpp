@@ -168,6 +168,6 @@ void StockDocuments::Delete(StockDocKind kind, int id)
             throw DocumentMissingError(kind, id, number);
         // The batches follow once the document is gone (a bill's unposting removed its lines already).
         if (kind != StockDocKind::StockIn && kind != StockDocKind::StockOut)
-            refreshBatches(m_db, BalanceSql::Scope::ofPairs(pairs), m_session.IssueByBatchNo);
+            refreshDocumentBatches(m_db, pairs, kind, {id}, m_session.IssueByBatchNo);
     });
 }

@@ -83,7 +83,7 @@ int postDocument(Database &db, StockDocKind kind, int id, const Session &session
         repairDriftingGoods(db, balances, goodsOf(pairs), session);
     // An unposting that keeps the lines is followed by its caller's delete, which updates the batches.
     if (!options.unpost || options.deleteLines)
-        refreshBatches(db, BalanceSql::Scope::ofPairs(pairs), session.IssueByBatchNo);
+        refreshDocumentBatches(db, pairs, kind, {id}, session.IssueByBatchNo);
     noteDocumentChange(db, kind, {id}, pairs);
     return written;
 }
@@ -176,7 +176,7 @@ void StockLedger::PostStockInits(const std::set<int> &initIds)
                   params);
         insertRows(m_db, StockDocKind::Init, Filter::documents(initIds), m_session.UserID);
         balances.recompute(pairs);
-        refreshBatches(m_db, BalanceSql::Scope::ofPairs(pairs), m_session.IssueByBatchNo);
+        refreshDocumentBatches(m_db, pairs, StockDocKind::Init, initIds, m_session.IssueByBatchNo);
         noteDocumentChange(m_db, StockDocKind::Init, initIds, pairs);
     });
 }

@@ -1,6 +1,7 @@
 #include "BenchDatabase.h"
 #include "access/Session.h"
 #include "engine/BalanceUpdater.h"
+#include "engine/DocumentRules.h"
 #include "engine/LedgerSql.h"
 #include "engine/StockLedger.h"
 #include "engine/StockRebuild.h"
@@ -139,20 +140,23 @@ void BM_PostStockIn100Lines(benchmark::State &state)
 }
 BENCHMARK(BM_PostStockIn100Lines)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The posting without the batch upkeep: its ledger rows and the balances of its pairs, one
-// transaction (what PostStockIn does before it brings the pairs' batches up to date).
+// The posting without the batch upkeep: what PostStockIn does before it brings the pairs'
+// batches up to date (the document lock, its ledger rows, the balances of its pairs, the change
+// note for other workstations), one transaction.
 Lap postingWithoutBatches(Database &db, int billId)
 {
     settle(db);
     const Stopwatch watch;
     Transaction tx(db);
     beginEngineWrite(db);
+    DocumentRules::lockDocument(db, StockDocKind::StockIn, billId);
     const LedgerSql::PairSet pairs = LedgerSql::documentPairs(db, StockDocKind::StockIn, billId, true);
     BalanceUpdater balances(db);
     balances.lock(pairs);
     LedgerSql::deleteDocumentRows(db, StockDocKind::StockIn, billId);
     LedgerSql::insertRows(db, StockDocKind::StockIn, LedgerSql::Filter::document(billId), 1);
     balances.recompute(pairs);
+    LedgerSql::noteDocumentChange(db, StockDocKind::StockIn, {billId}, pairs);
     tx.commit();
     return lapOf(watch);
 }

@@ -167,10 +167,16 @@ TEST_F(StockRebuildTest, UpgradeTasksRunOnce)
     const int g = fx->goods(QStringLiteral("中国ab"));
     ledger->PostStockIn(fx->stockIn(1, {{g, 1, 10, 2}}));
     fx->setBalance(g, 1, 3);
+    // A database from before batches were kept with every document.
+    db().exec(QStringLiteral("DELETE FROM GoodsStockDetail"));
+    db().exec(QStringLiteral("DELETE FROM DBUpdateLog WHERE LogCode = '2026121302'"));
     DatabaseStartup::InitializeDatabase(db(), fx->session);
     EXPECT_EQ(textValue(db().scalar(QStringLiteral("SELECT PY FROM GoodsInfo WHERE GoodsID = ?"), {g})), QStringLiteral("ZGab"));
     EXPECT_DOUBLE_EQ(fx->amount(g, 1), 10);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM DBUpdateLog WHERE LogCode IN ('2011053101', '2019012501')")).toInt(), 2);
+    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT SUM(RetainAmount) FROM GoodsStockDetail WHERE GoodsID = ?"), {g}).toDouble(), 10);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM DBUpdateLog WHERE LogCode IN ('2011053101', '2019012501', '2026121302')"))
+                  .toInt(),
+              3);
 
     // A second start leaves goods and balances alone.
     db().exec(QStringLiteral("UPDATE GoodsInfo SET PY = NULL"));

@@ -26,6 +26,8 @@ static QList<DatabaseStartup::Task> engineTasks()
          }},
         {QLatin1String(StockRebuild::CheckStockTaskCode), QStringLiteral("检查库存数量"),
          [](Database &db, const Session &session) { StockRebuild(db, session).UpgradeCheckStock(); }},
+        {QLatin1String(StockRebuild::BatchesTaskCode), QStringLiteral("生成库存批次"),
+         [](Database &db, const Session &session) { StockRebuild(db, session).UpgradeBatches(); }},
     };
 }
 

@@ -239,11 +239,17 @@ void upgradeToVersion7(Database &db)
 }
 
 // Version 8: a document's batches are found by the bill or transfer they came from, so saving it
-// brings only its own receipts in line.
+// brings only its own receipts in line; check and transfer lines by the batch they name; the pair
+// index holds what settling a pair's remainders reads.
 void upgradeToVersion8(Database &db)
 {
+    db.execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_GoodsStockDetail_Pair"));
+    db.execRaw(QStringLiteral("CREATE INDEX IX_GoodsStockDetail_Pair ON GoodsStockDetail "
+                              "(GoodsID,StorageID,AddDate,Amount,RetainAmount,StockDetailID,MoveDetailID,StockBillID,BatchNo)"));
     db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Bill ON GoodsStockDetail (StockBillID)"));
     db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_MoveID ON GoodsStockDetail (MoveID)"));
+    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_StockCheckDetail_Batch ON StockCheckDetail (DetailID)"));
+    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsMoveDetail_Batch ON GoodsMoveDetail (DetailID)"));
 }
 
 const QList<UpgradeStep> &upgradeSteps()

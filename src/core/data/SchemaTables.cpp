@@ -161,12 +161,16 @@ const QList<IndexLayout> &Schema::indexes()
         {"IX_GoodsInfo_Code", "GoodsInfo", "GoodCode", false},
         {"IX_GoodsInfo_BarCode", "GoodsInfo", "BarCode", false},
         {"IX_GoodsInfo_Type", "GoodsInfo", "GoodsTypeID", false},
-        {"IX_GoodsStockDetail_Pair", "GoodsStockDetail", "GoodsID,StorageID", false},
+        // A pair's batches in receipt order, with what settling their remainders reads.
+        {"IX_GoodsStockDetail_Pair", "GoodsStockDetail",
+         "GoodsID,StorageID,AddDate,Amount,RetainAmount,StockDetailID,MoveDetailID,StockBillID,BatchNo", false},
         // A batch is found by its receipt when documents are saved.
         {"IX_GoodsStockDetail_Receipt", "GoodsStockDetail", "StockDetailID", false},
         {"IX_GoodsStockDetail_Move", "GoodsStockDetail", "MoveDetailID", false},
         {"IX_GoodsStockDetail_Bill", "GoodsStockDetail", "StockBillID", false},
         {"IX_GoodsStockDetail_MoveID", "GoodsStockDetail", "MoveID", false},
+        {"IX_StockCheckDetail_Batch", "StockCheckDetail", "DetailID", false},
+        {"IX_GoodsMoveDetail_Batch", "GoodsMoveDetail", "DetailID", false},
         {"IX_StockGoodsSection_GUID", "StockGoodsSection", "GUID", false},
         {"IX_GoodsSectionChange_Goods", "GoodsSectionChangeDetail", "GoodsID,GoodsSectionID", false},
         {"IX_UserRole_User", "UserRole", "UserID", false},

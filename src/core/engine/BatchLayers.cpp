@@ -112,15 +112,17 @@ void inSlices(const GoodsSet &goods, const BatchLayers::Progress &progress, Step
 
 }
 
-void refreshBatches(Database &db, const Scope &scope, bool byBatchNo)
+void refreshBatches(Database &db, const Scope &scope, bool byBatchNo, bool fresh)
 {
     if (scope.kind != Scope::Kind::All && scope.goods.empty())
         return;
     const SqlDialect &dialect = db.dialect();
     const BatchSql::Reach reach = BatchSql::Reach::of(scope);
-    run(db, BatchSql::deleteOrphans(dialect, scope));
+    if (!fresh)
+        run(db, BatchSql::deleteOrphans(dialect, scope));
     for (BatchSql::Receipt kind : BatchSql::kReceipts) {
-        run(db, BatchSql::updateReceipts(dialect, kind, reach));
+        if (!fresh)
+            run(db, BatchSql::updateReceipts(dialect, kind, reach));
         run(db, BatchSql::insertReceipts(dialect, kind, reach));
     }
     // A transfer of a batch that arrived by transfer in the same pass copies it now.
@@ -304,8 +306,9 @@ bool BatchLayers::RebuildAllBatches(const Progress &progress)
         runEngineWrite(m_db, m_notifier, [&] {
             BalanceUpdater(m_db).lockAll();
             m_db.exec(QStringLiteral("DELETE FROM GoodsStockDetail WHERE GoodsID IS NULL OR StorageID IS NULL"));
+            const bool fresh = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM GoodsStockDetail LIMIT 1) X")).toInt() == 0;
             inSlices(goodsWithStock(m_db), progress,
-                     [&](const GoodsSet &goods) { refreshBatches(m_db, Scope::ofGoods(goods), byBatchNo()); });
+                     [&](const GoodsSet &goods) { refreshBatches(m_db, Scope::ofGoods(goods), byBatchNo(), fresh); });
         });
     } catch (const Stopped &) {
         return false;

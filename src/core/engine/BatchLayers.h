@@ -27,7 +27,8 @@ struct OpenBatch
 // are gone removed, changed ones updated, new ones appended; a batch keeps its DetailID while its
 // receipt exists) and recomputes their remainders. Balances are not touched. byBatchNo: a
 // stock-out line's batch number names the batch it issues from ([System] OutType "2").
-void refreshBatches(Database &db, const BalanceSql::Scope &scope, bool byBatchNo);
+// fresh: the scope holds no batches yet (nothing to match or remove).
+void refreshBatches(Database &db, const BalanceSql::Scope &scope, bool byBatchNo, bool fresh = false);
 // The same after saving or deleting documents of one kind: only their own receipts are brought in
 // line (a stock-out bill or a check has none), then the remainders of the pairs they touch.
 void refreshDocumentBatches(Database &db, const LedgerSql::PairSet &pairs, StockDocKind kind, const std::set<int> &ids,

@@ -73,21 +73,28 @@ void addNamedLines(Database &db, const Scope &scope, std::vector<Batch> &batches
     byId.reserve(qsizetype(batches.size()));
     for (Batch &b : batches)
         byId.insert(b.id, &b);
-    const QString statements[] = {
-        QStringLiteral("SELECT L.DetailID, L.GoodsID, L.StorageID, COALESCE(L.CheckAmount, 0) - COALESCE(L.Amount, 0) "
-                       "FROM StockCheckDetail L WHERE L.DetailID IS NOT NULL"),
-        QStringLiteral("SELECT L.DetailID, L.GoodsID, M.SourceStorageID, -COALESCE(L.MoveAmount, 0) FROM GoodsMoveDetail L "
-                       "JOIN GoodsMove M ON M.MoveID = L.MoveID WHERE L.DetailID IS NOT NULL"),
-    };
-    for (const QString &statement : statements) {
-        QVariantList params;
-        const QString sql = statement + BatchSql::within(db.dialect(), scope, QStringLiteral("L.GoodsID"), {}, params);
-        QSqlQuery q = db.exec(sql, params);
-        while (q.next()) {
-            Batch *b = byId.value(q.value(0).toInt());
-            if (b && b->pair == StockPair{q.value(1).toInt(), q.value(2).toInt()})
-                b->named += doubleValue(q.value(3));
-        }
+    // Lines are found by the batches they name (every line of a busy goods would be many more).
+    std::set<int> ids;
+    if (scope.kind != Scope::Kind::All) {
+        for (const Batch &b : batches)
+            ids.insert(b.id);
+        if (ids.empty())
+            return;
+    }
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT L.DetailID, L.GoodsID, L.StorageID, COALESCE(L.CheckAmount, 0) - COALESCE(L.Amount, 0) "
+                                 "FROM StockCheckDetail L WHERE L.DetailID IS NOT NULL");
+    if (!ids.empty())
+        sql += LedgerSql::inIds(db.dialect(), QStringLiteral("L.DetailID"), ids, params);
+    sql += QStringLiteral(" UNION ALL SELECT L.DetailID, L.GoodsID, M.SourceStorageID, -COALESCE(L.MoveAmount, 0) FROM GoodsMoveDetail L "
+                          "JOIN GoodsMove M ON M.MoveID = L.MoveID WHERE L.DetailID IS NOT NULL");
+    if (!ids.empty())
+        sql += LedgerSql::inIds(db.dialect(), QStringLiteral("L.DetailID"), ids, params);
+    QSqlQuery q = db.exec(sql, params);
+    while (q.next()) {
+        Batch *b = byId.value(q.value(0).toInt());
+        if (b && b->pair == StockPair{q.value(1).toInt(), q.value(2).toInt()})
+            b->named += doubleValue(q.value(3));
     }
 }
 

@@ -55,7 +55,7 @@ Source sourceOf(const SqlDialect &dialect, Receipt kind)
                                "%1 AS Amount, %2 AS Price, -A.InitID AS StockBillID FROM StockInit A "
                                "WHERE A.GoodsID IS NOT NULL AND A.StorageID IS NOT NULL AND COALESCE(A.Amount, 0) <> 0")
                     .arg(asDouble(dialect, QStringLiteral("A.Amount")), asMoney(dialect, QStringLiteral("A.Price"))),
-                QStringLiteral("D.StockBillID = O.StockBillID AND D.StockDetailID IS NULL AND D.MoveDetailID IS NULL"),
+                QStringLiteral("D.StockBillID = O.StockBillID AND +D.StockDetailID IS NULL AND +D.MoveDetailID IS NULL"),
                 QStringLiteral("-O.StockBillID")};
     case Receipt::StockIn:
         return {QStringList{QStringLiteral("GoodsID"), QStringLiteral("StorageID")} + receiptColumns(),
@@ -65,7 +65,7 @@ Source sourceOf(const SqlDialect &dialect, Receipt kind)
                                "B.GoodsSection AS GoodsSection FROM StockBill A JOIN StockDetail B ON A.StockBillID = B.StockBillID "
                                "WHERE B.GoodsID IS NOT NULL AND B.StorageID IS NOT NULL AND COALESCE(B.Amount, 0) <> 0")
                     .arg(asMoney(dialect, QStringLiteral("B.UnitPrice"))),
-                QStringLiteral("D.StockDetailID = O.StockDetailID AND D.MoveDetailID IS NULL"), QStringLiteral("O.StockDetailID")};
+                QStringLiteral("D.StockDetailID = O.StockDetailID AND +D.MoveDetailID IS NULL"), QStringLiteral("O.StockDetailID")};
     case Receipt::TransferIn:
         // The source batch: the one the line names when it lies in the source storage, else the
         // oldest receipt there. The new batch keeps its number and dates.
@@ -107,22 +107,25 @@ QString sourceSql(const SqlDialect &dialect, Receipt kind, const Reach &reach, Q
     case Receipt::TransferIn:
         sql += reach.byDocument ? inIds(dialect, QStringLiteral("B.MoveID"), reach.documents, params)
                                 : within(dialect, reach.scope, QStringLiteral("B.GoodsID"), QStringLiteral("A.DestStorageID"), params);
-        sql += QStringLiteral(") T LEFT JOIN GoodsStockDetail S ON S.DetailID = T.SourceID");
+        // The limit keeps the source lookup from being copied into every use of SourceID.
+        sql += (dialect.isPostgres() ? QStringLiteral(" OFFSET 0") : QStringLiteral(" LIMIT -1 OFFSET 0"))
+               + QStringLiteral(") T LEFT JOIN GoodsStockDetail S ON S.DetailID = T.SourceID");
         break;
     }
     return sql;
 }
 
-// Whether a batch still has its receipt.
+// Whether a batch still has its receipt. (A unary + keeps SQLite from scanning the receipt
+// indexes for NULL where a document's or pair's own index is the way in.)
 const QString kHasReceipt = QStringLiteral(
-    "((GoodsStockDetail.MoveDetailID IS NOT NULL AND EXISTS (SELECT 1 FROM GoodsMoveDetail L "
+    "((+GoodsStockDetail.MoveDetailID IS NOT NULL AND EXISTS (SELECT 1 FROM GoodsMoveDetail L "
     "JOIN GoodsMove M ON M.MoveID = L.MoveID WHERE L.MoveDetailID = GoodsStockDetail.MoveDetailID "
     "AND L.GoodsID = GoodsStockDetail.GoodsID AND M.DestStorageID = GoodsStockDetail.StorageID "
     "AND COALESCE(L.MoveAmount, 0) <> 0)) "
-    "OR (GoodsStockDetail.MoveDetailID IS NULL AND GoodsStockDetail.StockDetailID IS NOT NULL AND EXISTS (SELECT 1 "
+    "OR (+GoodsStockDetail.MoveDetailID IS NULL AND +GoodsStockDetail.StockDetailID IS NOT NULL AND EXISTS (SELECT 1 "
     "FROM StockDetail L JOIN StockBill A ON A.StockBillID = L.StockBillID WHERE L.DetailID = GoodsStockDetail.StockDetailID "
     "AND L.GoodsID = GoodsStockDetail.GoodsID AND L.StorageID = GoodsStockDetail.StorageID AND COALESCE(L.Amount, 0) <> 0)) "
-    "OR (GoodsStockDetail.MoveDetailID IS NULL AND GoodsStockDetail.StockDetailID IS NULL "
+    "OR (+GoodsStockDetail.MoveDetailID IS NULL AND +GoodsStockDetail.StockDetailID IS NULL "
     "AND COALESCE(GoodsStockDetail.StockBillID, 0) < 0 AND EXISTS (SELECT 1 FROM StockInit L "
     "WHERE L.InitID = -GoodsStockDetail.StockBillID AND L.GoodsID = GoodsStockDetail.GoodsID "
     "AND L.StorageID = GoodsStockDetail.StorageID AND COALESCE(L.Amount, 0) <> 0)))");
@@ -155,12 +158,12 @@ Statement deleteOrphans(const SqlDialect &dialect, Receipt kind, const Reach &re
         for (int id : reach.documents)
             billIds.insert(-id);
         s.sql += inIds(dialect, QStringLiteral("GoodsStockDetail.StockBillID"), billIds, s.params);
-        s.sql += QStringLiteral(" AND GoodsStockDetail.StockDetailID IS NULL AND GoodsStockDetail.MoveDetailID IS NULL");
+        s.sql += QStringLiteral(" AND +GoodsStockDetail.StockDetailID IS NULL AND +GoodsStockDetail.MoveDetailID IS NULL");
         break;
     }
     case Receipt::StockIn:
         s.sql += inIds(dialect, QStringLiteral("GoodsStockDetail.StockBillID"), reach.documents, s.params);
-        s.sql += QStringLiteral(" AND GoodsStockDetail.StockDetailID IS NOT NULL AND GoodsStockDetail.MoveDetailID IS NULL");
+        s.sql += QStringLiteral(" AND +GoodsStockDetail.StockDetailID IS NOT NULL AND +GoodsStockDetail.MoveDetailID IS NULL");
         break;
     case Receipt::TransferIn:
         s.sql += inIds(dialect, QStringLiteral("GoodsStockDetail.MoveID"), reach.documents, s.params);

@@ -60,9 +60,9 @@ public:
     void UpgradePinyinCodes(const PinyinFunction &pinyinInitials);
     // Upgrade task "2019012501" "检查库存数量": recompute and verify every balance. Once per database.
     void UpgradeCheckStock();
-    // Task "2026121302" "生成库存批次": the receipt batches of every stored document, once per
-    // database. Not run at start-up yet: on the 1,000,000-row database it takes minutes; until it
-    // runs, a pair gets its batches with the first document that touches it.
+    // Upgrade task "2026121302" "生成库存批次": the receipt batches of every stored document, once
+    // per database (a saved document brings only its own receipts in line, so the older ones must
+    // be there first).
     void UpgradeBatches();
 
     // Removes stock-in/stock-out ledger rows (every type of the bill kinds' ranges, 10-19 and

@@ -150,7 +150,7 @@ int runStock(AdminContext &ctx)
 
 AdminCommandRegistration postCommand({QStringLiteral("post"), QStringLiteral("post 类型 编号        单据记账并重算库存 (stockin|stockout|check|transfer|init)"), runPost});
 AdminCommandRegistration deleteCommand({QStringLiteral("delete"), QStringLiteral("delete 类型 编号      撤销记账并删除单据"), runDelete});
-AdminCommandRegistration rebuildCommand({QStringLiteral("rebuild"), QStringLiteral("rebuild              由单据重建库存流水和全部库存"), runRebuild});
+AdminCommandRegistration rebuildCommand({QStringLiteral("rebuild"), QStringLiteral("rebuild              由单据重建库存流水、全部库存和库存批次"), runRebuild});
 AdminCommandRegistration checkCommand({QStringLiteral("check"), QStringLiteral("check [--balances [--repair]]  数据检查（删除无效流水，核对库存与流水；--repair 重算不符的库存）"), runCheck});
 AdminCommandRegistration stockCommand({QStringLiteral("stock"), QStringLiteral("stock [--goods 编号] [--storage 编号]  以 CSV 输出库存"), runStock});
 }

@@ -1,5 +1,6 @@
 #include "StockFixture.h"
 #include "engine/BatchLayers.h"
+#include "engine/StockRebuild.h"
 #include "engine/LedgerSql.h"
 #include "engine/StockDocuments.h"
 #include <random>
@@ -326,6 +327,12 @@ TEST_F(BatchLayersTest, WholeRebuildBuildsMissingBatchesAndStopsWithoutChanges)
     EXPECT_EQ(remains(g, 2), (QList<double>{2}));
     EXPECT_EQ(remainsDump().size(), kept.size());
     expectRemainsMatchLedger(QStringLiteral("rebuild"));
+
+    // The ledger rebuild from the documents brings the batches along.
+    const QStringList rebuilt = remainsDump();
+    db().exec(QStringLiteral("UPDATE GoodsStockDetail SET RetainAmount = 99"));
+    StockRebuild(db(), fx->session).RebuildLedgerAndBalances();
+    EXPECT_EQ(remainsDump(), rebuilt);
 }
 
 // Random saves and deletes of every document kind: after each one the remainders add up to the

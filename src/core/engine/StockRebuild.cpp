@@ -77,6 +77,8 @@ int StockRebuild::RebuildLedgerAndBalances()
         m_db.exec(QStringLiteral("DELETE FROM StockHistory"));
         const int rows = insertAllDocuments(m_db, m_session.UserID);
         balances.recomputeAll();
+        // The batches follow the documents and the new balances.
+        BatchLayers(m_db, m_session).RebuildAllBatches();
         m_db.noteChange(ChangeKinds::Rebuild);
         return rows;
     });
@@ -88,7 +90,9 @@ int StockRebuild::RecalcAllBalances()
         BalanceUpdater balances(m_db);
         balances.lockAll();
         m_db.noteChange(ChangeKinds::Rebuild);
-        return balances.recomputeAll();
+        const int rows = balances.recomputeAll();
+        refreshBatches(m_db, BalanceSql::Scope::all(), m_session.IssueByBatchNo);
+        return rows;
     });
 }
 

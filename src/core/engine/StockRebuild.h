@@ -50,10 +50,11 @@ public:
     // Replaces the goods's ledger rows from its documents and recomputes every balance row of
     // the goods (storages no longer in the ledger drop to 0).
     void RebuildGoodsHistory(int goodsId);
-    // Empties the ledger, rebuilds it from every document and recomputes every balance row.
-    // Returns the number of ledger rows written.
+    // Empties the ledger, rebuilds it from every document and recomputes every balance row and
+    // batch. Returns the number of ledger rows written.
     int RebuildLedgerAndBalances();
-    // Recomputes every balance row and every ledger pair from the ledger, set-based.
+    // Recomputes every balance row and every ledger pair from the ledger, set-based, and the
+    // batches' remainders with them.
     int RecalcAllBalances();
 
     // Upgrade task "2011053101" "更新拼音缩写": PY of goods without one. Runs once per database.

@@ -1,4 +1,5 @@
 #include "StockFixture.h"
+#include "inventory/StockPick.h"
 #include "inventory/TransferService.h"
 
 namespace {
@@ -180,6 +181,50 @@ TEST_F(TransferTest, PickerOffersPositiveBalancesOfTheSource)
     EXPECT_EQ(names(2, {}), QStringList{QStringLiteral("螺丝")});
     EXPECT_EQ(names(1, QStringLiteral("丝")), QStringList{QStringLiteral("螺丝")});
     EXPECT_TRUE(names(3, {}).isEmpty());
+}
+
+// Issuing by batch: the picker lists the source's batches and a line naming one moves that batch;
+// the destination's batch copies its number, receipt and price.
+TEST_F(TransferTest, ALineNamingASourceBatchMovesThatBatch)
+{
+    const int later = fx->stockIn(1, {{a, 1, 6, 5}});
+    db().exec(QStringLiteral("UPDATE StockDetail SET BatchNo = 'N2' WHERE StockBillID = ?"), {later});
+    ledger->PostStockIn(later);
+    const BoundSql picker = TransferService::pickerSql(1, QStringLiteral("螺丝"), true);
+    const QList<StockPick> picks = readStockPicks(db(), picker);
+    ASSERT_EQ(picks.size(), 2);
+    EXPECT_EQ(picks[0].batchNo, QString());
+    EXPECT_EQ(picks[1].batchNo, QStringLiteral("N2"));
+    EXPECT_DOUBLE_EQ(picks[1].amount, 6);
+
+    TransferService service(db(), fx->session);
+    TransferLine line;
+    line.goodsId = a;
+    line.amount = picks[1].amount;
+    line.moveAmount = 4;
+    line.batchId = picks[1].batchId;
+    const TransferBill saved = service.save(bill(1, 2, {line}), day);
+    EXPECT_EQ(saved.lines.at(0).batchId, picks[1].batchId);
+    EXPECT_EQ(saved.lines.at(0).batchNo, QStringLiteral("N2"));
+    QSqlQuery q = db().exec(QStringLiteral("SELECT StockBillID, StockPrice FROM GoodsMoveDetail WHERE MoveID = ?"), {saved.id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), later);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 5);
+    q.finish();
+    const auto remaining = [&](int storage, const QString &batchNo) {
+        return db().scalar(QStringLiteral("SELECT SUM(RetainAmount) FROM GoodsStockDetail WHERE GoodsID = ? AND StorageID = ? "
+                                          "AND COALESCE(BatchNo, '') = ?"),
+                           {a, storage, batchNo}).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(remaining(1, QStringLiteral("N2")), 2);
+    EXPECT_DOUBLE_EQ(remaining(1, QStringLiteral("")), 10);
+    EXPECT_DOUBLE_EQ(remaining(2, QStringLiteral("N2")), 4);
+
+    // A batch that is not in the source is not named.
+    line.batchId = picks[1].batchId;
+    TransferBill other = bill(2, 1, {line});
+    const TransferBill back = service.save(other, day);
+    EXPECT_EQ(back.lines.at(0).batchId, 0);
 }
 
 } // namespace

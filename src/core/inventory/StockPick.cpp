@@ -8,6 +8,7 @@ QList<StockPick> readStockPicks(const Database &db, const BoundSql &sql)
     const QSqlRecord r = q.record();
     const int brand = r.indexOf(QStringLiteral("Brand"));
     const int price = r.indexOf(QStringLiteral("AvePrice"));
+    const int batch = r.indexOf(QStringLiteral("DetailID"));
     const int columns[] = {r.indexOf(QStringLiteral("GoodsID")),     r.indexOf(QStringLiteral("GoodsName")),
                            r.indexOf(QStringLiteral("GoodCode")),    r.indexOf(QStringLiteral("Spec")),
                            r.indexOf(QStringLiteral("Model")),       r.indexOf(QStringLiteral("GoodsUnitName")),
@@ -27,6 +28,12 @@ QList<StockPick> readStockPicks(const Database &db, const BoundSql &sql)
             p.brand = textValue(q.value(brand));
         if (price >= 0)
             p.avePrice = doubleValue(q.value(price));
+        if (batch >= 0) {
+            p.batchId = q.value(batch).toInt();
+            p.batchNo = textValue(q.value(QStringLiteral("BatchNo")));
+            p.receiptDate = Database::toDateTime(q.value(QStringLiteral("AddDate"))).date();
+            p.expiry = Database::toDateTime(q.value(QStringLiteral("PeriodOfValidity"))).date();
+        }
         out.append(p);
     }
     return out;

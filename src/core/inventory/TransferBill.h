@@ -14,8 +14,10 @@ struct TransferLine
     double moveAmount = 0;
     double price = 0;
     QString remark;
+    // The source batch (GoodsStockDetail.DetailID) the line moves, 0 when first in first out.
+    int batchId = 0;
     // Shown only.
-    QString goodsName, goodCode, spec, model, unitName;
+    QString goodsName, goodCode, spec, model, unitName, batchNo;
 };
 
 // A transfer (GoodsMove) with its lines; every line moves from the header's source.

@@ -7,6 +7,7 @@
 #include "data/StorageAccess.h"
 #include "data/NumberEntry.h"
 #include "documents/BillNumbering.h"
+#include "engine/BatchSql.h"
 #include "documents/LineChecks.h"
 #include "documents/NumberedSave.h"
 #include "documents/StoredVersion.h"
@@ -58,19 +59,26 @@ BoundSql TransferService::linesSql(int moveId)
 {
     return {QStringLiteral("SELECT A.MoveDetailID, A.MoveID, A.GoodsID, A.StorageID, A.Amount, A.MoveAmount, A.Price, "
                            "(A.MoveAmount * A.Price) AS TotalPrice, A.Remark, B.GoodsName, B.GoodCode, B.Spec, B.Model, "
-                           "C.GoodsTypeName, D.GoodsUnitName FROM GoodsMoveDetail A "
+                           "C.GoodsTypeName, D.GoodsUnitName, A.DetailID, S.BatchNo FROM GoodsMoveDetail A "
                            "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                            "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
-                           "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID WHERE A.MoveID = ? ORDER BY A.MoveDetailID"),
+                           "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
+                           "LEFT JOIN GoodsStockDetail S ON S.DetailID = A.DetailID WHERE A.MoveID = ? ORDER BY A.MoveDetailID"),
             {moveId}};
 }
 
-BoundSql TransferService::pickerSql(int sourceId, const QString &text)
+BoundSql TransferService::pickerSql(int sourceId, const QString &text, bool byBatch)
 {
-    BoundSql sql{QStringLiteral("SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, C.GoodsUnitName, F.StorageName, "
-                                "A.Amount FROM GoodsStock A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
-                                "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID "
-                                "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID WHERE A.Amount > 0 AND A.StorageID = ?"),
+    BoundSql sql{byBatch ? QStringLiteral("SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, C.GoodsUnitName, F.StorageName, "
+                                          "A.RetainAmount AS Amount, A.DetailID, A.BatchNo, A.AddDate, A.PeriodOfValidity "
+                                          "FROM GoodsStockDetail A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                                          "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID "
+                                          "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID "
+                                          "WHERE A.RetainAmount > 0 AND A.StorageID = ?")
+                         : QStringLiteral("SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, C.GoodsUnitName, F.StorageName, "
+                                          "A.Amount FROM GoodsStock A LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                                          "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID "
+                                          "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID WHERE A.Amount > 0 AND A.StorageID = ?"),
                  {sourceId}};
     const QString t = text.trimmed();
     if (!t.isEmpty()) {
@@ -80,6 +88,8 @@ BoundSql TransferService::pickerSql(int sourceId, const QString &text)
                    {like, like, like, like});
     }
     sql.append(QStringLiteral(" ORDER BY B.GoodsName, A.GoodsID"));
+    if (byBatch)
+        sql.append(QStringLiteral(", ") + BatchSql::fifoOrder(QStringLiteral("A")), {});
     return sql;
 }
 
@@ -126,10 +136,25 @@ TransferBill TransferService::load(int moveId) const
         line.spec = textValue(q.value(11));
         line.model = textValue(q.value(12));
         line.unitName = textValue(q.value(14));
+        line.batchId = intValue(q.value(15));
+        line.batchNo = textValue(q.value(16));
         bill.lines.append(line);
     }
     bill.storedVersion = storedVersion(moveId);
     return bill;
+}
+
+QVariantList TransferService::sourceBatch(int goodsId, int sourceId, int batchId) const
+{
+    if (batchId > 0) {
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT DetailID, StockBillID, AddDate, Price FROM GoodsStockDetail "
+                                               "WHERE DetailID = ? AND GoodsID = ? AND StorageID = ?"),
+                                {batchId, goodsId, sourceId});
+        if (q.next())
+            return {q.value(0), q.value(1), q.value(2), q.value(3)};
+    }
+    const QVariant none(QMetaType::fromType<int>());
+    return {none, none, QVariant(QMetaType::fromType<QDateTime>()), QVariant(QMetaType::fromType<double>())};
 }
 
 QByteArray TransferService::storedVersion(int moveId) const
@@ -270,14 +295,18 @@ TransferBill TransferService::save(const TransferBill &bill, const QDate &today,
             QVariant price = m_db.scalar(QStringLiteral("SELECT AvePrice FROM GoodsStock WHERE GoodsID = ? AND StorageID = ?"),
                                          {line.goodsId, bill.sourceId});
             const double avePrice = price.isValid() ? doubleValue(price) : StockLedger(m_db, m_session).GetAveragePrice(line.goodsId);
-            const QVariantList values{line.goodsId, bill.sourceId, line.amount, line.moveAmount, avePrice, line.remark.left(255)};
+            const QVariantList values = QVariantList{line.goodsId, bill.sourceId, line.amount, line.moveAmount, avePrice,
+                                                     line.remark.left(255)}
+                                        + sourceBatch(line.goodsId, bill.sourceId, line.batchId);
             if (line.moveDetailId > 0) {
                 m_db.exec(QStringLiteral("UPDATE GoodsMoveDetail SET GoodsID = ?, StorageID = ?, Amount = ?, MoveAmount = ?, Price = ?, "
-                                         "Remark = ? WHERE MoveDetailID = ? AND MoveID = ?"),
+                                         "Remark = ?, DetailID = ?, StockBillID = ?, StockDate = ?, StockPrice = ? "
+                                         "WHERE MoveDetailID = ? AND MoveID = ?"),
                           values + QVariantList{line.moveDetailId, moveId});
             } else {
                 m_db.exec(QStringLiteral("INSERT INTO GoodsMoveDetail (MoveID, GoodsID, StorageID, Amount, MoveAmount, Price, Remark, "
-                                         "AddDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                         "DetailID, StockBillID, StockDate, StockPrice, AddDate) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                           QVariantList{moveId} + values + QVariantList{now});
             }
         }

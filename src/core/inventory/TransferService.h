@@ -28,8 +28,9 @@ public:
     static BoundSql linesSql(int moveId);
     // Goods with a positive balance in the source, optionally matching a text in name, code,
     // pinyin initials or spec: GoodsID, GoodsName, GoodCode, Spec, Model, GoodsUnitName,
-    // StorageName, Amount.
-    static BoundSql pickerSql(int sourceId, const QString &text);
+    // StorageName, Amount. byBatch (the workstation issues by batch): the source's batches with
+    // stock left instead, oldest first, with DetailID, BatchNo, AddDate and PeriodOfValidity.
+    static BoundSql pickerSql(int sourceId, const QString &text, bool byBatch = false);
 
     TransferBill newBill(const QDate &today) const;
     // Throws ConcurrentChangeError when the transfer is gone.
@@ -52,6 +53,10 @@ public:
 
 private:
     QByteArray storedVersion(int moveId) const;
+    // DetailID, StockBillID, StockDate and StockPrice of a line naming a batch of the goods in the
+    // source (the receipt the destination's batch copies); NULLs when it names none or the batch
+    // is no longer there.
+    QVariantList sourceBatch(int goodsId, int sourceId, int batchId) const;
     Database &m_db;
     const Session &m_session;
     StockNotifier *m_notifier;

@@ -42,6 +42,8 @@ StockPickDialog::StockPickDialog(AppContext &ctx, Options options, QWidget *pare
                          QStringLiteral("所在仓库"), QStringLiteral("库存数量")};
     if (m_options.withPrice)
         captions << QStringLiteral("单价") << QStringLiteral("金额");
+    if (m_options.byBatch)
+        captions << QStringLiteral("批号") << QStringLiteral("入库日期") << QStringLiteral("有效期至");
     m_model = new QStandardItemModel(0, int(captions.size()), this);
     m_model->setHorizontalHeaderLabels(captions);
     m_view = new QTableView;
@@ -134,9 +136,14 @@ void StockPickDialog::search()
             cells << formatNumber(p.avePrice, d.price)
                   << (p.amount != 0 && p.avePrice != 0 ? formatNumber(p.amount * p.avePrice, d.money) : QString());
         }
+        const qsizetype numbersEnd = cells.size();
+        if (m_options.byBatch) {
+            const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+            cells << p.batchNo << p.receiptDate.toString(dateFormat) << p.expiry.toString(dateFormat);
+        }
         for (int i = 0; i < cells.size(); ++i) {
             auto *item = new QStandardItem(cells.at(i));
-            if (i == 0 || i >= 8)
+            if (i == 0 || (i >= 8 && i < numbersEnd))
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_model->setItem(row, i + 1, item);
         }

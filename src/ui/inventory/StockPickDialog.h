@@ -9,7 +9,7 @@ class QStandardItemModel;
 class QTableView;
 
 // The tick-box stock picker of checks (TFm_SelectStockRecord) and transfers
-// (TFm_SelectMoveRecord): the balance rows of one storage that the statement lists, a text
+// (TFm_SelectMoveRecord): the balance rows (or batches) of one storage that the statement lists, a text
 // filter (查询(&F) or Enter), 全选/全不选, and 确定(&O) handing back the ticked rows. From the
 // keyboard the filter box keeps the focus: Up/Down highlight, Enter ticks and moves on.
 class StockPickDialog : public QDialog
@@ -22,6 +22,7 @@ public:
         QString title;
         QString filterCaption;
         bool withPrice = false;           // 单价 and 金额 columns
+        bool byBatch = false;             // the rows are batches: 批号, 入库日期 and 有效期至 columns
         // The statement for a filter text.
         std::function<BoundSql(const QString &text)> statement;
     };

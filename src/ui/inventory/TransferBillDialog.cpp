@@ -12,12 +12,14 @@
 
 namespace {
 const QString kBookAmount = QStringLiteral("BookAmount");
+const QString kBatch = QStringLiteral("SourceBatch");
 
 QList<BillColumn> lineColumns()
 {
     return {{"RecID", "序号", false},           {"GoodsName", "商品名称", false}, {"GoodCode", "商品编码", false},
             {"Spec", "商品规格", false},         {"Model", "商品型号", false},     {"GoodsUnitName", "单位", false},
-            {"BookAmount", "数量", false},       {"Amount", "调拨数量"},           {"Remark", "备注"}};
+            {"BatchNo", "批号", false},          {"BookAmount", "数量", false},    {"Amount", "调拨数量"},
+            {"Remark", "备注"}};
 }
 }
 
@@ -29,6 +31,8 @@ TransferBillDialog::TransferBillDialog(AppContext &ctx, QWidget *parent) : BillE
     setFreeLineEntry(false);
     if (StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID))
         lineGrid()->setColumnVisible(QStringLiteral("GoodsName"), false);
+    // Lines name their source batch when the workstation issues by batch.
+    lineGrid()->setColumnVisible(QStringLiteral("BatchNo"), ctx.session.IssueByBatchNo);
     QGridLayout *h = headerLayout();
     auto label = [this](const QString &text) { return new QLabel(text, this); };
     m_code = billTextBox("Edt_MoveCode", 50, this);
@@ -117,7 +121,9 @@ void TransferBillDialog::showBill(const TransferBill &bill)
         line.amount = t.moveAmount;
         line.unitPrice = t.price;
         line.remark = t.remark;
+        line.batchNo = t.batchNo;
         line.extra.insert(kBookAmount, t.amount);
+        line.extra.insert(kBatch, t.batchId);
         lines.append(line);
     }
     lineModel()->setLines(lines);
@@ -150,6 +156,7 @@ TransferBill TransferBillDialog::collect() const
         t.moveAmount = line.amount;
         t.remark = line.remark;
         t.goodsName = line.goodsName;
+        t.batchId = line.extra.value(kBatch).toInt();
         bill.lines.append(t);
     }
     return bill;
@@ -168,10 +175,17 @@ void TransferBillDialog::pickGoods()
     options.objectName = QStringLiteral("TFm_SelectMoveRecord");
     options.title = QStringLiteral("选择要调拨的记录");
     options.filterCaption = QStringLiteral("商品名称或编码");
-    options.statement = [source](const QString &text) { return TransferService::pickerSql(source, text); };
+    options.byBatch = ctx().session.IssueByBatchNo;
+    options.statement = [source, byBatch = options.byBatch](const QString &text) {
+        return TransferService::pickerSql(source, text, byBatch);
+    };
     QList<BillLine> lines;
-    for (const StockPick &p : pickStock(ctx(), options, this, m_pickerHook))
-        lines << billLineFromPick(p, source, kBookAmount);
+    for (const StockPick &p : pickStock(ctx(), options, this, m_pickerHook)) {
+        BillLine line = billLineFromPick(p, source, kBookAmount);
+        line.batchNo = p.batchNo;
+        line.extra.insert(kBatch, p.batchId);
+        lines << line;
+    }
     appendPickedLines(lines);
     setDirty(true);
 }

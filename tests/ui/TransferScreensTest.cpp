@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -70,6 +71,38 @@ TEST_F(TransferScreensTest, PicksFromTheSourceSavesAndPosts)
     EXPECT_DOUBLE_EQ(balance(1, 2), 4);
     EXPECT_TRUE(dialog.collect().id > 0);
     EXPECT_TRUE(dialog.collect().code.startsWith(QStringLiteral("DB-")));
+}
+
+// A workstation issuing by batch picks batches: the picker shows their numbers and dates, the
+// line shows 批号 and the saved line names its batch.
+TEST_F(TransferScreensTest, IssuingByBatchPicksTheSourceBatch)
+{
+    ctx.session.IssueByBatchNo = true;
+    db().exec("UPDATE GoodsStockDetail SET BatchNo = 'P7' WHERE GoodsID = 1");
+    const int batch = db().scalar("SELECT DetailID FROM GoodsStockDetail WHERE GoodsID = 1 AND StorageID = 1").toInt();
+    TransferBillDialog dialog(ctx);
+    dialog.setPrompter(recordingPrompter());
+    dialog.openNew();
+    choose(dialog.sourceBox(), QStringLiteral("总仓"));
+    choose(dialog.destBox(), QStringLiteral("分仓"));
+    dialog.setPickerHook([](StockPickDialog *picker) {
+        ASSERT_EQ(picker->rowCount(), 1);
+        const QAbstractItemModel *m = picker->view()->model();
+        EXPECT_EQ(m->headerData(m->columnCount() - 3, Qt::Horizontal).toString(), QStringLiteral("批号"));
+        EXPECT_EQ(m->index(0, m->columnCount() - 3).data().toString(), QStringLiteral("P7"));
+        picker->setTicked(0, true);
+        QTimer::singleShot(0, picker, &QDialog::accept);
+    });
+    dialog.pickGoods();
+    ASSERT_EQ(dialog.lineModel()->rowCount(), 1);
+    EXPECT_EQ(dialog.lineModel()->line(0).batchNo, QStringLiteral("P7"));
+    BillLine line = dialog.lineModel()->line(0);
+    line.amount = 3;
+    dialog.lineModel()->setLine(0, line);
+    ASSERT_TRUE(dialog.save());
+    EXPECT_EQ(db().scalar("SELECT DetailID FROM GoodsMoveDetail").toInt(), batch);
+    EXPECT_DOUBLE_EQ(db().scalar("SELECT RetainAmount FROM GoodsStockDetail WHERE GoodsID = 1 AND StorageID = 2").toDouble(), 3);
+    EXPECT_EQ(db().scalar("SELECT BatchNo FROM GoodsStockDetail WHERE GoodsID = 1 AND StorageID = 2").toString(), QStringLiteral("P7"));
 }
 
 // Taking more out of the source than it holds is asked about (No keeps the bill unsaved), and

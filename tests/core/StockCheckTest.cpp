@@ -1,6 +1,7 @@
 #include "StockFixture.h"
 #include "inventory/CheckBinCounts.h"
 #include "inventory/StockCheckService.h"
+#include "inventory/StockPick.h"
 #include <cmath>
 
 namespace {
@@ -73,6 +74,34 @@ TEST_F(StockCheckTest, GainLossAndEqualCountPostWithTheBalance)
     EXPECT_DOUBLE_EQ(fx->amount(a, 1), 10);
     EXPECT_DOUBLE_EQ(fx->amount(b, 1), 5);
     EXPECT_EQ(fx->ledger(QStringLiteral("51"), saved.id).size(), 0);
+}
+
+// Issuing by batch: the picker lists each batch with the goods's balance, and a counted line
+// naming a batch puts its difference on that batch.
+TEST_F(StockCheckTest, ALineNamingABatchTakesTheDifference)
+{
+    ledger->PostStockIn(fx->stockIn(1, {{a, 1, 6, 2}}));
+    const QList<StockPick> picks = readStockPicks(db(), StockCheckService::pickerSql(1, QStringLiteral("螺丝"), true));
+    ASSERT_EQ(picks.size(), 2);
+    EXPECT_DOUBLE_EQ(picks[0].amount, 16);
+    EXPECT_NE(picks[0].batchId, picks[1].batchId);
+
+    StockCheckLine counted = line(a, 13);
+    counted.batchId = picks[1].batchId;
+    const StockCheckBill saved = StockCheckService(db(), fx->session).save(bill({counted}), day);
+    EXPECT_EQ(saved.lines.at(0).batchId, picks[1].batchId);
+    EXPECT_DOUBLE_EQ(fx->amount(a, 1), 13);
+    const auto remaining = [&](int batch) {
+        return db().scalar(QStringLiteral("SELECT RetainAmount FROM GoodsStockDetail WHERE DetailID = ?"), {batch}).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(remaining(picks[0].batchId), 10);
+    EXPECT_DOUBLE_EQ(remaining(picks[1].batchId), 3);
+
+    // A batch of another storage is not named.
+    StockCheckLine elsewhere = line(a, 7);
+    elsewhere.amount = fx->amount(a, 2);
+    elsewhere.batchId = picks[1].batchId;
+    EXPECT_EQ(StockCheckService(db(), fx->session).save(bill({elsewhere}, 2), day).lines.at(0).batchId, 0);
 }
 
 TEST_F(StockCheckTest, SameGoodsTwiceCountsOnce)

@@ -17,8 +17,10 @@ struct StockCheckLine
     double price = 0;
     QString remark;
     QDate produceDate, periodOfValidity;    // kept as stored; nothing here fills them
+    // The batch (GoodsStockDetail.DetailID) the difference goes to, 0 when first in first out.
+    int batchId = 0;
     // Shown only.
-    QString goodsName, goodCode, spec, model, unitName, storageName;
+    QString goodsName, goodCode, spec, model, unitName, storageName, batchNo;
 
     double balanceAmount() const { return checkAmount.value_or(amount) - amount; }
     double balance() const { return balanceAmount() * price; }

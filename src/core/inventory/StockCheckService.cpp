@@ -7,6 +7,7 @@
 #include "data/StorageAccess.h"
 #include "data/NumberEntry.h"
 #include "documents/BillNumbering.h"
+#include "engine/BatchSql.h"
 #include "documents/LineChecks.h"
 #include "documents/NumberedSave.h"
 #include "documents/StoredVersion.h"
@@ -70,21 +71,29 @@ BoundSql StockCheckService::linesSql(int checkId)
     return {QStringLiteral("SELECT A.CheckDetailID, A.CheckID, A.GoodsID, A.StorageID, A.Amount, A.CheckAmount, A.Price, "
                            "(A.CheckAmount - A.Amount) AS BalanceAmount, (A.CheckAmount - A.Amount) * A.Price AS Balance, "
                            "A.Remark, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Color, C.GoodsTypeName, D.GoodsUnitName, "
-                           "E.StorageName, A.ProduceDate, A.PeriodOfValidity FROM StockCheckDetail A "
+                           "E.StorageName, A.ProduceDate, A.PeriodOfValidity, A.DetailID, S.BatchNo FROM StockCheckDetail A "
                            "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
                            "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
                            "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
-                           "LEFT JOIN StorageInfo E ON A.StorageID = E.StorageID WHERE A.CheckID = ? ORDER BY A.CheckDetailID"),
+                           "LEFT JOIN StorageInfo E ON A.StorageID = E.StorageID "
+                           "LEFT JOIN GoodsStockDetail S ON S.DetailID = A.DetailID WHERE A.CheckID = ? ORDER BY A.CheckDetailID"),
             {checkId}};
 }
 
-BoundSql StockCheckService::pickerSql(int storageId, const QString &text)
+BoundSql StockCheckService::pickerSql(int storageId, const QString &text, bool byBatch)
 {
-    BoundSql sql{QStringLiteral("SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Brand, C.GoodsUnitName, "
-                                "F.StorageName, A.Amount, A.AvePrice FROM GoodsStock A "
-                                "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
-                                "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID "
-                                "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID WHERE A.StorageID = ?"),
+    BoundSql sql{byBatch ? QStringLiteral("SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Brand, C.GoodsUnitName, "
+                                          "F.StorageName, G.Amount, G.AvePrice, A.DetailID, A.BatchNo, A.AddDate, A.PeriodOfValidity "
+                                          "FROM GoodsStockDetail A JOIN GoodsStock G ON G.GoodsID = A.GoodsID AND G.StorageID = A.StorageID "
+                                          "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                                          "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID "
+                                          "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID "
+                                          "WHERE A.RetainAmount <> 0 AND A.StorageID = ?")
+                         : QStringLiteral("SELECT A.GoodsID, B.GoodsName, B.GoodCode, B.Spec, B.Model, B.Brand, C.GoodsUnitName, "
+                                          "F.StorageName, A.Amount, A.AvePrice FROM GoodsStock A "
+                                          "LEFT JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
+                                          "LEFT JOIN GoodsUnit C ON B.GoodsUnitID = C.GoodsUnitID "
+                                          "LEFT JOIN StorageInfo F ON A.StorageID = F.StorageID WHERE A.StorageID = ?"),
                  {storageId}};
     const QString t = text.trimmed();
     if (!t.isEmpty()) {
@@ -94,6 +103,8 @@ BoundSql StockCheckService::pickerSql(int storageId, const QString &text)
                    {like, like, like, like});
     }
     sql.append(QStringLiteral(" ORDER BY B.GoodsName, A.GoodsID"));
+    if (byBatch)
+        sql.append(QStringLiteral(", ") + BatchSql::fifoOrder(QStringLiteral("A")), {});
     return sql;
 }
 
@@ -144,6 +155,8 @@ StockCheckBill StockCheckService::load(int checkId) const
         line.storageName = textValue(q.value(17));
         line.produceDate = Database::toDateTime(q.value(18)).date();
         line.periodOfValidity = Database::toDateTime(q.value(19)).date();
+        line.batchId = intValue(q.value(20));
+        line.batchNo = textValue(q.value(21));
         bill.lines.append(line);
     }
     bill.storedVersion = storedVersion(checkId);
@@ -244,7 +257,7 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
         BulkInsert insert(m_db, QStringLiteral("StockCheckDetail"),
                           {QStringLiteral("CheckID"), QStringLiteral("GoodsID"), QStringLiteral("StorageID"), QStringLiteral("Amount"),
                            QStringLiteral("CheckAmount"), QStringLiteral("Price"), QStringLiteral("AddDate"), QStringLiteral("Remark"),
-                           QStringLiteral("ProduceDate"), QStringLiteral("PeriodOfValidity")});
+                           QStringLiteral("ProduceDate"), QStringLiteral("PeriodOfValidity"), QStringLiteral("DetailID")});
         QSet<int> seen;
         double balance = 0;
         const QVariant now = Database::dateParam(today);
@@ -274,7 +287,8 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
             }
             balance += (*line.checkAmount - amount) * price;
             insert.add({checkId, line.goodsId, bill.storageId, amount, *line.checkAmount, price, now, line.remark.left(255),
-                        Database::dateParam(line.produceDate), Database::dateParam(line.periodOfValidity)});
+                        Database::dateParam(line.produceDate), Database::dateParam(line.periodOfValidity),
+                        countedBatch(line.goodsId, bill.storageId, line.batchId)});
         }
         if (!changes.isEmpty())
             throw StockCheckBookChangedError(changes);    // nothing is kept: the transaction rolls back
@@ -286,6 +300,17 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
     if (m_notifier)
         emit m_notifier->stockChanged();
     return saved;
+}
+
+QVariant StockCheckService::countedBatch(int goodsId, int storageId, int batchId) const
+{
+    if (batchId > 0
+        && m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM GoodsStockDetail WHERE DetailID = ? AND GoodsID = ? AND StorageID = ?"),
+                       {batchId, goodsId, storageId})
+                   .toInt()
+               == 1)
+        return batchId;
+    return QVariant(QMetaType::fromType<int>());
 }
 
 void StockCheckService::remove(int checkId)

@@ -24,7 +24,11 @@ public:
     static BoundSql linesSql(int checkId);
     // Every balance row of the storage (zero and negative ones too), optionally matching a text
     // in name, spec, model or code; with Brand and AvePrice.
-    static BoundSql pickerSql(int storageId, const QString &text);
+    // byBatch (the workstation issues by batch): one row per batch with stock (or short of it)
+    // instead, oldest first, with DetailID, BatchNo, AddDate and PeriodOfValidity; Amount and
+    // AvePrice stay the balance's (a check counts the goods in the storage; the batch takes the
+    // difference).
+    static BoundSql pickerSql(int storageId, const QString &text, bool byBatch = false);
 
     StockCheckBill newBill(const QDate &today) const;
     StockCheckBill load(int checkId) const;
@@ -36,6 +40,8 @@ public:
 
 private:
     QByteArray storedVersion(int checkId) const;
+    // The batch a line names when it is the goods's in the checked storage; NULL otherwise.
+    QVariant countedBatch(int goodsId, int storageId, int batchId) const;
     Database &m_db;
     const Session &m_session;
     StockNotifier *m_notifier;

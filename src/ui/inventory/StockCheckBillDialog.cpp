@@ -21,6 +21,7 @@ const QString kCounted = QStringLiteral("CheckAmount");
 const QString kBinLink = QStringLiteral("GoodsSectionGUID");
 const QString kBins = QStringLiteral("GoodsSection");
 
+const QString kBatch = QStringLiteral("CountedBatch");
 const QString kBalance = QStringLiteral("Balance");
 const QString kBalanceAmount = QStringLiteral("BalanceAmount");
 
@@ -28,7 +29,8 @@ QList<BillColumn> lineColumns()
 {
     return {{"RecID", "序号", false},          {"GoodsName", "商品名称", false},      {"GoodCode", "商品编码", false},
             {"Spec", "商品规格", false},        {"Model", "商品型号", false},          {"GoodsUnitName", "单位", false},
-            {"ProduceDate", "生产日期", false}, {"PeriodOfValidity", "有效期止", false}, {"StorageID", "所在仓库", false},
+            {"BatchNo", "批号", false},         {"ProduceDate", "生产日期", false},    {"PeriodOfValidity", "有效期止", false},
+            {"StorageID", "所在仓库", false},
             {"BookAmount", "数量", false},      {"CheckAmount", "盘点数量"},           {"UnitPrice", "进价", false},
             {"Balance", "盘点盈亏", false},     {"BalanceAmount", "数量盈亏", false},   {"GoodsSection", "库位", false},
             {"Remark", "备注"}};
@@ -48,6 +50,7 @@ StockCheckLine checkLineOf(const BillLine &line)
     c.goodsName = line.goodsName;
     c.produceDate = line.produceDate;
     c.periodOfValidity = line.periodOfValidity;
+    c.batchId = line.extra.value(kBatch).toInt();
     return c;
 }
 
@@ -69,6 +72,8 @@ StockCheckBillDialog::StockCheckBillDialog(AppContext &ctx, QWidget *parent) : B
     setFreeLineEntry(false);
     if (StockQueries::goodsNameHidden(ctx.database(), ctx.session.UserID))
         lineGrid()->setColumnVisible(QStringLiteral("GoodsName"), false);
+    // Lines name the batch their difference goes to when the workstation issues by batch.
+    lineGrid()->setColumnVisible(QStringLiteral("BatchNo"), ctx.session.IssueByBatchNo);
     QGridLayout *h = headerLayout();
     auto label = [this](const QString &text) { return new QLabel(text, this); };
     m_code = billTextBox("Edt_CheckCode", 50, this);
@@ -171,6 +176,8 @@ void StockCheckBillDialog::showBill(const StockCheckBill &bill)
         line.remark = c.remark;
         line.produceDate = c.produceDate;
         line.periodOfValidity = c.periodOfValidity;
+        line.batchNo = c.batchNo;
+        line.extra.insert(kBatch, c.batchId);
         line.extra.insert(kBook, c.amount);
         if (c.checkAmount)
             line.extra.insert(kCounted, *c.checkAmount);
@@ -218,7 +225,10 @@ void StockCheckBillDialog::pickGoods()
     options.title = QStringLiteral("选择库存记录");
     options.filterCaption = QStringLiteral("货品名称");
     options.withPrice = true;
-    options.statement = [storage](const QString &text) { return StockCheckService::pickerSql(storage, text); };
+    options.byBatch = ctx().session.IssueByBatchNo;
+    options.statement = [storage, byBatch = options.byBatch](const QString &text) {
+        return StockCheckService::pickerSql(storage, text, byBatch);
+    };
     const QList<StockPick> picks = pickStock(ctx(), options, this, m_pickerHook);
     if (picks.isEmpty())
         return;
@@ -233,6 +243,8 @@ void StockCheckBillDialog::pickGoods()
         present.insert(p.goodsId);
         BillLine line = billLineFromPick(p, storage, kBook);
         line.unitPrice = p.avePrice;
+        line.batchNo = p.batchNo;
+        line.extra.insert(kBatch, p.batchId);
         line.extra.insert(kCounted, p.amount);
         lines.append(line);
     }

@@ -2,8 +2,7 @@
 #include "FloorRatio.h"
 #include "engine/BatchLayers.h"
 #include "engine/BatchSql.h"
-#include "data/QueryModel.h"
-#include "reports/BatchReports.h"
+#include "ReportBench.h"
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -94,30 +93,12 @@ void BM_RebuildAllBatches(benchmark::State &state)
 }
 BENCHMARK(BM_RebuildAllBatches)->Arg(0)->Arg(1)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
-// 批次库存 as its screen opens it (every allowed storage, every batch, warning days 30: the grid's
-// first block), against reading the open batches bare.
+// 批次库存 as its screen opens it (every allowed storage, every batch: the grid's first block),
+// against counting the open batches bare.
 void BM_BatchStockFirstRows(benchmark::State &state)
 {
-    Database &db = BenchDatabase::instance();
-    ReportFilterValues values;
-    values.values[QStringLiteral("Edt_WarnDays")] = 30;
-    const BoundSql sql = BatchReports::stockStatement(values, db, benchAdministrator(), QDate::currentDate());
-    FloorRatio ratio;
-    for (auto _ : state) {
-        const Stopwatch bare;
-        {
-            QueryModel model(db);
-            model.setQuery(QStringLiteral("SELECT * FROM GoodsStockDetail WHERE RetainAmount <> 0"));
-            benchmark::DoNotOptimize(model.rowCount());
-        }
-        ratio.floor(lapOf(bare));
-        const Stopwatch watch;
-        QueryModel model(db);
-        model.setQuery(sql.sql, sql.params);
-        benchmark::DoNotOptimize(model.rowCount());
-        ratio.measured(state, lapOf(watch));
-    }
-    ratio.report(state);
+    ReportBench::timeFirstRowsAgainstFloor(state, BenchDatabase::instance(), ReportBench::entryOfMenu(QStringLiteral("N_BatchStock")),
+                                           {QStringLiteral("SELECT COUNT(*) FROM GoodsStockDetail WHERE RetainAmount <> 0"), {}});
 }
 BENCHMARK(BM_BatchStockFirstRows)->Unit(benchmark::kMillisecond)->UseManualTime();
 

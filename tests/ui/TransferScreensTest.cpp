@@ -39,6 +39,14 @@ protected:
         return db().scalar("SELECT COALESCE(SUM(Amount), 0) FROM GoodsStock WHERE GoodsID = ? AND StorageID = ?", {goods, storage}).toDouble();
     }
     static void choose(QComboBox *box, const QString &text) { box->setCurrentIndex(box->findText(text)); }
+    // A new transfer from 总仓 to 分仓.
+    void openNewFromMainToBranch(TransferBillDialog &dialog)
+    {
+        dialog.setPrompter(recordingPrompter());
+        dialog.openNew();
+        choose(dialog.sourceBox(), QStringLiteral("总仓"));
+        choose(dialog.destBox(), QStringLiteral("分仓"));
+    }
 };
 
 TEST_F(TransferScreensTest, PicksFromTheSourceSavesAndPosts)
@@ -81,10 +89,7 @@ TEST_F(TransferScreensTest, IssuingByBatchPicksTheSourceBatch)
     db().exec("UPDATE GoodsStockDetail SET BatchNo = 'P7' WHERE GoodsID = 1");
     const int batch = db().scalar("SELECT DetailID FROM GoodsStockDetail WHERE GoodsID = 1 AND StorageID = 1").toInt();
     TransferBillDialog dialog(ctx);
-    dialog.setPrompter(recordingPrompter());
-    dialog.openNew();
-    choose(dialog.sourceBox(), QStringLiteral("总仓"));
-    choose(dialog.destBox(), QStringLiteral("分仓"));
+    openNewFromMainToBranch(dialog);
     dialog.setPickerHook([](StockPickDialog *picker) {
         ASSERT_EQ(picker->rowCount(), 1);
         const QAbstractItemModel *m = picker->view()->model();
@@ -110,10 +115,7 @@ TEST_F(TransferScreensTest, IssuingByBatchPicksTheSourceBatch)
 TEST_F(TransferScreensTest, BeyondTheSourceStockAsksOrIsRefusedWithTheLimit)
 {
     TransferBillDialog dialog(ctx);
-    dialog.setPrompter(recordingPrompter());
-    dialog.openNew();
-    choose(dialog.sourceBox(), QStringLiteral("总仓"));
-    choose(dialog.destBox(), QStringLiteral("分仓"));
+    openNewFromMainToBranch(dialog);
     dialog.setPickerHook([](StockPickDialog *picker) {
         picker->setTicked(0, true);
         QTimer::singleShot(0, picker, &QDialog::accept);

@@ -1,5 +1,6 @@
 // Long lists as their screens open them: the time until the first screenful can be painted
-// (statement run, 40 rows' cells read, the row count known), and the jump to the last screenful.
+// (statement run, 40 rows' cells read, the row count and the footer's sums known), and the jump to
+// the last screenful.
 // With TESSARY_BENCH_PG ("host=… port=… dbname=… user=…") on that PostgreSQL database, which
 // holds the demo data (tessary-admin demo --goods 20000 --storages 10 --bills 200000), else on the
 // large SQLite database.
@@ -36,24 +37,26 @@ struct ListStatement
     const char *name;
     BoundSql sql;
     QString sortField;    // the screen's own sort, descending
+    QStringList sums;     // the footer's
 };
 
 ListStatement listOf(int which, Database &db)
 {
     switch (which) {
     case 0:
-        return {"stock summary", StockQueries(db, benchAdministrator()).summary(StockSummaryFilter{}), {}};
+        return {"stock summary", StockQueries(db, benchAdministrator()).summary(StockSummaryFilter{}), {},
+                {QStringLiteral("Amount"), QStringLiteral("SaleTotalPrice")}};
     case 1:
-        return {"goods list", GoodsCatalog::listSql(), {}};
+        return {"goods list", GoodsCatalog::listSql(), {}, {}};
     case 2: {
         StockInRegisterFilter filter;
         filter.period = {QDate(2025, 1, 1), QDate(2025, 12, 31)};
-        return {"stock-in register, one year", StockInRegisterQueries::bills(filter), QStringLiteral("StockBillID")};
+        return {"stock-in register, one year", StockInRegisterQueries::bills(filter), QStringLiteral("StockBillID"), {}};
     }
     default: {
         const ReportDefinition d = ReportBench::entryOfMenu(QStringLiteral("N_SaleDetail")).define();
         return {"sales detail report, one year",
-                d.statement(ReportBench::valuesOf(ReportBench::periodOf(d)), db, benchAdministrator()), {}};
+                d.statement(ReportBench::valuesOf(ReportBench::periodOf(d)), db, benchAdministrator()), {}, {}};
     }
     }
 }
@@ -75,11 +78,13 @@ void BM_ListFirstRows(benchmark::State &state)
     qint64 rows = 0;
     for (auto _ : state) {
         QueryModel model(db);
+        model.setSumFields(list.sums);
         if (!list.sortField.isEmpty())
             model.setSort(list.sortField, Qt::DescendingOrder);
         model.setQuery(list.sql.sql, list.sql.params);
         paintRows(model, 0);
         rows = model.totalRowCount();
+        benchmark::DoNotOptimize(model.sums(list.sums));
         if (state.range(1) == 1)
             paintRows(model, model.rowCount() - kScreenRows);
     }
@@ -89,7 +94,7 @@ void BM_ListFirstRows(benchmark::State &state)
 BENCHMARK(BM_ListFirstRows)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // For comparison, the whole result received at once (the grid's former reading on PostgreSQL):
-// statement run, every row received, the first screenful read.
+// statement run, every row received, the first screenful read, the footer's sums apart.
 void BM_ListWholeResult(benchmark::State &state)
 {
     Database &db = listDatabase();
@@ -104,6 +109,10 @@ void BM_ListWholeResult(benchmark::State &state)
             for (int column = 0; column < width; ++column)
                 benchmark::DoNotOptimize(query.value(column));
         }
+        if (!list.sums.isEmpty())
+            benchmark::DoNotOptimize(db.scalar(QStringLiteral("SELECT SUM(") + list.sums.join(QStringLiteral("), SUM("))
+                                               + QStringLiteral(") FROM (") + list.sql.sql + QStringLiteral(") q"),
+                                               list.sql.params));
     }
     state.SetLabel(list.name);
 }

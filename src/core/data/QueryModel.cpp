@@ -198,6 +198,7 @@ void QueryModel::setRows(const QStringList &fields, const QList<QVariantList> &r
     m_rows = rows;
     m_windowed = false;
     m_windows.reset(m_window);
+    m_sums.clear();
     m_atEnd = true;
     m_total = -1;
     if (const int at = resultField(m_sortField); at >= 0)
@@ -293,6 +294,7 @@ void QueryModel::dropResult()
     m_rows.clear();
     m_windowed = false;
     m_windows.reset(m_window);
+    m_sums.clear();
     m_atEnd = true;
     m_total = -1;
     endResetModel();
@@ -332,13 +334,15 @@ void QueryModel::run(bool recount)
     QList<QVariantList> rows;
     bool more = false;
     qint64 total = -1;
+    QHash<QString, QVariant> sums;
     try {
         rows = readWindow(m_db, orderedSql(), m_params, 0, windowed ? m_window : m_chunk, more, &fields);
         if (windowed && !more)
             total = rows.size();
+        else if (windowed && (recount || knownTotal < 0))
+            total = countWithSums(fields, sums);
         else if (windowed)
-            total = !recount && knownTotal >= 0 ? knownTotal
-                                                 : int64Value(m_db.scalar(QStringLiteral("SELECT COUNT(*)") + fromResult(), m_params));
+            total = knownTotal;
     } catch (...) {
         // A failed search leaves an empty grid, never the rows of an older statement.
         dropResult();
@@ -350,6 +354,8 @@ void QueryModel::run(bool recount)
         m_sortField = m_fields.at(at);
     m_windowed = windowed;
     m_total = total;
+    if (recount)
+        m_sums = sums;
     m_windows.reset(m_window);
     if (windowed) {
         m_rows.clear();
@@ -361,6 +367,29 @@ void QueryModel::run(bool recount)
     }
     endResetModel();
     emit queryRan();
+}
+
+qint64 QueryModel::countWithSums(const QStringList &fields, QHash<QString, QVariant> &sums) const
+{
+    // The footer's sums come with the count: each aggregate over the whole result runs the
+    // statement once more.
+    QStringList present;
+    QString sql = QStringLiteral("SELECT COUNT(*)");
+    for (const QString &field : m_sumFields) {
+        for (const QString &name : fields) {
+            if (name.compare(field, Qt::CaseInsensitive) == 0) {
+                present << name.toLower();
+                sql += QStringLiteral(", SUM(%1)").arg(quoted(name));
+                break;
+            }
+        }
+    }
+    QSqlQuery query = m_db.exec(sql + fromResult(), m_params);
+    if (!query.next())
+        return 0;
+    for (int i = 0; i < present.size(); ++i)
+        sums.insert(present.at(i), query.value(i + 1));
+    return int64Value(query.value(0));
 }
 
 QList<QVariantList> QueryModel::readRows(int count)
@@ -608,6 +637,17 @@ QVariantList QueryModel::sums(const QStringList &fields) const
             result << heldSum(m_rows, at);
         }
         return result;
+    }
+    if (m_windowed) {
+        QVariantList known;
+        for (const QString &field : fields) {
+            const auto it = m_sums.constFind(field.toLower());
+            if (it == m_sums.cend())
+                break;
+            known << *it;
+        }
+        if (known.size() == fields.size())
+            return known;
     }
     QStringList terms;
     for (const QString &field : fields) {

@@ -105,7 +105,10 @@ public:
     QVariant value(int row, const QString &field) const;
 
     // Sums of numeric columns over the whole result, in the order asked. Throws DbError.
+    // setSumFields names the sums a footer shows: a windowed model reads them with its count, in
+    // one statement, and answers sums() for them without another.
     QVariantList sums(const QStringList &fields) const;
+    void setSumFields(const QStringList &fields) { m_sumFields = fields; }
 
     struct Group
     {
@@ -145,6 +148,7 @@ private:
     // recount false: only the order changed, the windowed total stays.
     void run(bool recount = true);
     const QVariantList *windowRow(int row) const;
+    qint64 countWithSums(const QStringList &fields, QHash<QString, QVariant> &sums) const;
     void dropResult();   // an empty model that keeps its statement
     QList<QVariantList> readRows(int count);
     QString orderedSql() const;
@@ -173,6 +177,8 @@ private:
     QList<QVariantList> m_rows;            // forward reading: the rows read so far
     bool m_windowed = false;
     mutable RowWindows m_windows;          // windowed: the rows last read
+    QStringList m_sumFields;
+    QHash<QString, QVariant> m_sums;       // windowed: lower-case field -> sum read with the count
     bool m_atEnd = true;
     mutable qint64 m_total = -1;
     bool m_held = false;                   // m_rows came from setRows

@@ -254,19 +254,12 @@ bool PartnerWindow::selectPartner(int customerId)
 {
     QueryModel *model = m_grid->model();
     const int column = model->columnOf(kIdField);
-    for (int row = 0;; ++row) {
-        if (row >= model->rowCount()) {
-            if (!model->canFetchMore())
-                return false;
-            model->fetchMore();
-            continue;
-        }
-        if (model->value(row, column).toInt() == customerId) {
-            m_grid->view()->selectRow(row);
-            m_grid->view()->scrollTo(model->index(row, column));
-            return true;
-        }
-    }
+    const int row = model->findRow(kIdField, customerId);
+    if (row < 0)
+        return false;
+    m_grid->view()->selectRow(row);
+    m_grid->view()->scrollTo(model->index(row, column));
+    return true;
 }
 
 void PartnerWindow::runList(const BoundSql &statement, int keepPartnerId)

@@ -1,8 +1,8 @@
 #include "LoadFigures.h"
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 double percentile(QList<double> values, double p)
 {
@@ -22,21 +22,38 @@ struct Commit
     qint64 endMs;
 };
 
-// Numbers given to more than one bill of a kind.
+// Numbers two bills of a kind held at the same time. A deleted bill's number may be given again
+// once the deletion committed (numbers follow what is stored), so each holds its number from its
+// save to the start of its deletion.
 int duplicatesAmong(const QList<WorkstationLog> &logs, QString LoggedOperation::*number)
 {
-    QHash<QString, int> owner;
+    struct Holder
+    {
+        int id;
+        qint64 from;
+        qint64 to;
+    };
+    QHash<QString, qint64> deletedAt;
+    for (const WorkstationLog &log : logs) {
+        for (const LoggedOperation &op : log.operations) {
+            if (op.remove)
+                deletedAt.insert(op.kind + QLatin1Char('/') + QString::number(op.id), op.startMs);
+        }
+    }
+    QHash<QString, QList<Holder>> holders;
     int duplicates = 0;
     for (const WorkstationLog &log : logs) {
         for (const LoggedOperation &op : log.operations) {
             if (op.remove || (op.*number).isEmpty())
                 continue;
-            const QString key = op.kind + QLatin1Char('/') + op.*number;
-            const auto it = owner.constFind(key);
-            if (it == owner.constEnd())
-                owner.insert(key, op.id);
-            else if (*it != op.id)
-                ++duplicates;
+            const Holder mine{op.id, op.endMs,
+                              deletedAt.value(op.kind + QLatin1Char('/') + QString::number(op.id), std::numeric_limits<qint64>::max())};
+            QList<Holder> &others = holders[op.kind + QLatin1Char('/') + op.*number];
+            for (const Holder &other : others) {
+                if (other.id != mine.id && other.from < mine.to && mine.from < other.to)
+                    ++duplicates;
+            }
+            others << mine;
         }
     }
     return duplicates;
@@ -69,25 +86,25 @@ LoadFigures LoadFigures::of(const QList<WorkstationLog> &logs, double seconds)
     f.p95Ms = percentile(latencies, 0.95);
     f.p99Ms = percentile(latencies, 0.99);
 
-    // A change heard is the latest operation on that bill by another workstation begun before it;
-    // its delay runs from that operation's return (when it had committed).
+    // Changes of one bill reach a workstation in commit order: its n-th hearing of a bill is the
+    // n-th operation on it by the others. The delay runs from that operation's return (committed by then).
+    for (QList<Commit> &list : commits)
+        std::sort(list.begin(), list.end(), [](const Commit &a, const Commit &b) { return a.endMs < b.endMs; });
     QList<double> delays;
     for (const WorkstationLog &log : logs) {
-        QSet<QString> counted;
+        QHash<QString, int> hearings;
         for (const HeardChange &h : log.heard) {
-            const QList<Commit> candidates = commits.value(h.kind + QLatin1Char('/') + QString::number(h.id));
-            const Commit *match = nullptr;
-            for (const Commit &c : candidates) {
-                if (c.workstation != log.index && c.startMs <= h.atMs && (!match || c.startMs > match->startMs))
-                    match = &c;
+            const QString key = h.kind + QLatin1Char('/') + QString::number(h.id);
+            int n = hearings.value(key);
+            for (const Commit &c : commits.value(key)) {
+                if (c.workstation == log.index)
+                    continue;
+                if (n-- == 0) {
+                    delays << double(std::max<qint64>(0, h.atMs - c.endMs));
+                    break;
+                }
             }
-            if (!match)
-                continue;
-            const QString key = h.kind + QString::number(h.id) + QLatin1Char('@') + QString::number(match->startMs);
-            if (counted.contains(key))
-                continue;
-            counted.insert(key);
-            delays << double(std::max<qint64>(0, h.atMs - match->endMs));
+            hearings[key] += 1;
         }
     }
     f.heard = int(delays.size());

@@ -5,6 +5,7 @@
 #include "ThrowawayServer.h"
 #include "Workstation.h"
 #include "WorkstationLog.h"
+#include "access/Session.h"
 #include "data/Database.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -61,12 +62,16 @@ int runParent(LoadOptions options)
     ThrowawayServer server;
     const DbConfig config = options.ini.isEmpty() ? server.start() : LoadDatabase::fromIniFile(options.ini);
     QTemporaryDir meeting;
+    // TESSARY_WS_KEEP keeps the workstations' logs for a closer look.
+    meeting.setAutoRemove(qEnvironmentVariableIsEmpty("TESSARY_WS_KEEP"));
     options.dir = meeting.path();
     options.db = LoadDatabase::describe(config);
     const Session admin = LoadDatabase::administrator();
     Database db(config);
     db.open();
     out << "准备数据库 (" << options.db << ") …\n";
+    if (!meeting.autoRemove())
+        out << "工作站记录: " << options.dir << "\n";
     out.flush();
     LoadDatabase::prepare(db, admin, options.workstations);
 

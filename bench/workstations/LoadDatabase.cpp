@@ -100,6 +100,10 @@ QStringList prepare(Database &db, const Session &admin, int workstations)
         demo.days = 365;
         demo.firstDate = QDate::currentDate().addDays(-demo.days + 1);
         DemoData::generate(db, demo);
+        // A server gathers statistics of new tables in the background a while later; without them
+        // the first minute of saves runs on plans made for empty tables.
+        if (db.dialect().isPostgres())
+            db.execRaw(QStringLiteral("ANALYZE"));
     }
     const int role = loadRole(db, admin);
     QStringList names;

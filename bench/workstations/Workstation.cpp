@@ -58,6 +58,26 @@ qint64 nowMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+// Runs call, noting when it began, how long it took and when it returned (committed by then).
+template <typename Call>
+void timed(LoggedOperation &op, Call &&call)
+{
+    op.startMs = nowMs();
+    QElapsedTimer timer;
+    timer.start();
+    call();
+    op.latencyMs = timer.nsecsElapsed() / 1e6;
+    op.endMs = nowMs();
+}
+
+template <typename Bill>
+void noteStored(LoggedOperation &op, const Bill &stored)
+{
+    op.id = stored.id;
+    op.code = stored.code;
+    op.yearCode = stored.yearCode;
+}
+
 class Workstation
 {
 public:
@@ -137,7 +157,6 @@ private:
         const QDate today = QDate::currentDate();
         LoggedOperation op;
         op.kind = stockOut ? kStockOut : kStockIn;
-        QElapsedTimer timer;
         try {
             if (stockOut) {
                 ShipmentBill bill = m_stockOut.newBill(2, today);
@@ -146,28 +165,18 @@ private:
                 bill.customerName = customer.second;
                 bill.lines = stockOutLines();
                 op.lines = int(bill.lines.size());
-                op.startMs = nowMs();
-                timer.start();
-                const ShipmentBill stored = m_stockOut.save(bill, m_outRules, today);
-                op.latencyMs = timer.nsecsElapsed() / 1e6;
-                op.endMs = nowMs();
-                op.id = stored.id;
-                op.code = stored.code;
-                op.yearCode = stored.yearCode;
+                ShipmentBill stored;
+                timed(op, [&] { stored = m_stockOut.save(bill, m_outRules, today); });
+                noteStored(op, stored);
             } else {
                 StockInBill bill = m_stockIn.newBill(1, today);
                 bill.providerId = m_providers.at(m_random.bounded(int(m_providers.size()))).first;
                 bill.storageId = m_inRules.allowedStorages.at(m_random.bounded(int(m_inRules.allowedStorages.size())));
                 bill.lines = stockInLines(bill.storageId);
                 op.lines = int(bill.lines.size());
-                op.startMs = nowMs();
-                timer.start();
-                const StockInBill stored = m_stockIn.save(bill, m_inRules, today);
-                op.latencyMs = timer.nsecsElapsed() / 1e6;
-                op.endMs = nowMs();
-                op.id = stored.id;
-                op.code = stored.code;
-                op.yearCode = stored.yearCode;
+                StockInBill stored;
+                timed(op, [&] { stored = m_stockIn.save(bill, m_inRules, today); });
+                noteStored(op, stored);
             }
         } catch (const RuleError &) {
             ++m_log.refused;    // short of stock: the user is asked, nothing is saved
@@ -188,16 +197,13 @@ private:
         op.remove = true;
         op.kind = bill.kind;
         op.id = bill.id;
-        QElapsedTimer timer;
         try {
-            op.startMs = nowMs();
-            timer.start();
-            if (bill.kind == kStockOut)
-                m_stockOut.remove(bill.id);
-            else
-                m_stockIn.remove(bill.id);
-            op.latencyMs = timer.nsecsElapsed() / 1e6;
-            op.endMs = nowMs();
+            timed(op, [&] {
+                if (bill.kind == kStockOut)
+                    m_stockOut.remove(bill.id);
+                else
+                    m_stockIn.remove(bill.id);
+            });
         } catch (const RuleError &) {
             ++m_log.refused;    // deleting the receipt would take the stock below what was issued
             m_kept << bill;

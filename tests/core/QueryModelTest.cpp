@@ -22,8 +22,11 @@ TEST_F(QueryModelTest, FetchesInChunksWhileSumsAndCountsCoverAllRows)
 {
     QueryModel model(db());
     open(model, 1000);
-    EXPECT_EQ(model.rowCount(), 100);
-    EXPECT_TRUE(model.canFetchMore());
+    // PostgreSQL: every row is addressable at once and read by windows where asked for.
+    EXPECT_EQ(model.isWindowed(), TestDatabase::isPostgres());
+    EXPECT_EQ(model.rowCount(), model.isWindowed() ? 1000 : 100);
+    EXPECT_EQ(model.canFetchMore(), !model.isWindowed());
+    EXPECT_EQ(model.fetchedRowCount(), 100);
     EXPECT_EQ(model.totalRowCount(), 1000);
     const QVariantList sums = model.sums({QStringLiteral("amount"), QStringLiteral("UnitPrice")});
     EXPECT_DOUBLE_EQ(sums.value(0).toDouble(), 500500.0);
@@ -59,7 +62,7 @@ TEST_F(QueryModelTest, SortsInTheDatabaseBeforeFetching)
     open(model, 1000, true);
     const int amount = model.columnOf(QStringLiteral("Amount"));
     model.sort(amount, Qt::DescendingOrder);
-    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(model.fetchedRowCount(), 100);
     EXPECT_EQ(model.value(0, amount).toInt(), 1000);    // the largest of all rows, not of a chunk
     EXPECT_EQ(model.value(0, QueryModel::kRowNumberField).toInt(), 1);
 
@@ -166,7 +169,7 @@ TEST_F(QueryModelTest, PartlyReadRowsHoldNothingOpenBetweenReads)
     QueryModel model(db());
     open(model, 3000);
     model.setSort(QStringLiteral("ID"), Qt::AscendingOrder);    // PostgreSQL moves an updated row
-    ASSERT_TRUE(model.canFetchMore());
+    ASSERT_LT(model.fetchedRowCount(), 3000);
     auto exported = model.openRows();
     ASSERT_TRUE(exported->next());
     auto grouped = model.openGroupRows(QStringLiteral("StorageName"), QStringLiteral("A"));
@@ -185,6 +188,43 @@ TEST_F(QueryModelTest, PartlyReadRowsHoldNothingOpenBetweenReads)
     EXPECT_EQ(model.totalRowCount(), 2999);
     EXPECT_EQ(model.value(0, QStringLiteral("GoodsName")).toString(), QStringLiteral("改"));
     EXPECT_EQ(model.value(1, QStringLiteral("ID")).toInt(), 3);
+}
+
+// A windowed list (PostgreSQL) jumps anywhere reading only the windows asked for and holds a few of
+// them; a window that cannot be read shows empty cells and is reported once, not at every paint.
+TEST_F(QueryModelTest, WindowedListReadsTheWindowsAskedFor)
+{
+    if (!TestDatabase::isPostgres())
+        GTEST_SKIP() << "SQLite reads on as the view scrolls";
+    QueryModel model(db());
+    open(model, 1000);
+    ASSERT_TRUE(model.isWindowed());
+    EXPECT_FALSE(model.hasAllRows());
+    EXPECT_EQ(model.value(999, QStringLiteral("ID")).toInt(), 1000);    // Ctrl+End
+    EXPECT_EQ(model.value(999, QueryModel::kRowNumberField).toInt(), 1000);
+    EXPECT_EQ(model.fetchedRowCount(), 200);
+    EXPECT_FALSE(model.value(1000, QStringLiteral("ID")).isValid());
+    for (int row = 0; row < 1000; ++row)
+        ASSERT_EQ(model.value(row, QStringLiteral("ID")).toInt(), row + 1) << row;
+    EXPECT_LE(model.fetchedRowCount(), 600);
+
+    // The sort is the database's over all rows, and the count stays without another statement.
+    model.sort(model.columnOf(QStringLiteral("Amount")), Qt::DescendingOrder);
+    EXPECT_EQ(model.rowCount(), 1000);
+    EXPECT_EQ(model.value(0, QStringLiteral("Amount")).toInt(), 1000);
+    EXPECT_EQ(model.value(450, QStringLiteral("Amount")).toInt(), 550);
+    EXPECT_EQ(model.value(999, QStringLiteral("Amount")).toInt(), 1);
+    EXPECT_DOUBLE_EQ(model.sums({QStringLiteral("Amount")}).value(0).toDouble(), 500500.0);
+
+    QStringList failures;
+    QObject::connect(&model, &QueryModel::fetchFailed, [&failures](const QString &message) { failures << message; });
+    testDb().openAnother()->execRaw(QStringLiteral("DROP TABLE GridProbe"));
+    EXPECT_EQ(model.value(0, QStringLiteral("Amount")).toInt(), 1000);    // held
+    EXPECT_FALSE(model.value(620, QStringLiteral("Amount")).isValid());
+    EXPECT_FALSE(model.value(630, QStringLiteral("Amount")).isValid());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures.value(0).startsWith(QStringLiteral("数据库操作失败"))) << failures.value(0).toStdString();
 }
 
 // Windows of a sorted list with many equal keys still give every row once.

@@ -169,10 +169,10 @@ QueryModel::~QueryModel() = default;
 
 bool QueryModel::readsInWindows() const
 {
-    // SQLite: each window is a statement run to its end, since an open read would pin an old
-    // snapshot. PostgreSQL: the whole result is received at once (a streaming result is dropped by
-    // the next statement on the connection, and a cursor would hold a transaction open) and only
-    // turned into rows chunk by chunk; nothing stays open on the server.
+    // Rows walked through once (exports, groups). SQLite: each window is a statement run to its
+    // end, since an open read would pin an old snapshot. PostgreSQL: the whole result is received
+    // at once (a streaming result is dropped by the next statement on the connection, and a
+    // cursor would hold a transaction open); nothing stays open on the server.
     return m_db.dialect().isSqlite();
 }
 
@@ -196,7 +196,9 @@ void QueryModel::setRows(const QStringList &fields, const QList<QVariantList> &r
     m_held = true;
     m_fields = fields;
     m_rows = rows;
-    m_query.reset();
+    m_windowed = false;
+    m_windows.reset(m_window);
+    m_sums.clear();
     m_atEnd = true;
     m_total = -1;
     if (const int at = resultField(m_sortField); at >= 0)
@@ -290,7 +292,9 @@ void QueryModel::dropResult()
     beginResetModel();
     m_fields.clear();
     m_rows.clear();
-    m_query.reset();
+    m_windowed = false;
+    m_windows.reset(m_window);
+    m_sums.clear();
     m_atEnd = true;
     m_total = -1;
     endResetModel();
@@ -307,7 +311,14 @@ QString QueryModel::orderedSql() const
 {
     if (m_sortField.isEmpty())
         return m_select;
-    return QStringLiteral("SELECT * FROM (") + m_select + QStringLiteral(") q") + orderBy(m_sortField, m_sortOrder);
+    QString sql = QStringLiteral("SELECT * FROM (") + m_select + QStringLiteral(") sorted_rows")
+                  + orderBy(m_sortField, m_sortOrder);
+    // PostgreSQL sorts the rows up to each window's end apart (a top-N sort), and equal keys may
+    // come in another order each time: the whole row breaks the tie, so windows neither repeat
+    // nor skip a row.
+    if (!m_db.dialect().isSqlite())
+        sql += QStringLiteral(", sorted_rows");
+    return sql;
 }
 
 QString QueryModel::fromResult() const
@@ -315,19 +326,23 @@ QString QueryModel::fromResult() const
     return QStringLiteral(" FROM (") + m_select + QStringLiteral(") q");
 }
 
-void QueryModel::run()
+void QueryModel::run(bool recount)
 {
-    std::unique_ptr<QSqlQuery> query;
+    const bool windowed = !m_db.dialect().isSqlite();
+    const qint64 knownTotal = m_windowed && windowed ? m_total : -1;
     QStringList fields;
     QList<QVariantList> rows;
     bool more = false;
+    qint64 total = -1;
+    QHash<QString, QVariant> sums;
     try {
-        if (readsInWindows()) {
-            rows = readWindow(m_db, orderedSql(), m_params, 0, m_chunk, more, &fields);
-        } else {
-            query = std::make_unique<QSqlQuery>(m_db.exec(orderedSql(), m_params, false));
-            fields = recordNames(query->record());
-        }
+        rows = readWindow(m_db, orderedSql(), m_params, 0, windowed ? m_window : m_chunk, more, &fields);
+        if (windowed && !more)
+            total = rows.size();
+        else if (windowed && (recount || knownTotal < 0))
+            total = countWithSums(fields, sums);
+        else if (windowed)
+            total = knownTotal;
     } catch (...) {
         // A failed search leaves an empty grid, never the rows of an older statement.
         dropResult();
@@ -337,12 +352,15 @@ void QueryModel::run()
     m_fields = fields;
     if (const int at = resultField(m_sortField); at >= 0)
         m_sortField = m_fields.at(at);
-    m_query = std::move(query);
-    m_total = -1;
-    if (m_query) {
+    m_windowed = windowed;
+    m_total = total;
+    if (recount)
+        m_sums = sums;
+    m_windows.reset(m_window);
+    if (windowed) {
         m_rows.clear();
-        m_atEnd = false;
-        m_rows = readRows(m_chunk);
+        m_windows.putFirst(rows);
+        m_atEnd = true;
     } else {
         m_rows = rows;
         m_atEnd = !more;
@@ -351,37 +369,58 @@ void QueryModel::run()
     emit queryRan();
 }
 
+qint64 QueryModel::countWithSums(const QStringList &fields, QHash<QString, QVariant> &sums) const
+{
+    // The footer's sums come with the count: each aggregate over the whole result runs the
+    // statement once more.
+    QStringList present;
+    QString sql = QStringLiteral("SELECT COUNT(*)");
+    for (const QString &field : m_sumFields) {
+        for (const QString &name : fields) {
+            if (name.compare(field, Qt::CaseInsensitive) == 0) {
+                present << name.toLower();
+                sql += QStringLiteral(", SUM(%1)").arg(quoted(name));
+                break;
+            }
+        }
+    }
+    QSqlQuery query = m_db.exec(sql + fromResult(), m_params);
+    if (!query.next())
+        return 0;
+    for (int i = 0; i < present.size(); ++i)
+        sums.insert(present.at(i), query.value(i + 1));
+    return int64Value(query.value(0));
+}
+
 QList<QVariantList> QueryModel::readRows(int count)
 {
     QList<QVariantList> rows;
     if (m_atEnd)
         return rows;
-    if (readsInWindows()) {
-        bool more = false;
-        try {
-            rows = readWindow(m_db, orderedSql(), m_params, m_rows.size(), count, more);
-        } catch (const DbError &error) {
-            emit fetchFailed(error.message());
-        }
-        m_atEnd = !more;
-        return rows;
+    bool more = false;
+    try {
+        rows = readWindow(m_db, orderedSql(), m_params, m_rows.size(), count, more);
+    } catch (const DbError &error) {
+        emit fetchFailed(error.message());
     }
-    const int width = int(m_fields.size());
-    while (rows.size() < count) {
-        if (!m_query->next()) {
-            if (m_query->lastError().isValid())
-                emit fetchFailed(readError(*m_query));
-            m_atEnd = true;
-            m_query.reset();
-            break;
-        }
-        QVariantList row;
-        row.reserve(width);
-        for (int i = 0; i < width; ++i)
-            row << normaliseDateText(m_query->value(i));
-        rows << row;
-    }
+    m_atEnd = !more;
     return rows;
+}
+
+const QVariantList *QueryModel::windowRow(int row) const
+{
+    try {
+        return m_windows.row(row, [this](qsizetype offset, int count) {
+            bool more = false;
+            return readWindow(m_db, orderedSql(), m_params, offset, count, more);
+        });
+    } catch (const DbError &error) {
+        // Told later: a view asking for a row while it paints must not open a message box.
+        auto *self = const_cast<QueryModel *>(this);
+        QMetaObject::invokeMethod(self, [self, message = error.message()] { emit self->fetchFailed(message); },
+                                  Qt::QueuedConnection);
+        return nullptr;
+    }
 }
 
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
@@ -393,7 +432,7 @@ void QueryModel::fetchMore(const QModelIndex &parent)
 {
     if (parent.isValid() || m_atEnd)
         return;
-    const QList<QVariantList> fresh = readRows(readsInWindows() ? nextWindow(m_rows.size(), m_chunk) : m_chunk);
+    const QList<QVariantList> fresh = readRows(nextWindow(m_rows.size(), m_chunk));
     if (fresh.isEmpty())
         return;
     const int first = int(m_rows.size());
@@ -408,8 +447,17 @@ void QueryModel::fetchAll()
         fetchMore();
 }
 
+bool QueryModel::hasAllRows() const
+{
+    if (m_windowed)
+        return m_total <= m_windows.windowRows();
+    return m_held || (hasResult() && m_atEnd);
+}
+
 qint64 QueryModel::totalRowCount() const
 {
+    if (m_windowed)
+        return m_total;
     if (m_atEnd)
         return m_rows.size();
     if (m_total < 0)
@@ -535,7 +583,7 @@ void QueryModel::sort(int column, Qt::SortOrder order)
     if (m_held)
         resortHeld();
     else
-        run();
+        run(false);
 }
 
 void QueryModel::setSort(const QString &field, Qt::SortOrder order)
@@ -552,17 +600,22 @@ void QueryModel::setSort(const QString &field, Qt::SortOrder order)
     if (m_held)
         resortHeld();
     else
-        run();
+        run(false);
 }
 
 QVariant QueryModel::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rowCount())
         return {};
     if (m_rowNumbers && column == 0)
         return row + 1;
     const int field = sourceField(column);
-    return field < 0 ? QVariant() : m_rows.at(row).at(field);
+    if (field < 0)
+        return {};
+    if (!m_windowed)
+        return m_rows.at(row).at(field);
+    const QVariantList *values = windowRow(row);
+    return values ? values->value(field) : QVariant();
 }
 
 QVariant QueryModel::value(int row, const QString &field) const
@@ -584,6 +637,17 @@ QVariantList QueryModel::sums(const QStringList &fields) const
             result << heldSum(m_rows, at);
         }
         return result;
+    }
+    if (m_windowed) {
+        QVariantList known;
+        for (const QString &field : fields) {
+            const auto it = m_sums.constFind(field.toLower());
+            if (it == m_sums.cend())
+                break;
+            known << *it;
+        }
+        if (known.size() == fields.size())
+            return known;
     }
     QStringList terms;
     for (const QString &field : fields) {
@@ -684,7 +748,9 @@ std::unique_ptr<RowSource> QueryModel::openGroupRows(const QString &groupField, 
 
 int QueryModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return int(m_windowed ? m_total : m_rows.size());
 }
 
 int QueryModel::columnCount(const QModelIndex &parent) const

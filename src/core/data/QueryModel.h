@@ -1,5 +1,6 @@
 #pragma once
 #include "RowSource.h"
+#include "RowWindows.h"
 #include "TextHelpers.h"
 #include "app/AppContext.h"
 #include <QAbstractTableModel>
@@ -11,11 +12,14 @@
 
 class Database;
 
-// A read-only table over one SELECT with bound parameters. Rows are fetched in chunks as a
-// view scrolls (canFetchMore/fetchMore), so results of any size open at once. No statement stays
-// open between two fetches: on SQLite each chunk is a window (LIMIT/OFFSET) read to its end, so a
-// long list neither pins an old snapshot nor keeps the connection from writing, and every search
-// shows the data as they are now. Column 0 is the
+// A read-only table over one SELECT with bound parameters; results of any size open at once. No
+// statement stays open between two reads: every read is a window (LIMIT/OFFSET) read to its end,
+// so a long list neither pins an old SQLite snapshot nor holds a PostgreSQL transaction, and every
+// search shows the data as they are now. On SQLite rows are fetched on as a view scrolls
+// (canFetchMore/fetchMore), which is fast there. On PostgreSQL, where every statement is a round
+// trip to the server and receiving a whole long result takes long, the model is windowed: rowCount()
+// is the whole result's (counted by the database) and a row's window is read when the row is first
+// asked for, so a view can jump anywhere. Column 0 is the
 // computed row number "序号" unless switched off. Sorting re-runs the statement with ORDER BY on
 // one of the result's own columns; sums and counts are computed by the database over the whole
 // result, fetched or not.
@@ -77,23 +81,34 @@ public:
     QString sortField() const { return m_sortField; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
-    // Lazy fetching: the first read gives chunkSize rows; on SQLite later windows grow with the
-    // rows already read (up to 8,192), so reading a long list to its end takes few statements.
-    void setChunkSize(int rows) { m_chunk = qMax(1, rows); }
+    // Lazy fetching: on SQLite the first read gives chunkSize rows (256) and later windows grow
+    // with the rows already read (up to 8,192), so reading a long list to its end takes few
+    // statements. On PostgreSQL every window has 2,048 rows, or chunkSize rows once it is set.
+    void setChunkSize(int rows) { m_chunk = m_window = qMax(1, rows); }
     int chunkSize() const { return m_chunk; }
+    // The statement's rows are addressable at once and read window by window when asked for.
+    bool isWindowed() const { return m_windowed; }
+    // Every row of the result is in memory (a screen may total them itself).
+    bool hasAllRows() const;
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
     void fetchAll();
-    int fetchedRowCount() const { return int(m_rows.size()); }
+    // Rows held in memory.
+    int fetchedRowCount() const { return int(m_windowed ? m_windows.heldRows() : m_rows.size()); }
     // All rows of the result, fetched or not (one COUNT query per run, then remembered).
     qint64 totalRowCount() const;
 
-    // Values as read (dates as QDateTime on both engines); row and column of this model.
+    // Values as read (dates as QDateTime on both engines); row and column of this model. A
+    // windowed model reads the row's window when it is not held; a failed read gives empty values
+    // and fetchFailed once control returns to the event loop.
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &field) const;
 
     // Sums of numeric columns over the whole result, in the order asked. Throws DbError.
+    // setSumFields names the sums a footer shows: a windowed model reads them with its count, in
+    // one statement, and answers sums() for them without another.
     QVariantList sums(const QStringList &fields) const;
+    void setSumFields(const QStringList &fields) { m_sumFields = fields; }
 
     struct Group
     {
@@ -130,7 +145,10 @@ signals:
     void fetchFailed(const QString &message);
 
 private:
-    void run();
+    // recount false: only the order changed, the windowed total stays.
+    void run(bool recount = true);
+    const QVariantList *windowRow(int row) const;
+    qint64 countWithSums(const QStringList &fields, QHash<QString, QVariant> &sums) const;
     void dropResult();   // an empty model that keeps its statement
     QList<QVariantList> readRows(int count);
     QString orderedSql() const;
@@ -155,8 +173,12 @@ private:
     QString m_sortField;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_chunk = 256;
-    QList<QVariantList> m_rows;
-    std::unique_ptr<QSqlQuery> m_query;    // PostgreSQL: the whole result, received at once
+    int m_window = 2048;
+    QList<QVariantList> m_rows;            // forward reading: the rows read so far
+    bool m_windowed = false;
+    mutable RowWindows m_windows;          // windowed: the rows last read
+    QStringList m_sumFields;
+    QHash<QString, QVariant> m_sums;       // windowed: lower-case field -> sum read with the count
     bool m_atEnd = true;
     mutable qint64 m_total = -1;
     bool m_held = false;                   // m_rows came from setRows

@@ -304,8 +304,8 @@ void GoodsManageWindow::reload()
 
 GoodsCatalog::Totals GoodsManageWindow::listTotals() const
 {
-    // A result that fit into the first block is summed as it stands; a longer one by the database.
-    if (m_model->canFetchMore())
+    // A result held whole is summed as it stands; a longer one by the database.
+    if (!m_model->hasAllRows())
         return GoodsCatalog(m_ctx.database()).totals(m_condition);
     GoodsCatalog::Totals totals;
     totals.count = m_model->rowCount();

@@ -151,6 +151,7 @@ void DataGrid::setModel(QueryModel *model)
         return;
     if (!model->parent())
         model->setParent(this);
+    model->setSumFields(m_footerSums);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::onAboutToReset);
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onReset);
     connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
@@ -200,6 +201,8 @@ void DataGrid::setFooterSum(const QString &field)
 {
     if (!m_footerSums.contains(field, Qt::CaseInsensitive))
         m_footerSums << field;
+    if (m_model)
+        m_model->setSumFields(m_footerSums);
     refreshFooter();
 }
 
@@ -219,6 +222,8 @@ void DataGrid::setFooterCaption(const QString &field, const QString &text)
 void DataGrid::clearFooter()
 {
     m_footerSums.clear();
+    if (m_model)
+        m_model->setSumFields({});
     m_footerCounts.clear();
     m_footerCaptions.clear();
     refreshFooter();

@@ -227,6 +227,42 @@ TEST_F(QueryModelTest, WindowedListReadsTheWindowsAskedFor)
     EXPECT_TRUE(failures.value(0).startsWith(QStringLiteral("数据库操作失败"))) << failures.value(0).toStdString();
 }
 
+// A row is found by its key wherever it is in the list, in the list's current order (equal sort
+// keys included), without reading the rows before it when the list is windowed.
+TEST_F(QueryModelTest, FindsARowByItsKeyInTheWholeList)
+{
+    QueryModel model(db());
+    open(model, 1000, true);
+    struct Case
+    {
+        const char *sortField;
+        Qt::SortOrder order;
+        int id;
+        int row;    // -1: compare with the row's own value only (equal keys)
+    };
+    const Case cases[] = {{"", Qt::AscendingOrder, 777, 776},
+                          {"Amount", Qt::DescendingOrder, 300, 700},
+                          {"StorageName", Qt::DescendingOrder, 998, -1},
+                          {"StorageName", Qt::AscendingOrder, 3, 0},    // the NULL, first
+                          {"Amount", Qt::AscendingOrder, 5000, -1}};
+    for (const Case &c : cases) {
+        if (*c.sortField)
+            model.setSort(QString::fromLatin1(c.sortField), c.order);
+        const int row = model.findRow(QStringLiteral("ID"), c.id);
+        if (c.id > 1000) {
+            EXPECT_EQ(row, -1);
+            continue;
+        }
+        if (c.row >= 0) {
+            EXPECT_EQ(row, c.row) << c.sortField << " " << c.id;
+        }
+        EXPECT_EQ(model.value(row, QStringLiteral("ID")).toInt(), c.id) << c.sortField << " " << c.id;
+        if (model.isWindowed()) {
+            EXPECT_LE(model.fetchedRowCount(), 200) << "the rows before it are not read";
+        }
+    }
+}
+
 // Windows of a sorted list with many equal keys still give every row once.
 TEST_F(QueryModelTest, SortedWindowsGiveEveryRowOnce)
 {

@@ -1,5 +1,6 @@
 #include "../core/GridProbeTable.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridSelection.h"
 #include "widgets/GridStyle.h"
 #include "widgets/RemoteRefresh.h"
 #include <QApplication>
@@ -54,7 +55,7 @@ protected:
 
 // The whole list is there at once: the end is one key away, a sort orders every row in the
 // database, the footer sums every row, and a reload after another workstation's change keeps the
-// current row and the scroll position.
+// current row and the scroll position; a row is found by its key far down the list.
 TEST_F(WindowedGridTest, EndSortFooterAndReloadOverTheWholeList)
 {
     m_window = std::make_unique<QWidget>();
@@ -100,4 +101,8 @@ TEST_F(WindowedGridTest, EndSortFooterAndReloadOverTheWholeList)
     EXPECT_EQ(grid->view()->verticalScrollBar()->value(), scroll);
     EXPECT_EQ(model->value(kRows, QStringLiteral("GoodsName")).toString(), QStringLiteral("新"));    // 1 ties with ID 1
     EXPECT_EQ(grid->footerText(QStringLiteral("Amount")), QStringLiteral("200,010,001.0"));
+
+    ASSERT_TRUE(selectGridRow(grid, QStringLiteral("ID"), 4000));
+    EXPECT_EQ(grid->currentRow(), 16000);
+    EXPECT_FALSE(selectGridRow(grid, QStringLiteral("ID"), kRows + 2));
 }

@@ -392,6 +392,52 @@ qint64 QueryModel::countWithSums(const QStringList &fields, QHash<QString, QVari
     return int64Value(query.value(0));
 }
 
+int QueryModel::findRow(const QString &field, const QVariant &key)
+{
+    const int column = columnOf(field);
+    if (column < 0 || key.isNull())
+        return -1;
+    auto holds = [&](int row) {
+        const QVariant value = this->value(row, column);
+        return !value.isNull() && !heldLess(value, key) && !heldLess(key, value);
+    };
+    if (m_windowed) {
+        // The position in the windows' own order (the whole row breaking ties of a sort).
+        const QString order = m_sortField.isEmpty()
+                                  ? QString()
+                                  : orderBy(m_sortField, m_sortOrder) + QStringLiteral(", sorted_rows");
+        QVariantList params = m_params;
+        params << key;
+        QVariant position;
+        try {
+            position = m_db.scalar(QStringLiteral("SELECT n FROM (SELECT %1 AS k, ROW_NUMBER() OVER (%2) AS n FROM (")
+                                           .arg(quoted(fieldName(column)), order)
+                                       + m_select + QStringLiteral(") sorted_rows) r WHERE k = ? ORDER BY n LIMIT 1"),
+                                   params);
+        } catch (const DbError &error) {
+            emit fetchFailed(error.message());
+            return -1;
+        }
+        if (position.isNull())
+            return -1;
+        const int row = int(int64Value(position)) - 1;
+        if (holds(row))
+            return row;
+        // Equal keys of the statement's own order may number apart from the windows: look around.
+    }
+    for (int row = 0;; ++row) {
+        if (row >= rowCount()) {
+            if (!canFetchMore())
+                return -1;
+            fetchMore();
+            if (row >= rowCount())
+                return -1;
+        }
+        if (holds(row))
+            return row;
+    }
+}
+
 QList<QVariantList> QueryModel::readRows(int count)
 {
     QList<QVariantList> rows;

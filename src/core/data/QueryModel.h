@@ -104,6 +104,11 @@ public:
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString &field) const;
 
+    // The first row whose field holds key, or -1. Forward reading fetches on until it is found; a
+    // windowed model asks the database for its position, so a row far down costs one statement
+    // and one window. A failed read ends the search as fetchMore's do (fetchFailed).
+    int findRow(const QString &field, const QVariant &key);
+
     // Sums of numeric columns over the whole result, in the order asked. Throws DbError.
     // setSumFields names the sums a footer shows: a windowed model reads them with its count, in
     // one statement, and answers sums() for them without another.

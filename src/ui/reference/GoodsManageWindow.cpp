@@ -245,20 +245,12 @@ QList<int> GoodsManageWindow::selectedGoodsIds() const
 
 bool GoodsManageWindow::selectGoods(int goodsId)
 {
-    for (int row = 0;; ++row) {
-        if (row >= m_model->rowCount()) {
-            if (!m_model->canFetchMore())
-                return false;
-            m_model->fetchMore();
-            if (row >= m_model->rowCount())
-                return false;
-        }
-        if (intValue(m_model->value(row, QStringLiteral("GoodsID"))) == goodsId) {
-            m_grid->view()->selectRow(row);
-            m_grid->view()->scrollTo(m_model->index(row, 1));
-            return true;
-        }
-    }
+    const int row = m_model->findRow(QStringLiteral("GoodsID"), goodsId);
+    if (row < 0)
+        return false;
+    m_grid->view()->selectRow(row);
+    m_grid->view()->scrollTo(m_model->index(row, 1));
+    return true;
 }
 
 void GoodsManageWindow::setCondition(const BoundSql &condition)

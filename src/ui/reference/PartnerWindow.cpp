@@ -4,6 +4,7 @@
 #include "ReferenceForm.h"
 #include "app/AppContext.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridSelection.h"
 #include "widgets/GridStyle.h"
 #include "widgets/GroupModel.h"
 #include "widgets/RemoteRefresh.h"
@@ -252,21 +253,7 @@ int PartnerWindow::currentPartnerId() const
 
 bool PartnerWindow::selectPartner(int customerId)
 {
-    QueryModel *model = m_grid->model();
-    const int column = model->columnOf(kIdField);
-    for (int row = 0;; ++row) {
-        if (row >= model->rowCount()) {
-            if (!model->canFetchMore())
-                return false;
-            model->fetchMore();
-            continue;
-        }
-        if (model->value(row, column).toInt() == customerId) {
-            m_grid->view()->selectRow(row);
-            m_grid->view()->scrollTo(model->index(row, column));
-            return true;
-        }
-    }
+    return selectGridRow(m_grid, kIdField, customerId);
 }
 
 void PartnerWindow::runList(const BoundSql &statement, int keepPartnerId)

@@ -247,21 +247,12 @@ int RegisterFrame::currentBillId() const
 
 bool RegisterFrame::selectBill(int id)
 {
-    QueryModel *model = m_bills->model();
-    for (int row = 0;; ++row) {
-        if (row >= model->rowCount()) {
-            if (!model->canFetchMore())
-                return false;
-            model->fetchMore();
-            if (row >= model->rowCount())
-                return false;
-        }
-        if (model->value(row, m_keyField).toInt() == id) {
-            m_bills->view()->selectRow(row);
-            showLines();
-            return true;
-        }
-    }
+    const int row = m_bills->model()->findRow(m_keyField, id);
+    if (row < 0)
+        return false;
+    m_bills->view()->selectRow(row);
+    showLines();
+    return true;
 }
 
 void RegisterFrame::showLines()

@@ -246,8 +246,13 @@ void upgradeToVersion8(Database &db)
     db.execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_GoodsStockDetail_Pair"));
     db.execRaw(QStringLiteral("CREATE INDEX IX_GoodsStockDetail_Pair ON GoodsStockDetail "
                               "(GoodsID,StorageID,AddDate,Amount,RetainAmount,StockDetailID,MoveDetailID,StockBillID,BatchNo)"));
-    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Bill ON GoodsStockDetail (StockBillID)"));
-    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_MoveID ON GoodsStockDetail (MoveID)"));
+    // A receipt's batch is found under its document: bill and line, transfer and line.
+    db.execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_GoodsStockDetail_Receipt"));
+    db.execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_GoodsStockDetail_Move"));
+    db.execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_GoodsStockDetail_Bill"));
+    db.execRaw(QStringLiteral("DROP INDEX IF EXISTS IX_GoodsStockDetail_MoveID"));
+    db.execRaw(QStringLiteral("CREATE INDEX IX_GoodsStockDetail_Bill ON GoodsStockDetail (StockBillID,StockDetailID)"));
+    db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsStockDetail_Transfer ON GoodsStockDetail (MoveID,MoveDetailID)"));
     db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_StockCheckDetail_Batch ON StockCheckDetail (DetailID)"));
     db.execRaw(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_GoodsMoveDetail_Batch ON GoodsMoveDetail (DetailID)"));
 }

@@ -164,11 +164,9 @@ const QList<IndexLayout> &Schema::indexes()
         // A pair's batches in receipt order, with what settling their remainders reads.
         {"IX_GoodsStockDetail_Pair", "GoodsStockDetail",
          "GoodsID,StorageID,AddDate,Amount,RetainAmount,StockDetailID,MoveDetailID,StockBillID,BatchNo", false},
-        // A batch is found by its receipt when documents are saved.
-        {"IX_GoodsStockDetail_Receipt", "GoodsStockDetail", "StockDetailID", false},
-        {"IX_GoodsStockDetail_Move", "GoodsStockDetail", "MoveDetailID", false},
-        {"IX_GoodsStockDetail_Bill", "GoodsStockDetail", "StockBillID", false},
-        {"IX_GoodsStockDetail_MoveID", "GoodsStockDetail", "MoveID", false},
+        // A batch is found by its receipt, under the document, when documents are saved.
+        {"IX_GoodsStockDetail_Bill", "GoodsStockDetail", "StockBillID,StockDetailID", false},
+        {"IX_GoodsStockDetail_Transfer", "GoodsStockDetail", "MoveID,MoveDetailID", false},
         {"IX_StockCheckDetail_Batch", "StockCheckDetail", "DetailID", false},
         {"IX_GoodsMoveDetail_Batch", "GoodsMoveDetail", "DetailID", false},
         {"IX_StockGoodsSection_GUID", "StockGoodsSection", "GUID", false},

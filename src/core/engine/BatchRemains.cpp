@@ -30,12 +30,15 @@ struct Batch
 };
 
 // The scope's batches, pair by pair, first in first out.
-std::vector<Batch> readBatches(Database &db, const Scope &scope)
+// withNumbers: the batch numbers are read too (only issues by batch number need them).
+std::vector<Batch> readBatches(Database &db, const Scope &scope, bool withNumbers)
 {
     QVariantList params;
-    QString sql = QStringLiteral("SELECT D.DetailID, D.GoodsID, D.StorageID, D.Amount, D.RetainAmount, D.BatchNo, "
+    QString sql = QStringLiteral("SELECT D.DetailID, D.GoodsID, D.StorageID, D.Amount, D.RetainAmount, "
                                  "CASE WHEN D.StockDetailID IS NULL AND D.MoveDetailID IS NULL AND COALESCE(D.StockBillID, 0) >= 0 "
-                                 "THEN 1 ELSE 0 END FROM GoodsStockDetail D WHERE D.GoodsID IS NOT NULL AND D.StorageID IS NOT NULL");
+                                 "THEN 1 ELSE 0 END")
+                  + (withNumbers ? QStringLiteral(", D.BatchNo") : QString())
+                  + QStringLiteral(" FROM GoodsStockDetail D WHERE D.GoodsID IS NOT NULL AND D.StorageID IS NOT NULL");
     sql += BatchSql::within(db.dialect(), scope, QStringLiteral("D.GoodsID"), QStringLiteral("D.StorageID"), params);
     sql += QStringLiteral(" ORDER BY D.GoodsID, D.StorageID, ") + BatchSql::fifoOrder(QStringLiteral("D"));
     QSqlQuery q = db.exec(sql, params);
@@ -46,8 +49,9 @@ std::vector<Batch> readBatches(Database &db, const Scope &scope)
         b.pair = {q.value(1).toInt(), q.value(2).toInt()};
         b.amount = doubleValue(q.value(3));
         b.stored = q.value(4);
-        b.batchNo = textValue(q.value(5));
-        b.placeholder = q.value(6).toInt() == 1;
+        b.placeholder = q.value(5).toInt() == 1;
+        if (withNumbers)
+            b.batchNo = textValue(q.value(6));
         rows.push_back(std::move(b));
     }
     return rows;
@@ -81,6 +85,11 @@ void addNamedLines(Database &db, const Scope &scope, std::vector<Batch> &batches
         if (ids.empty())
             return;
     }
+    // Most databases have no line naming a batch: two probes of the batch indexes say so.
+    if (!db.scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM StockCheckDetail WHERE DetailID IS NOT NULL) "
+                                  "OR EXISTS (SELECT 1 FROM GoodsMoveDetail WHERE DetailID IS NOT NULL) THEN 1 ELSE 0 END"))
+             .toBool())
+        return;
     QVariantList params;
     QString sql = QStringLiteral("SELECT L.DetailID, L.GoodsID, L.StorageID, COALESCE(L.CheckAmount, 0) - COALESCE(L.Amount, 0) "
                                  "FROM StockCheckDetail L WHERE L.DetailID IS NOT NULL");
@@ -227,7 +236,7 @@ void write(Database &db, const Scope &scope, bool byBatchNo)
 {
     if (scope.kind != Scope::Kind::All && scope.goods.empty())
         return;
-    std::vector<Batch> batches = readBatches(db, scope);
+    std::vector<Batch> batches = readBatches(db, scope, byBatchNo);
     const std::map<StockPair, double> balances = readBalances(db, scope);
     addNamedLines(db, scope, batches);
     if (byBatchNo)

@@ -65,7 +65,7 @@ Source sourceOf(const SqlDialect &dialect, Receipt kind)
                                "B.GoodsSection AS GoodsSection FROM StockBill A JOIN StockDetail B ON A.StockBillID = B.StockBillID "
                                "WHERE B.GoodsID IS NOT NULL AND B.StorageID IS NOT NULL AND COALESCE(B.Amount, 0) <> 0")
                     .arg(asMoney(dialect, QStringLiteral("B.UnitPrice"))),
-                QStringLiteral("D.StockDetailID = O.StockDetailID AND +D.MoveDetailID IS NULL"), QStringLiteral("O.StockDetailID")};
+                QStringLiteral("D.StockBillID = O.StockBillID AND D.StockDetailID = O.StockDetailID AND +D.MoveDetailID IS NULL"), QStringLiteral("O.StockDetailID")};
     case Receipt::TransferIn:
         // The source batch: the one the line names when it lies in the source storage, else the
         // oldest receipt there. The new batch keeps its number and dates.
@@ -85,7 +85,7 @@ Source sourceOf(const SqlDialect &dialect, Receipt kind)
                                "FROM GoodsMove A JOIN GoodsMoveDetail B ON A.MoveID = B.MoveID "
                                "WHERE B.GoodsID IS NOT NULL AND A.DestStorageID IS NOT NULL AND COALESCE(B.MoveAmount, 0) <> 0")
                     .arg(asDouble(dialect, QStringLiteral("T.MoveAmount")), fifoOrder(QStringLiteral("H"))),
-                QStringLiteral("D.MoveDetailID = O.MoveDetailID"), QStringLiteral("O.MoveDetailID")};
+                QStringLiteral("D.MoveID = O.MoveID AND D.MoveDetailID = O.MoveDetailID"), QStringLiteral("O.MoveDetailID")};
     }
     return {};
 }

@@ -7,7 +7,6 @@
 #include "data/Database.h"
 #include "data/DatabaseStartup.h"
 #include "data/Schema.h"
-#include "engine/BatchLayers.h"
 #include "engine/StockLedger.h"
 #include "maintenance/DemoData.h"
 #include <QDir>
@@ -101,9 +100,6 @@ QStringList prepare(Database &db, const Session &admin, int workstations)
         demo.days = 365;
         demo.firstDate = QDate::currentDate().addDays(-demo.days + 1);
         DemoData::generate(db, demo);
-        // The demo posts through the ledger rebuild; the receipt batches of its pairs would
-        // otherwise be made by the first bill touching each pair, timed as part of that save.
-        BatchLayers(db, admin).RebuildAllBatches();
         // A server gathers statistics of new tables in the background a while later; without them
         // the first minute of saves runs on plans made for empty tables.
         if (db.dialect().isPostgres())

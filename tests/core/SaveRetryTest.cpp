@@ -10,6 +10,9 @@ const QString kDeadlock = QStringLiteral("数据库操作失败：ERROR:  deadlo
 const QString kSerialization = QStringLiteral("数据库操作失败：ERROR:  could not serialize access (40001)");
 const QString kNumberTaken = QStringLiteral("数据库操作失败：ERROR:  duplicate key value violates unique constraint (23505)");
 const QString kOther = QStringLiteral("数据库操作失败：ERROR:  division by zero (22012)");
+// SQLite: the message is ours, the engine's text is in the detail.
+const QString kLocked = QStringLiteral("数据库操作失败：数据库正被其他用户写入，请稍后再试。");
+const QString kLockedDetail = QStringLiteral("database is locked Unable to fetch row: UPDATE GoodsStock SET Amount = Amount WHERE 1 = 0");
 
 class SaveRetryTest : public DbTest
 {
@@ -37,6 +40,7 @@ TEST_F(SaveRetryTest, ConflictsAreRetriedFromTheStartAndOtherErrorsAreNot)
         int failures;        // attempts that fail before one succeeds
         bool succeeds;
         int attempts;        // 0: more than five, the count is the wrapper's
+        QString detail = {};
     };
     const QList<Case> cases{
         {"save, deadlock four times", Wrapper::Save, kDeadlock, 4, true, 5},
@@ -47,6 +51,8 @@ TEST_F(SaveRetryTest, ConflictsAreRetriedFromTheStartAndOtherErrorsAreNot)
         {"delete, deadlock four times", Wrapper::Delete, kDeadlock, 4, true, 5},
         {"delete, serialization failure that never ends", Wrapper::Delete, kSerialization, 1000, false, 0},
         {"delete, number clash is no conflict there", Wrapper::Delete, kNumberTaken, 1, false, 1},
+        {"save, SQLite database locked twice", Wrapper::Save, kLocked, 2, true, 3, kLockedDetail},
+        {"delete, SQLite database locked twice", Wrapper::Delete, kLocked, 2, true, 3, kLockedDetail},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +62,7 @@ TEST_F(SaveRetryTest, ConflictsAreRetriedFromTheStartAndOtherErrorsAreNot)
             ++attempts;
             db().exec(QStringLiteral("INSERT INTO RetryProbe (Attempt) VALUES (?)"), {attempts});
             if (attempts <= c.failures)
-                throw DbError(c.error);
+                throw DbError(c.error, c.detail);
             return attempts;
         };
         QString raised;

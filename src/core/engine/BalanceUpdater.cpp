@@ -20,10 +20,11 @@ bool differs(double documents, double balances)
 
 bool isTransientConflict(const DbError &error)
 {
-    // SQLSTATE 40P01 deadlock_detected, 40001 serialization_failure (the driver appends the code).
+    // SQLSTATE 40P01 deadlock_detected, 40001 serialization_failure (the driver appends the code);
+    // SQLite's busy or locked database keeps the engine's text in the detail.
     const QString &text = error.message();
     return text.contains(QLatin1String("(40P01)")) || text.contains(QLatin1String("(40001)"))
-           || text.contains(QLatin1String("database is locked"));
+           || error.detail().contains(QLatin1String("is locked"));
 }
 
 void pauseBeforeRetry(int attempt)

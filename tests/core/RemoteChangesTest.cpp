@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "app/RemoteChanges.h"
 #include "reference/Partners.h"
+#include "stockin/StockInBillService.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <functional>
@@ -73,6 +74,7 @@ TEST_F(RemoteChangesTest, CommittedOperationsReachTheOtherWorkstation)
     const int move = fx->transfer(1, 2, {{goods, 2, 2}});
     const int check = fx->check(2, {{goods, 2, 5, 6, 2}});
     const int init = fx->init(goods, 1, 4, 2);
+    db().exec("INSERT INTO StorageInfo (StorageID, StorageName, LicenseToID) VALUES (1, '一号库', '0'), (2, '二号库', '0')");
     heardUntilMarker();
 
     const struct
@@ -102,6 +104,15 @@ TEST_F(RemoteChangesTest, CommittedOperationsReachTheOtherWorkstation)
          },
          {}},
         {"rebuild", [&] { rebuild->RecalcAllBalances(); }, {QStringLiteral("rebuild /")}},
+        {"remark of a sent bill",
+         [&] {
+             db().exec(QStringLiteral("UPDATE StockBill SET IsSent = 1 WHERE StockBillID = ?"), {in});
+             StockInBillService bills(db(), fx->session);
+             StockInBill bill = bills.load(in);
+             bill.remark = QStringLiteral("补记");
+             bills.save(bill, StockInRules{}, QDate::currentDate());
+         },
+         {QStringLiteral("stockin %1/").arg(in)}},
         {"partner saved",
          [&] {
              PartnerRecord p;

@@ -67,6 +67,9 @@ bool BillStore::storeSentRemark(int billId, const QByteArray &version, bool sent
     if (!sent)
         return false;
     m_db.exec(QStringLiteral("UPDATE %1 SET Remark = ? WHERE %2 = ?").arg(m_tables.header, m_tables.key), {textParam(remark), billId});
+    // Nothing is posted, so the registers elsewhere hear of the remark from here.
+    if (!m_tables.changeKind.isEmpty())
+        m_db.noteChange(m_tables.changeKind, {billId});
     return true;
 }
 

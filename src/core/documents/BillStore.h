@@ -17,6 +17,7 @@ struct BillTables
     QString lineColumns;     // the line columns (without the bill key) that are written and compared
     QString deletedMessage;  // "此入库单已被其他用户删除!"
     QString changedMessage;  // "此入库单已被其他用户修改,将重新读取!"
+    QString changeKind;      // what other workstations hear of a change ("stockin")
 };
 
 // The storage steps every bill service shares: reading the lines with their goods, the

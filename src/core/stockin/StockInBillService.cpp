@@ -25,7 +25,8 @@ BillTables tables()
 {
     return {QStringLiteral("StockBill"), QStringLiteral("StockBillID"), QStringLiteral("StockDetail"), kHeaderColumns,
             QStringLiteral("GoodsID, StorageID, Amount, UnitPrice, ProduceDate, PeriodOfValidity, BatchNo, Remark, PNs"),
-            QStringLiteral("此入库单已被其他用户删除!"), QStringLiteral("此入库单已被其他用户修改,将重新读取!")};
+            QStringLiteral("此入库单已被其他用户删除!"), QStringLiteral("此入库单已被其他用户修改,将重新读取!"),
+            stockDocKindName(StockDocKind::StockIn)};
 }
 
 }

@@ -25,7 +25,8 @@ BillTables tables()
     return {QStringLiteral("ShipmentBill"), QStringLiteral("ShipmentBillID"), QStringLiteral("ShipmentDetail"), kHeaderColumns,
             QStringLiteral("GoodsID, StorageID, Amount, UnitPrice, DeliverPrice, SubUnitName, SubAmount, SubUnitPrice, BatchNo, "
                            "IsPrint, Remark, PNs"),
-            QStringLiteral("此出库单已被其他用户删除!"), QStringLiteral("此出库单已被其他用户修改,将重新读取!")};
+            QStringLiteral("此出库单已被其他用户删除!"), QStringLiteral("此出库单已被其他用户修改,将重新读取!"),
+            stockDocKindName(StockDocKind::StockOut)};
 }
 
 QVariant extraNumber(const BillLine &line, const QString &field)

@@ -1,6 +1,8 @@
 #include "UiTestSupport.h"
 #include "engine/StockLedger.h"
 #include "inventory/GoodsStockWindow.h"
+#include "reference/Partners.h"
+#include "stockin/StockInRegisterWindow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/RemoteRefresh.h"
 #include <QDeadlineTimer>
@@ -101,6 +103,35 @@ TEST_F(RemoteRefreshTest, StockSummaryFollowsAnotherWorkstationKeepingRowAndSort
     runFor(300);
     EXPECT_EQ(listedAmount(*window, 3), 30);
     EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
+}
+
+// A register shows partner names: a partner renamed elsewhere is renamed in the open list.
+TEST_F(RemoteRefreshTest, RegisterFollowsAPartnerRenamedElsewhere)
+{
+    PartnerRecord supplier;
+    supplier.customerName = QStringLiteral("东方五金");
+    Partners(db(), ctx.session).save(supplier);
+    const QVariant today = Database::dateParam(QDate::currentDate());
+    db().exec("INSERT INTO StockBill (StockBillCode, StockTypeID, StockDate, AddDate, UserID, StorageID, ProviderID, ProviderName) "
+              "VALUES ('RK-9', 1, ?, ?, 1, 1, ?, '东方五金')",
+              {today, today, supplier.customerId});
+    QMainWindow main;
+    auto *window = new StockInRegisterWindow(ctx, StockInHooks{});
+    main.setCentralWidget(window);
+    main.show();
+    const auto listedName = [&] { return window->billGrid()->model()->value(0, "CName").toString(); };
+    ASSERT_EQ(window->billGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(listedName(), QStringLiteral("东方五金"));
+
+    Session session;
+    session.UserID = 1;
+    session.LoggedIn = true;
+    Partners elsewhere(*other, session);
+    PartnerRecord renamed = elsewhere.fetch(supplier.customerId);
+    renamed.customerName = QStringLiteral("东方五金有限公司");
+    elsewhere.save(renamed);
+    ctx.remote.poll();
+    EXPECT_TRUE(runFor(3000, [&]() -> bool { return listedName() == QStringLiteral("东方五金有限公司"); }));
 }
 
 // While a dialog is open over the screen the refresh waits, and runs when it closes.

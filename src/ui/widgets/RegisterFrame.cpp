@@ -5,6 +5,7 @@
 #include "GridStyle.h"
 #include "GuardedSlot.h"
 #include "RemoteRefresh.h"
+#include "data/ChangeFeed.h"
 #include "app/AppContext.h"
 #include "engine/StockDocuments.h"
 #include "reports/DateRangeDialog.h"
@@ -229,7 +230,9 @@ void RegisterFrame::search()
 
 void RegisterFrame::refreshOnRemoteChanges(StockDocKind kind)
 {
-    refreshOnRemoteChange(this, m_ctx.remote, {stockDocKindName(kind)}, [this] { refresh(); });
+    // Its own bills, and the partner and goods names they show.
+    refreshOnRemoteChange(this, m_ctx.remote, {stockDocKindName(kind), ChangeKinds::Partner, ChangeKinds::Goods},
+                          [this] { refresh(); });
 }
 
 void RegisterFrame::refresh()

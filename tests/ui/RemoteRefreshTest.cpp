@@ -1,10 +1,14 @@
 #include "UiTestSupport.h"
 #include "engine/StockLedger.h"
 #include "inventory/GoodsStockWindow.h"
+#include "inventory/OpeningStock.h"
+#include "inventory/OpeningStockWindow.h"
+#include <QLineEdit>
 #include "reference/Partners.h"
 #include "stockin/StockInRegisterWindow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/RemoteRefresh.h"
+#include "widgets/SelectGridRow.h"
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QMainWindow>
@@ -132,6 +136,39 @@ TEST_F(RemoteRefreshTest, RegisterFollowsAPartnerRenamedElsewhere)
     elsewhere.save(renamed);
     ctx.remote.poll();
     EXPECT_TRUE(runFor(3000, [&]() -> bool { return listedName() == QStringLiteral("东方五金有限公司"); }));
+}
+
+// The opening-stock list lists its search again when rows change elsewhere: text typed into the
+// panel but not searched yet is left alone, and the current row stays on its row.
+TEST_F(RemoteRefreshTest, OpeningStockListRepeatsItsSearchKeepingTheRow)
+{
+    OpeningStock here(db(), ctx.session);
+    const auto row = [](int goods, double amount) {
+        OpeningStockRow r;
+        r.goodsId = goods;
+        r.storageId = 1;
+        r.initDate = QDateTime::currentDateTime();
+        r.amount = amount;
+        r.price = 1;
+        return r;
+    };
+    here.save(row(1, 5));
+    const int second = here.save(row(2, 6));
+    QMainWindow main;
+    auto *window = new OpeningStockWindow(ctx, QuickAddGoods{});
+    main.setCentralWidget(window);
+    main.show();
+    ASSERT_EQ(window->grid()->model()->rowCount(), 2);
+    ASSERT_TRUE(selectGridRow(window->grid(), "InitID", second));
+    window->findChild<QLineEdit *>("Edt_GoodsName")->setText("商品3");    // typed, not searched
+
+    Session session;
+    session.UserID = 1;
+    session.LoggedIn = true;
+    OpeningStock(*other, session).save(row(3, 7));
+    ctx.remote.poll();
+    ASSERT_TRUE(runFor(3000, [&]() -> bool { return window->grid()->model()->rowCount() == 3; }));
+    EXPECT_EQ(intValue(window->grid()->currentValue("InitID")), second);
 }
 
 // While a dialog is open over the screen the refresh waits, and runs when it closes.

@@ -126,8 +126,9 @@ OpeningStockWindow::OpeningStockWindow(AppContext &ctx, QuickAddGoods quickAdd, 
     connect(m_goodsName, &QLineEdit::returnPressed, this, &OpeningStockWindow::refresh);
     connect(m_goodsCode, &QLineEdit::returnPressed, this, &OpeningStockWindow::refresh);
     resize(1000, 560);
+    // A change elsewhere lists the same search again.
     refreshOnRemoteChange(this, ctx.remote, {stockDocKindName(StockDocKind::Init), ChangeKinds::Goods},
-                          [this] { reloadKeepingRow(m_grid, [this] { refresh(); }); });
+                          [this] { list(m_searched); });
     refresh();
 }
 
@@ -138,7 +139,18 @@ void OpeningStockWindow::refresh()
     filter.storageId = key == Lookups::BlankKey ? 0 : key;
     filter.goodsName = m_goodsName->text();
     filter.goodsCode = m_goodsCode->text();
+    list(filter);
+}
+
+void OpeningStockWindow::list(const OpeningStockFilter &filter)
+{
+    m_searched = filter;
+    const int current = m_grid->model()->rowCount() > 0 && m_grid->currentRow() >= 0
+                            ? intValue(m_grid->currentValue(QStringLiteral("InitID")))
+                            : 0;
     runStockQuery(m_grid, OpeningStock::listSql(filter), this, m_prompter);
+    if (current != 0)
+        selectGridRow(m_grid, QStringLiteral("InitID"), current);
 }
 
 void OpeningStockWindow::runDialog(int initId)

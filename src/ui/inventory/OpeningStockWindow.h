@@ -1,4 +1,5 @@
 #pragma once
+#include "inventory/OpeningStock.h"
 #include "widgets/GoodsPickerDialog.h"
 #include "widgets/Prompter.h"
 #include <QWidget>
@@ -38,6 +39,8 @@ public slots:
 
 private:
     void runDialog(int initId);
+    // Lists the rows of the filter, keeping the current row when it is still listed.
+    void list(const OpeningStockFilter &filter);
     void importFrom(const QString &path);
 
     AppContext &m_ctx;
@@ -48,6 +51,7 @@ private:
     QLineEdit *m_goodsName;
     QLineEdit *m_goodsCode;
     DataGrid *m_grid;
+    OpeningStockFilter m_searched;    // what the list shows (panel text typed since is not searched)
     std::function<void(OpeningStockDialog *)> m_dialogHook;
     std::function<void(MapFieldDialog *)> m_mapHook;
     std::function<QString()> m_chooseFile;

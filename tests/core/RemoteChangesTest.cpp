@@ -182,6 +182,19 @@ TEST_F(RemoteChangesTest, SqliteLogIsPrunedAndALateReaderRefreshesAll)
     EXPECT_EQ(changes.first().kind, ChangeKinds::All);
     EXPECT_EQ(seen, latestChangeId(db()));
     EXPECT_TRUE(changesAfter(*other, seen).isEmpty());
+
+    // A restored database brings an older log: the reader refreshes everything and follows it.
+    db().exec("DELETE FROM ChangeLog WHERE ChangeID > 3");
+    db().exec("UPDATE sqlite_sequence SET seq = 3 WHERE name = 'ChangeLog'");
+    db().noteChange(QStringLiteral("stockout"), {7});
+    const QList<DataChange> afterRestore = changesAfter(*other, seen);
+    ASSERT_EQ(afterRestore.size(), 1);
+    EXPECT_EQ(afterRestore.first().kind, ChangeKinds::All);
+    EXPECT_EQ(seen, latestChangeId(db()));
+    db().noteChange(QStringLiteral("stockout"), {8});
+    const QList<DataChange> next = changesAfter(*other, seen);
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_EQ(next.first().kind, QStringLiteral("stockout"));
 }
 
 // PostgreSQL: the server drops the listener's connection (as in a restart). Writes are refused

@@ -108,10 +108,22 @@ qint64 latestChangeId(Database &db)
 QList<DataChange> changesAfter(Database &db, qint64 &lastSeenId)
 {
     QList<DataChange> changes;
-    QSqlQuery q = db.exec(QStringLiteral("SELECT ChangeID, Payload FROM ChangeLog WHERE ChangeID > ? ORDER BY ChangeID"), {lastSeenId});
+    // The newest key comes along (its Payload NULL, after the row it names): a log that went
+    // back behind this reader (the database was restored) is one it cannot follow.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT ChangeID, Payload FROM (SELECT ChangeID, Payload FROM ChangeLog WHERE ChangeID > ? "
+                                         "UNION ALL SELECT COALESCE(MAX(ChangeID), 0), NULL FROM ChangeLog) T "
+                                         "ORDER BY ChangeID, CASE WHEN Payload IS NULL THEN 1 ELSE 0 END"),
+                          {lastSeenId});
     qint64 previous = lastSeenId;
     while (q.next()) {
         const qint64 id = q.value(0).toLongLong();
+        if (q.value(1).isNull()) {
+            if (id < lastSeenId) {
+                changes = {DataChange{ChangeKinds::All, {}, {}, {}, {}}};
+                previous = id;
+            }
+            break;
+        }
         // Rows dropped before this reader saw them: it cannot tell what they were.
         if (id != previous + 1 && changes.isEmpty())
             changes << DataChange{ChangeKinds::All, {}, {}, {}, {}};

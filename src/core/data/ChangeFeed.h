@@ -47,6 +47,7 @@ void collectChange(QList<DataChange> &pending, const DataChange &change);
 // are dropped so the table stays small.
 void publishChanges(Database &db, const QList<DataChange> &changes);
 
-// SQLite: the newest ChangeLog key (0 for none), and the changes after a key in commit order.
+// SQLite: the newest ChangeLog key (0 for none), and the changes after a key in commit order
+// (one "all" change first when rows were dropped unseen or the log went back behind the key).
 qint64 latestChangeId(Database &db);
 QList<DataChange> changesAfter(Database &db, qint64 &lastSeenId);

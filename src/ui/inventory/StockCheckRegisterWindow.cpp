@@ -16,9 +16,9 @@ const QStringList kBillHidden = {"CheckID", "StorageID", "UserID", "IsUpdate"};
 const QHash<QString, QString> kLineCaptions = {
     {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"}, {"Color", "颜色"},
     {"GoodsUnitName", "单位"}, {"Amount", "数量"}, {"CheckAmount", "盘点数量"}, {"Price", "进价"}, {"BalanceAmount", "数量盈亏"},
-    {"Balance", "盘点盈亏"}, {"StorageName", "所在仓库"}, {"Remark", "备注"}};
+    {"Balance", "盘点盈亏"}, {"StorageName", "所在仓库"}, {"Remark", "备注"}, {"BatchNo", "批号"}};
 const QStringList kLineHidden = {"CheckDetailID", "CheckID", "GoodsID", "StorageID", "GoodsTypeName", "ProduceDate",
-                                 "PeriodOfValidity"};
+                                 "PeriodOfValidity", "DetailID"};
 }
 
 StockCheckRegisterWindow::StockCheckRegisterWindow(AppContext &ctx, QWidget *parent) : InventoryRegister(ctx, parent)

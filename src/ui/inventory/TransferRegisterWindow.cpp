@@ -16,8 +16,9 @@ const QHash<QString, QString> kBillCaptions = {
 const QStringList kBillHidden = {"MoveID", "UserID", "SourceStorageID", "DestStorageID", "IsExec"};
 const QHash<QString, QString> kLineCaptions = {
     {"GoodsName", "商品名称"}, {"GoodCode", "商品编码"}, {"Spec", "商品规格"}, {"Model", "商品型号"}, {"GoodsUnitName", "单位"},
-    {"Amount", "数量"}, {"MoveAmount", "调拨数量"}, {"Price", "单价"}, {"TotalPrice", "总价"}, {"Remark", "备注"}};
-const QStringList kLineHidden = {"MoveDetailID", "MoveID", "GoodsID", "StorageID", "GoodsTypeName"};
+    {"Amount", "数量"}, {"MoveAmount", "调拨数量"}, {"Price", "单价"}, {"TotalPrice", "总价"}, {"Remark", "备注"},
+    {"BatchNo", "批号"}};
+const QStringList kLineHidden = {"MoveDetailID", "MoveID", "GoodsID", "StorageID", "GoodsTypeName", "DetailID"};
 }
 
 TransferRegisterWindow::TransferRegisterWindow(AppContext &ctx, QWidget *parent) : InventoryRegister(ctx, parent)

@@ -73,13 +73,15 @@ TEST_F(SaveRetryTest, ConflictsAreRetriedFromTheStartAndOtherErrorsAreNot)
             raised = e.message();
         }
         EXPECT_EQ(raised, c.succeeds ? QString() : c.error);
-        if (c.attempts > 0)
+        if (c.attempts > 0) {
             EXPECT_EQ(attempts, c.attempts);
-        else
+        } else {
             EXPECT_GE(attempts, 5);
+        }
         EXPECT_EQ(probeRows(), c.succeeds ? 1 : 0);
-        if (c.succeeds)
+        if (c.succeeds) {
             EXPECT_EQ(db().scalar(QStringLiteral("SELECT Attempt FROM RetryProbe")).toInt(), attempts);
+        }
         EXPECT_EQ(db().transactionDepth(), 0);
     }
 }

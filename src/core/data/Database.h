@@ -82,9 +82,12 @@ public:
     static QString likeStartsWith(const QString &text);
     static QString likeEscape();    // the SQL text " ESCAPE '\\'"
 
+    // The error to throw for a statement that failed outside exec() (a query prepared once and
+    // run many times): a lost connection, a locked SQLite file and the rest told apart as exec() does.
+    DbError statementError(const QSqlError &error, const QString &sql) const;
+
 private:
     void prepareSession();
-    DbError statementError(const QSqlError &error, const QString &sql) const;
     QString m_connectionName;
     DbConfig m_config;
     SqlDialect m_dialect;

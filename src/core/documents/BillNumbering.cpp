@@ -1,5 +1,6 @@
 #include "BillNumbering.h"
 #include "data/Database.h"
+#include <QRandomGenerator>
 
 namespace {
 constexpr int kDigits = 6;
@@ -26,7 +27,28 @@ void BillNumbering::lockNumbers() const
 std::pair<QString, QString> BillNumbering::take(const QString &prefix, const QDate &day) const
 {
     lockNumbers();
-    return {nextDayCode(prefix, day), nextYearCode(day.year())};
+    return {nextDayCode(prefix, day), m_columns.yearColumn.isEmpty() ? QString() : nextYearCode(day.year())};
+}
+
+std::pair<QString, QString> BillNumbering::assign(int headerId, const QString &prefix, const QDate &day) const
+{
+    const auto numbers = take(prefix, day);
+    if (m_columns.yearColumn.isEmpty()) {
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(m_columns.table, m_columns.codeColumn, m_columns.keyColumn),
+                  {numbers.first, headerId});
+    } else {
+        m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
+                      .arg(m_columns.table, m_columns.codeColumn, m_columns.yearColumn, m_columns.keyColumn),
+                  {numbers.first, numbers.second, headerId});
+    }
+    return numbers;
+}
+
+QString BillNumbering::provisionalCode()
+{
+    // '~' starts no prefix a user can give a kind nor any year, and 64 random bits keep two saves
+    // in progress apart.
+    return QLatin1Char('~') + QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 
 QString BillNumbering::nextDayCode(const QString &prefix, const QDate &day) const

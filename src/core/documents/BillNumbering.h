@@ -10,6 +10,7 @@ class DbError;
 struct BillNumberColumns
 {
     QString table;
+    QString keyColumn;     // the header's key, for assign()
     QString codeColumn;
     QString yearColumn;    // empty: the kind has no yearly number
 };
@@ -17,6 +18,11 @@ struct BillNumberColumns
 // Next free bill numbers, read from what is stored now. Call it inside the saving transaction;
 // the unique indexes on both columns turn a race between two workstations into a clash that the
 // save retries (see runNumberedSave).
+//
+// A new bill's header is inserted with provisionalCode() in its number columns and given its real
+// numbers by assign() as the last step before the commit: the numbering lock then covers only the
+// end of the save, not its lines, posting and balances, so workstations saving bills of one kind
+// wait for each other only briefly.
 class BillNumbering
 {
 public:
@@ -33,8 +39,16 @@ public:
     // transaction ends, so they read the numbers it takes (SQLite writers are serial already).
     // Call it first in the saving transaction.
     void lockNumbers() const;
-    // lockNumbers, then the next daily code with prefix and the next yearly number of day.
+    // lockNumbers, then the next daily code with prefix and the next yearly number of day (empty
+    // for a kind without one).
     std::pair<QString, QString> take(const QString &prefix, const QDate &day) const;
+    // take(), written into the header whose key is headerId (the yearly column only when the kind
+    // has one). Returns the numbers given.
+    std::pair<QString, QString> assign(int headerId, const QString &prefix, const QDate &day) const;
+
+    // A unique stand-in for the number columns of a header inserted before assign(); it never
+    // outlives the transaction and never looks like a real number.
+    static QString provisionalCode();
 
 private:
     // Highest sequence among the values of column that are prefix + six digits; 0 when none.

@@ -2,6 +2,7 @@
 #include "BillProblem.h"
 #include "data/Database.h"
 #include "data/TextHelpers.h"
+#include "maintenance/BulkInsert.h"
 #include <QCryptographicHash>
 #include <QSet>
 
@@ -134,13 +135,13 @@ void BillStore::writeLines(int billId, const QList<BillLine> &lines, const std::
         columns << column.trimmed();
     const QString update = QStringLiteral("UPDATE %1 SET %2 = ? WHERE DetailID = ? AND %3 = ?")
                                .arg(m_tables.lines, columns.join(QStringLiteral(" = ?, ")), m_tables.key);
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4?)")
-                               .arg(m_tables.lines, columns.join(QStringLiteral(", ")), m_tables.key,
-                                    QStringLiteral("?, ").repeated(columns.size()));
+    // New lines go in as one statement: on a server every statement is a round trip.
+    BulkInsert insert(m_db, m_tables.lines, columns + QStringList{m_tables.key});
     for (const BillLine &line : lines) {
         if (line.detailId != 0)
             m_db.exec(update, values(line) + QVariantList{line.detailId, billId});
         else
-            m_db.exec(insert, values(line) + QVariantList{billId});
+            insert.add(values(line) + QVariantList{billId});
     }
+    insert.finish();
 }

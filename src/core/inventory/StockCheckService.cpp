@@ -18,7 +18,7 @@
 #include <cmath>
 
 namespace {
-const BillNumberColumns kNumbers{QStringLiteral("StockCheck"), QStringLiteral("CheckCode"), QString()};
+const BillNumberColumns kNumbers{QStringLiteral("StockCheck"), QStringLiteral("CheckID"), QStringLiteral("CheckCode"), QString()};
 const QString kPrefix = QStringLiteral("PD-");
 const QString kGone = QStringLiteral("此盘点单已被其他用户删除!");
 const QString kLocked = QStringLiteral("此盘点单已更新库存，不能修改!");
@@ -212,13 +212,13 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
         struct Stored { int goodsId; double amount, price; };
         QHash<int, Stored> firstSaved;
         const QVariant date = Database::dateParam(bill.checkDate);
-        if (checkId == 0) {
-            BillNumbering(m_db, kNumbers).lockNumbers();
+        const bool isNew = checkId == 0;
+        if (isNew) {
             checkId = int(m_db.insertReturningId(
                 QStringLiteral("INSERT INTO StockCheck (CheckCode, PaperCode, Title, StorageID, CheckDate, AddDate, UserID, Manager, "
                                "Balance, IsUpdate, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?)"),
                 QStringLiteral("CheckID"),
-                {BillNumbering(m_db, kNumbers).nextDayCode(kPrefix, today), bill.paperCode.left(50), bill.title.trimmed().left(120),
+                {BillNumbering::provisionalCode(), bill.paperCode.left(50), bill.title.trimmed().left(120),
                  bill.storageId, date, Database::dateParam(today), m_session.UserID, bill.manager.left(20), bill.remark.left(255)}));
         } else {
             m_db.exec(QStringLiteral("SELECT CheckID FROM StockCheck WHERE CheckID = ?") + m_db.dialect().forUpdate(), {checkId});
@@ -295,6 +295,8 @@ StockCheckBill StockCheckService::save(const StockCheckBill &bill, const QDate &
         insert.finish();
         m_db.exec(QStringLiteral("UPDATE StockCheck SET Balance = ? WHERE CheckID = ?"), {roundTo(balance, moneyDecimals), checkId});
         StockLedger(m_db, m_session).PostStockCheck(checkId);
+        if (isNew)
+            BillNumbering(m_db, kNumbers).assign(checkId, kPrefix, today);
         return load(checkId);
     });
     if (m_notifier)

@@ -15,7 +15,7 @@
 #include "engine/StockLedger.h"
 
 namespace {
-const BillNumberColumns kNumbers{QStringLiteral("GoodsMove"), QStringLiteral("MoveCode"), QString()};
+const BillNumberColumns kNumbers{QStringLiteral("GoodsMove"), QStringLiteral("MoveID"), QStringLiteral("MoveCode"), QString()};
 const QString kPrefix = QStringLiteral("DB-");
 const QString kGone = QStringLiteral("此调拨单已被其他用户删除!");
 
@@ -261,13 +261,13 @@ TransferBill TransferService::save(const TransferBill &bill, const QDate &today,
             throw RuleError(missing.first().refusal());
         if (const QList<StockShortage> open = notAgreed(missing, agreed); !open.isEmpty())
             throw StockShortageError(open);
-        if (moveId == 0) {
-            BillNumbering(m_db, kNumbers).lockNumbers();
+        const bool isNew = moveId == 0;
+        if (isNew) {
             moveId = int(m_db.insertReturningId(
                 QStringLiteral("INSERT INTO GoodsMove (MoveCode, PaperCode, MoveDate, AddDate, SourceStorageID, DestStorageID, "
                                "UserID, Manager, IsExec, Remark) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
                 QStringLiteral("MoveID"),
-                {BillNumbering(m_db, kNumbers).nextDayCode(kPrefix, today), bill.paperCode.left(50), date,
+                {BillNumbering::provisionalCode(), bill.paperCode.left(50), date,
                  Database::dateParam(today), bill.sourceId, bill.destId, m_session.UserID, bill.manager.left(20),
                  bill.remark.left(255)}));
         } else {
@@ -311,6 +311,8 @@ TransferBill TransferService::save(const TransferBill &bill, const QDate &today,
             }
         }
         StockLedger(m_db, m_session).PostTransfer(moveId);
+        if (isNew)
+            BillNumbering(m_db, kNumbers).assign(moveId, kPrefix, today);
         return load(moveId);
     });
     if (m_notifier)

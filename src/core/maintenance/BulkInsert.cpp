@@ -40,7 +40,7 @@ void BulkInsert::add(const QVariantList &row)
     if (!m_prepared) {
         m_chunkQuery.setForwardOnly(true);
         if (!m_chunkQuery.prepare(statement(m_rowsPerChunk)))
-            throw DbError(QStringLiteral("数据库操作失败：") + m_chunkQuery.lastError().text(), m_table);
+            throw m_db.statementError(m_chunkQuery.lastError(), m_chunkQuery.lastQuery());
         m_prepared = true;
     }
     execChunk(m_chunkQuery, m_rowsPerChunk);
@@ -53,7 +53,7 @@ void BulkInsert::finish()
     const int rows = int(m_pending.size() / m_columns.size());
     QSqlQuery tail(m_db.connection());
     if (!tail.prepare(statement(rows)))
-        throw DbError(QStringLiteral("数据库操作失败：") + tail.lastError().text(), m_table);
+        throw m_db.statementError(tail.lastError(), tail.lastQuery());
     execChunk(tail, rows);
 }
 
@@ -62,7 +62,7 @@ void BulkInsert::execChunk(QSqlQuery &query, int rows)
     for (qsizetype i = 0; i < m_pending.size(); ++i)
         query.bindValue(int(i), m_pending.at(i));
     if (!query.exec())
-        throw DbError(QStringLiteral("数据库操作失败：") + query.lastError().text(), m_table);
+        throw m_db.statementError(query.lastError(), query.lastQuery());
     m_written += rows;
     m_pending.clear();
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-const BillNumberColumns kNumbers{QStringLiteral("StockBill"), QStringLiteral("StockBillCode"), QStringLiteral("BillCodeByYear")};
+const BillNumberColumns kNumbers{QStringLiteral("StockBill"), QStringLiteral("StockBillID"), QStringLiteral("StockBillCode"), QStringLiteral("BillCodeByYear")};
 
 const QString kHeaderColumns = QStringLiteral(
     "StockBillID, StockBillCode, BillCodeByYear, StockTypeID, PaperCode, DeliverBillNo, StockDate, ProviderID, "
@@ -149,12 +149,15 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
         const QList<SerialReceipt> inStock = SerialStock(m_db).unaccepted(bill.lines, bill.id, acceptedSerials);
         if (!inStock.isEmpty())
             throw SerialInStockError(inStock);
-        if (billId == 0)
+        const bool isNew = billId == 0;
+        if (isNew)
             billId = insertHeader(bill, today);
         else
             updateHeader(bill);
         writeLines(billId, bill);
         StockLedger(m_db, m_session).PostStockIn(billId);
+        if (isNew)
+            BillNumbering(m_db, kNumbers).assign(billId, StockInKinds::codePrefix(bill.stockTypeId), today);
         return load(billId);
     });
     if (m_notifier && !sentBill)
@@ -164,13 +167,13 @@ StockInBill StockInBillService::save(const StockInBill &bill, const StockInRules
 
 int StockInBillService::insertHeader(const StockInBill &bill, const QDate &today)
 {
-    const auto [code, yearCode] = BillNumbering(m_db, kNumbers).take(StockInKinds::codePrefix(bill.stockTypeId), today);
+    const QString code = BillNumbering::provisionalCode();
     return int(m_db.insertReturningId(
         QStringLiteral("INSERT INTO StockBill (StockBillCode, BillCodeByYear, StockTypeID, PaperCode, DeliverBillNo, StockDate, "
                        "ProviderID, ProviderName, StorageID, ShouldPay, RealPay, Manager, MakeBillMan, ExamMan, Remark, UserID, "
                        "AddDate, IsSent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
         QStringLiteral("StockBillID"),
-        {code, yearCode, bill.stockTypeId, textParam(bill.paperCode), textParam(bill.deliverBillNo), dateParam(bill.stockDate),
+        {code, code, bill.stockTypeId, textParam(bill.paperCode), textParam(bill.deliverBillNo), dateParam(bill.stockDate),
          bill.providerId, textParam(bill.providerName), bill.storageId, bill.linesTotal(), bill.realPay, textParam(bill.manager),
          textParam(bill.makeBillMan), textParam(bill.examMan), textParam(bill.remark), bill.userId ? bill.userId : m_session.UserID,
          dateParam(bill.addDate.isValid() ? bill.addDate : today)}));

@@ -14,7 +14,7 @@
 
 namespace {
 
-const BillNumberColumns kNumbers{QStringLiteral("ShipmentBill"), QStringLiteral("ShipmentBillCode"), QStringLiteral("BillCodeByYear")};
+const BillNumberColumns kNumbers{QStringLiteral("ShipmentBill"), QStringLiteral("ShipmentBillID"), QStringLiteral("ShipmentBillCode"), QStringLiteral("BillCodeByYear")};
 
 const QString kHeaderColumns = QStringLiteral(
     "ShipmentBillID, ShipmentBillCode, BillCodeByYear, ShipmentTypeID, PaperCode, ShipmentDate, CustomerID, CustomerName, "
@@ -163,8 +163,9 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
             if (!open.isEmpty())
                 throw StockShortageError(open);
         }
-        if (billId == 0)
-            billId = insertHeader(bill, today);
+        const bool isNew = billId == 0;
+        if (isNew)
+            billId = insertHeader(bill);
         else
             updateHeader(bill);
         store.writeLines(billId, bill.lines, [](const BillLine &line) {
@@ -177,6 +178,8 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
                                 textParam(line.remark), textParam(SerialNumbers::join(line.serials))};
         });
         StockLedger(m_db, m_session).PostStockOut(billId);
+        if (isNew)
+            BillNumbering(m_db, kNumbers).assign(billId, ShipmentKinds::codePrefix(bill.shipmentTypeId), today);
         return load(billId);
     });
     if (m_notifier && !sentBill)
@@ -184,15 +187,15 @@ ShipmentBill ShipmentBillService::save(const ShipmentBill &bill, const ShipmentR
     return stored;
 }
 
-int ShipmentBillService::insertHeader(const ShipmentBill &bill, const QDate &today)
+int ShipmentBillService::insertHeader(const ShipmentBill &bill)
 {
-    const auto [code, yearCode] = BillNumbering(m_db, kNumbers).take(ShipmentKinds::codePrefix(bill.shipmentTypeId), today);
+    const QString code = BillNumbering::provisionalCode();
     return int(m_db.insertReturningId(
         QStringLiteral("INSERT INTO ShipmentBill (ShipmentBillCode, BillCodeByYear, ShipmentTypeID, PaperCode, ShipmentDate, CustomerID, "
                        "CustomerName, DeliverAddress, DeliverCorp, InvoiceNo, ShouldReceive, RealReceive, Manager, ExamMan, Remark, "
                        "UserID, IsSent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
         QStringLiteral("ShipmentBillID"),
-        {code, yearCode, bill.shipmentTypeId, textParam(bill.paperCode), dateParam(bill.shipmentDate), bill.customerId,
+        {code, code, bill.shipmentTypeId, textParam(bill.paperCode), dateParam(bill.shipmentDate), bill.customerId,
          textParam(bill.customerName), textParam(bill.deliverAddress), textParam(bill.deliverCorp), textParam(bill.invoiceNo),
          bill.linesTotal(), bill.realReceive, textParam(bill.manager), textParam(bill.examMan), textParam(bill.remark),
          bill.userId ? bill.userId : m_session.UserID}));

@@ -39,7 +39,7 @@ public:
     QByteArray storedVersion(int shipmentBillId) const;
 
 private:
-    int insertHeader(const ShipmentBill &bill, const QDate &today);
+    int insertHeader(const ShipmentBill &bill);
     void updateHeader(const ShipmentBill &bill);
 
     Database &m_db;

@@ -109,6 +109,7 @@ void Database::open()
 // Settings every new connection gets, the first and any reconnected one.
 void Database::prepareSession()
 {
+    m_kept.forget();
     if (m_config.isPostgres()) {
         execRaw(QStringLiteral("SET client_encoding TO 'UTF8'"));
         execRaw(QStringLiteral("SET DateStyle TO 'ISO, YMD'"));
@@ -225,6 +226,7 @@ void Database::close()
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
     m_depth = 0;
+    m_kept.forget();
     m_rollbackOnly = false;
     m_readOnly = false;
     m_pending.clear();
@@ -246,6 +248,8 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params, bool fo
 {
     if (!isOpen())
         throw DbError(isConnectionLost() ? lostConnectionMessage() : QStringLiteral("数据库无法连接!"), sql);
+    if (m_dialect.isPostgres())
+        return execKept(sql, params, forwardOnly);
     QSqlQuery query(connection());
     query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
@@ -257,8 +261,69 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params, bool fo
     return query;
 }
 
+QSqlQuery Database::execKept(const QString &sql, const QVariantList &params, bool forwardOnly) const
+{
+    if (ServerStatements::makesStale(sql)) {
+        // Run as the driver runs it; what was prepared may no longer fit the tables.
+        forgetKeptStatements();
+        QSqlQuery query(connection());
+        query.setForwardOnly(forwardOnly);
+        if (!query.prepare(sql))
+            throw statementError(query.lastError(), sql);
+        for (const QVariant &value : params)
+            query.addBindValue(value);
+        if (!query.exec())
+            throw statementError(query.lastError(), sql);
+        return query;
+    }
+    for (int attempt = 1;; ++attempt) {
+        std::optional<QString> name = m_kept.find(sql);
+        if (!name) {
+            name = m_kept.add(sql);
+            if (!m_kept.evicted().isEmpty())
+                runUnprepared(QStringLiteral("DEALLOCATE ") + m_kept.evicted(), sql);
+            try {
+                runUnprepared(QStringLiteral("PREPARE ") + *name + QStringLiteral(" AS ") + ServerStatements::numberedPlaceholders(sql),
+                              sql);
+            } catch (const DbError &) {
+                m_kept.drop(sql);
+                throw;
+            }
+        }
+        QSqlQuery query(connection());
+        query.setForwardOnly(forwardOnly);
+        if (query.exec(ServerStatements::executeText(connection(), *name, params)))
+            return query;
+        // 26000: the session no longer has it (deallocated from the SQL console). Outside a
+        // transaction it is prepared again; inside, the transaction has failed already.
+        const bool gone = query.lastError().nativeErrorCode() == QLatin1String("26000");
+        if (gone)
+            m_kept.forget();
+        if (!gone || m_depth > 0 || attempt > 1)
+            throw statementError(query.lastError(), sql);
+    }
+}
+
+void Database::runUnprepared(const QString &statement, const QString &sql) const
+{
+    QSqlQuery query(connection());
+    if (!query.exec(statement))
+        throw statementError(query.lastError(), sql);
+}
+
+void Database::forgetKeptStatements() const
+{
+    if (m_kept.isEmpty())
+        return;
+    m_kept.forget();
+    QSqlQuery query(connection());
+    query.exec(QStringLiteral("DEALLOCATE ALL"));    // fails only in a failed transaction or on a lost connection
+}
+
 void Database::execRaw(const QString &sql) const
 {
+    if (m_dialect.isPostgres() && ServerStatements::makesStale(sql))
+        forgetKeptStatements();
     QSqlQuery query(connection());
     if (!query.exec(sql))
         throw statementError(query.lastError(), sql);

@@ -2,6 +2,7 @@
 #include "ChangeFeed.h"
 #include "DbConfig.h"
 #include "DbError.h"
+#include "ServerStatements.h"
 #include "SqlDialect.h"
 #include <QDate>
 #include <QDateTime>
@@ -88,6 +89,10 @@ public:
 
 private:
     void prepareSession();
+    // PostgreSQL: runs sql through the statements this session keeps prepared.
+    QSqlQuery execKept(const QString &sql, const QVariantList &params, bool forwardOnly) const;
+    void runUnprepared(const QString &statement, const QString &sql) const;
+    void forgetKeptStatements() const;
     QString m_connectionName;
     DbConfig m_config;
     SqlDialect m_dialect;
@@ -97,6 +102,7 @@ private:
     mutable bool m_lost = false;    // a statement failed because the server ended the session
     QString m_workstation = thisWorkstationId();
     QList<DataChange> m_pending;
+    mutable ServerStatements m_kept;
 };
 
 // Holds a transaction for one unit of work. Commit explicitly; leaving the scope without a

@@ -84,7 +84,7 @@ Session administrator()
     return s;
 }
 
-QStringList prepare(Database &db, const Session &admin, int workstations)
+QStringList prepare(Database &db, const Session &admin, int workstations, int goods)
 {
     if (!Schema::exists(db)) {
         if (!DatabaseStartup::holdsNoTables(db))
@@ -94,7 +94,7 @@ QStringList prepare(Database &db, const Session &admin, int workstations)
     DatabaseStartup::InitializeDatabase(db, admin);
     if (StockLedger(db, admin).Balances().isEmpty()) {
         DemoOptions demo;
-        demo.goods = 400;
+        demo.goods = goods;
         demo.storages = 3;
         demo.bills = 1500;
         demo.days = 365;

@@ -11,7 +11,7 @@ QStringList LoadOptions::childArguments(int index) const
 QString LoadOptions::usage()
 {
     return QStringLiteral("用法: tessary-workstations [--workstations N] [--bills M] [--lines-min N] [--lines-max N] "
-                          "[--ini Tessary.ini] [--seed N]\n");
+                          "[--goods N] [--ini Tessary.ini] [--seed N]\n");
 }
 
 std::optional<LoadOptions> parseLoadOptions(const QStringList &args, QString &error)
@@ -42,6 +42,8 @@ std::optional<LoadOptions> parseLoadOptions(const QStringList &args, QString &er
             ok = number(i, 1, o.linesMin);
         else if (name == QLatin1String("--lines-max"))
             ok = number(i, 1, o.linesMax);
+        else if (name == QLatin1String("--goods"))
+            ok = number(i, 10, o.goods);
         else if (name == QLatin1String("--child"))
             ok = number(i, 0, o.child);
         else if (name == QLatin1String("--seed")) {

@@ -11,6 +11,7 @@ struct LoadOptions
     int bills = 50;            // saved per workstation
     int linesMin = 5;
     int linesMax = 50;
+    int goods = 400;           // goods of the demo data a database without stock is filled with
     QString ini;               // a Tessary.ini naming the server; empty: a throwaway server
     int child = -1;            // >= 0: this process is workstation number child
     QString db;                // the database, as LoadDatabase::describe writes it

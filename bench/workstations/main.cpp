@@ -73,7 +73,7 @@ int runParent(LoadOptions options)
     if (!meeting.autoRemove())
         out << "工作站记录: " << options.dir << "\n";
     out.flush();
-    LoadDatabase::prepare(db, admin, options.workstations);
+    LoadDatabase::prepare(db, admin, options.workstations, options.goods);
 
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < options.workstations; ++i) {

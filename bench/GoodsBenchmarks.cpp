@@ -103,7 +103,6 @@ Database &catalogue()
 void showList(Database &db, const BoundSql &condition, benchmark::State &state)
 {
     QueryModel model(db);
-    model.setTotalsApart(true);    // as the window's grid
     model.setHiddenFields(GoodsCatalog::hiddenFields());
     const BoundSql stmt = GoodsCatalog::listSql(condition);
     model.setQuery(stmt.sql, stmt.params);

@@ -197,6 +197,19 @@ TEST_F(RemoteChangesTest, SqliteLogIsPrunedAndALateReaderRefreshesAll)
     EXPECT_EQ(next.first().kind, QStringLiteral("stockout"));
 }
 
+// PostgreSQL: a notification that arrives while the listening connection runs a statement of its
+// own is read by that statement, and the socket stays quiet; the poll hands it out.
+TEST_F(RemoteChangesTest, NotificationReadByAStatementIsHeardAtThePoll)
+{
+    if (!db().dialect().isPostgres())
+        GTEST_SKIP() << "SQLite reads a log";
+    db().noteChange(QStringLiteral("stockin"), {5});
+    other->scalar("SELECT 1");
+    remote.poll();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard.first().kind, QStringLiteral("stockin"));
+}
+
 // Qt's warnings while it lives (the event loop's complaints about sockets among them).
 class QtWarnings
 {

@@ -222,7 +222,7 @@ TEST_F(RemoteRefreshTest, LineListsKeepTheCurrentRecordWhenARowArrivesAbove)
         ctx.remote.poll();
         ASSERT_TRUE(runFor(3000, [&] { return grid->model()->rowCount() == rows + 1; })) << c.name;
         EXPECT_EQ(grid->currentRow(), 2) << c.name;
-        EXPECT_EQ(grid->currentValue(c.key), current) << c.name;
+        EXPECT_EQ(grid->currentValue(c.key).toLongLong(), current.toLongLong()) << c.name;
     }
 }
 

@@ -46,8 +46,7 @@ void RemoteChanges::listen()
     connect(listener, &PgChannelListener::notified, this, [this](const QString &payload) {
         onNotification(kChangeChannel, QSqlDriver::OtherSource, payload);
     });
-    // Said at once, not at the next poll; the reconnect waits for the event loop (the listener
-    // is still reading).
+    // The loss is told at once, not at the next tick; queued, as the listener is still reading.
     connect(listener, &PgChannelListener::connectionLost, this, [this] { QTimer::singleShot(0, this, &RemoteChanges::poll); });
 }
 

@@ -53,7 +53,7 @@ void PgChannelListener::drain()
     if (!m_notifier)
         return;
     PGconn *conn = pgConnection(m_db.connection().driver());
-    if (!conn)
+    if (!conn || !PQconsumeInput(conn))
         return;
     while (PGnotify *notify = PQnotifies(conn)) {
         const bool ours = m_channel == QString::fromUtf8(notify->relname);

@@ -17,8 +17,8 @@ public:
     PgChannelListener(Database &db, const QString &channel, QObject *parent = nullptr);
     ~PgChannelListener() override;
 
-    // Hands out what libpq read while the connection ran other statements (it reads a
-    // notification that arrives meanwhile off the socket, which then stays quiet).
+    // Hands out what has arrived, including what libpq read while the connection ran other
+    // statements (a notification read then leaves the socket quiet).
     void drain();
 
 signals:

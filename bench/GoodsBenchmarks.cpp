@@ -107,7 +107,7 @@ void showList(Database &db, const BoundSql &condition, benchmark::State &state)
     const BoundSql stmt = GoodsCatalog::listSql(condition);
     model.setQuery(stmt.sql, stmt.params);
     // As the window does it: a result within the first block is summed from its rows.
-    const qint64 count = model.canFetchMore() ? GoodsCatalog(db).totals(condition).count : model.rowCount();
+    const qint64 count = !model.hasAllRows() ? GoodsCatalog(db).totals(condition).count : model.rowCount();
     state.counters["rows"] = double(count);
     state.counters["rss_mb"] = residentMegabytes();
 }

@@ -1,6 +1,6 @@
 // Long lists as their screens open them: the time until the first screenful can be painted
-// (statement run, 40 rows' cells read, the row count and the footer's sums known), and the jump to
-// the last screenful.
+// (statement run, 40 rows' cells read), the time until the row count and the footer's sums are
+// known as well (read apart, as a grid's model does), and the jump to the last screenful.
 // With TESSARY_BENCH_PG ("host=… port=… dbname=… user=…") on that PostgreSQL database, which
 // holds the demo data (tessary-admin demo --goods 20000 --storages 10 --bills 200000), else on the
 // large SQLite database.
@@ -11,6 +11,8 @@
 #include "inventory/StockQueries.h"
 #include "reference/GoodsCatalog.h"
 #include "stockin/StockInRegisterQueries.h"
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
@@ -38,14 +40,17 @@ struct ListStatement
     BoundSql sql;
     QString sortField;    // the screen's own sort, descending
     QStringList sums;     // the footer's
+    BoundSql firstRows = {};    // the screen's quicker statement for its first rows, if any
 };
 
 ListStatement listOf(int which, Database &db)
 {
     switch (which) {
-    case 0:
-        return {"stock summary", StockQueries(db, benchAdministrator()).summary(StockSummaryFilter{}), {},
-                {QStringLiteral("Amount"), QStringLiteral("SaleTotalPrice")}};
+    case 0: {
+        const StockQueries queries(db, benchAdministrator());
+        return {"stock summary", queries.summary(StockSummaryFilter{}), {},
+                {QStringLiteral("Amount"), QStringLiteral("SaleTotalPrice")}, queries.summaryFirstRows(StockSummaryFilter{})};
+    }
     case 1:
         return {"goods list", GoodsCatalog::listSql(), {}, {}};
     case 2: {
@@ -70,28 +75,43 @@ void paintRows(const QueryModel &model, int first)
     }
 }
 
-// The grid's model: first screenful and count; range(1) = 1 also jumps to the last screenful.
+// The grid's model: first screenful (the manual time), then the count and sums as they arrive
+// (counter totals_ms, from the start); range(1) = 1 also jumps to the last screenful (the manual
+// time then runs to it).
 void BM_ListFirstRows(benchmark::State &state)
 {
     Database &db = listDatabase();
     const ListStatement list = listOf(int(state.range(0)), db);
     qint64 rows = 0;
+    double totalsSeconds = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         QueryModel model(db);
+        model.setTotalsApart(true);
         model.setSumFields(list.sums);
         if (!list.sortField.isEmpty())
             model.setSort(list.sortField, Qt::DescendingOrder);
-        model.setQuery(list.sql.sql, list.sql.params);
+        model.setQuery(list.sql.sql, list.sql.params, list.firstRows.sql, list.firstRows.params);
         paintRows(model, 0);
+        const double firstScreen = double(clock.nsecsElapsed()) / 1e9;
+        if (model.totalsPending()) {
+            QEventLoop loop;
+            QObject::connect(&model, &QueryModel::totalsReady, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         rows = model.totalRowCount();
         benchmark::DoNotOptimize(model.sums(list.sums));
+        totalsSeconds += double(clock.nsecsElapsed()) / 1e9;
         if (state.range(1) == 1)
             paintRows(model, model.rowCount() - kScreenRows);
+        state.SetIterationTime(state.range(1) == 1 ? double(clock.nsecsElapsed()) / 1e9 : firstScreen);
     }
     state.SetLabel(QStringLiteral("%1%2").arg(QLatin1String(list.name), state.range(1) ? QStringLiteral(", then the end") : QString()).toStdString());
     state.counters["rows"] = double(rows);
+    state.counters["totals_ms"] = benchmark::Counter(totalsSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ListFirstRows)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListFirstRows)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // For comparison, the whole result received at once (the grid's former reading on PostgreSQL):
 // statement run, every row received, the first screenful read, the footer's sums apart.

@@ -1,6 +1,8 @@
 #include "GridProbeTable.h"
 #include "TestDatabase.h"
 #include "data/QueryModel.h"
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,6 +17,17 @@ protected:
         model.setQuery(gridProbeSelect());
     }
 };
+
+// Lets the event loop run until the count and sums read apart have arrived (or 30 s went by).
+void waitForTotals(QueryModel &model)
+{
+    if (!model.totalsPending())
+        return;
+    QEventLoop loop;
+    QObject::connect(&model, &QueryModel::totalsReady, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 } // namespace
 
@@ -349,4 +362,126 @@ TEST_F(QueryModelTest, HeldRowsSortSumAndGroupLikeTheStatement)
     held.clear();
     EXPECT_FALSE(held.hasResult());
     EXPECT_TRUE(held.sums({"Amount"}).isEmpty());
+}
+
+// A grid's long list shows its first rows before its count is known: the rows grow as they are
+// read on or jumped to, a sort keeps the count coming, and the count and sums that arrive cover
+// every row of the result.
+TEST_F(QueryModelTest, LongListShowsItsFirstRowsBeforeItsCount)
+{
+    if (!TestDatabase::isPostgres())
+        GTEST_SKIP() << "SQLite reads on as the view scrolls";
+    createGridProbe(db(), 5000);
+    QueryModel model(db());
+    model.setTotalsApart(true);
+    model.setSumFields({QStringLiteral("Amount")});
+    QList<int> inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&inserted](const QModelIndex &, int, int last) { inserted << last; });
+    model.setQuery(gridProbeSelect());
+    ASSERT_TRUE(model.totalsPending());
+    EXPECT_EQ(model.rowCount(), 256);
+    EXPECT_EQ(model.value(255, QStringLiteral("ID")).toInt(), 256);
+    EXPECT_FALSE(model.hasAllRows());
+
+    ASSERT_TRUE(model.canFetchMore());
+    model.fetchMore();
+    EXPECT_EQ(model.rowCount(), 2048);
+    EXPECT_EQ(model.value(2047, QStringLiteral("ID")).toInt(), 2048);
+
+    model.sort(model.columnOf(QStringLiteral("Amount")), Qt::DescendingOrder);
+    EXPECT_TRUE(model.totalsPending());
+    EXPECT_EQ(model.value(0, QStringLiteral("Amount")).toInt(), 5000);
+    // A row far down, by its key: its window becomes visible without the ones before it.
+    EXPECT_EQ(model.findRow(QStringLiteral("ID"), 10), 4990);
+    EXPECT_GE(model.rowCount(), 4991);
+    EXPECT_EQ(model.value(4990, QStringLiteral("ID")).toInt(), 10);
+
+    waitForTotals(model);
+    ASSERT_FALSE(model.totalsPending());
+    EXPECT_EQ(model.rowCount(), 5000);
+    EXPECT_EQ(inserted.value(inserted.size() - 1), 4999);
+    EXPECT_FALSE(model.canFetchMore());
+    EXPECT_EQ(model.totalRowCount(), 5000);
+    EXPECT_DOUBLE_EQ(model.sums({QStringLiteral("Amount")}).value(0).toDouble(), 5000.0 * 5001 / 2);
+    EXPECT_EQ(model.value(4999, QStringLiteral("Amount")).toInt(), 1);
+
+    // Asked for before it arrives, the count is read at once; a list within its first read has
+    // nothing to wait for.
+    model.setQuery(gridProbeSelect());
+    EXPECT_EQ(model.totalRowCount(), 5000);
+    EXPECT_FALSE(model.totalsPending());
+    model.setQuery(QStringLiteral("SELECT ID FROM GridProbe WHERE ID <= ?"), {200});
+    EXPECT_FALSE(model.totalsPending());
+    EXPECT_EQ(model.rowCount(), 200);
+}
+
+// The find of a grid: the first row at or after a row whose shown text contains what was typed,
+// ignoring case, as the grid formats numbers and dates. A windowed list asks the database where
+// that row is and reads its window only.
+TEST_F(QueryModelTest, FindsShownTextWhereverItIs)
+{
+    QueryModel model(db());
+    model.setDecimals(DecimalSettings{1, 3, 2});
+    open(model, 5000);
+    struct Case
+    {
+        const char *text;
+        const char *sortField;
+        int from;
+        int to;
+        int row;
+    };
+    // Row i - 1 holds 商品<i>, Amount i ("4,990.0"), UnitPrice i / 4 ("1,247.500"), StorageName
+    // B, C, A for i % 3 = 1, 2, 0.
+    const Case cases[] = {
+        {"商品4990", "", 0, -1, 4989},
+        {"商品4990", "", 4990, -1, -1},
+        {"1,247.5", "", 0, -1, 4989},        // the price of 4990
+        {"1247.5", "", 0, -1, -1},           // the grid groups thousands
+        {"4,990.0", "", 100, -1, 4989},
+        {"a", "", 0, -1, 2},                 // StorageName A, either case
+        {"商品", "", 100, 200, 100},
+        {"商品4990", "", 0, 4989, -1},        // before the row only
+        {"03-15 08:30", "", 4000, -1, 4000},    // AddDate
+        {"Ä", "", 4900, -1, -1},
+        {"商品4990", "Amount", 0, -1, 10},    // in the list's order (sorted last: a sort stays)
+    };
+    QList<int> columns;
+    for (const char *field : {"ID", "GoodsName", "StorageName", "Amount", "UnitPrice", "AddDate"})
+        columns << model.columnOf(QString::fromLatin1(field));
+    for (const Case &c : cases) {
+        if (*c.sortField)
+            model.setSort(QString::fromUtf8(c.sortField), Qt::DescendingOrder);
+        model.refresh();
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(model.findShownText(text, columns, c.from, c.to), c.row) << c.text << " " << c.sortField;
+        if (model.isWindowed() && c.row >= 0) {
+            EXPECT_LE(model.fetchedRowCount(), 200) << c.text << ": the windows before it are not read";
+        }
+    }
+}
+
+// Wherever the database stands in for the grid's comparison (numbers rounded to the grid's
+// decimals either way, grouping, dates), the row found is the first one whose shown text holds
+// what was typed, as reading every row finds it.
+TEST_F(QueryModelTest, FoundRowIsTheFirstShowingTheText)
+{
+    QueryModel model(db());
+    model.setDecimals(DecimalSettings{0, 1, 2});    // UnitPrice i / 4 rounds to one decimal
+    open(model, 3000);
+    QList<int> columns;
+    for (const char *field : {"ID", "StorageName", "Amount", "UnitPrice", "AddDate"})
+        columns << model.columnOf(QString::fromLatin1(field));
+    const int from = 1000;
+    for (const char *typed : {"0.2", "2.8", "8.3", ".5", "1,0", "2,9", "-", "15 08", "c", "e"}) {
+        const QString text = QString::fromLatin1(typed);
+        model.fetchAll();
+        int expected = -1;
+        for (int row = from; row < model.rowCount() && expected < 0; ++row) {
+            if (model.showsText(row, columns, text))
+                expected = row;
+        }
+        model.refresh();
+        EXPECT_EQ(model.findShownText(text, columns, from), expected) << typed;
+    }
 }

@@ -138,6 +138,45 @@ TEST_F(StockQueriesTest, SummaryFilters)
         EXPECT_EQ(ids(c.filter), c.expected) << c.what;
 }
 
+// The summary's statement for a list's first rows (goods by goods) gives the very rows of the
+// summary in the same order, whatever the filter and the user's storages.
+TEST_F(StockQueriesTest, SummaryFirstRowsAreTheSummarysRows)
+{
+    auto f = [](auto change) { StockSummaryFilter filter; change(filter); return filter; };
+    auto rows = [this](const BoundSql &stmt) {
+        QList<QVariantList> result;
+        QSqlQuery q = db().exec(stmt.sql, stmt.params);
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            result << row;
+        }
+        return result;
+    };
+    const struct { const char *what; int user; StockSummaryFilter filter; } cases[] = {
+        {"all", 1, {}},
+        {"no zero", 1, f([](auto &x) { x.showZero = false; })},
+        {"storage 2", 1, f([](auto &x) { x.storageId = 2; })},
+        {"storage and type", 1, f([](auto &x) { x.storageId = 2; x.goodsTypeId = 1; })},
+        {"name", 1, f([](auto &x) { x.goodsName = "螺丝"; })},
+        {"goods condition", 1, f([](auto &x) { x.goodsCondition = GoodsFilter::build({{"GoodCode", GoodsFilterRow::Operator::Contains, "B-", GoodsFilterRow::Join::And}}); })},
+        {"allowed storages", 5, {}},
+    };
+    for (const auto &c : cases) {
+        m_session.UserID = c.user;
+        const StockQueries queries(db(), m_session);
+        const BoundSql first = queries.summaryFirstRows(c.filter);
+        if (!TestDatabase::isPostgres()) {
+            EXPECT_TRUE(first.isEmpty());
+            continue;
+        }
+        const QList<QVariantList> expected = rows(queries.summary(c.filter));
+        EXPECT_FALSE(expected.isEmpty()) << c.what;
+        EXPECT_EQ(rows(first), expected) << c.what;
+    }
+}
+
 TEST_F(StockQueriesTest, SummaryRespectsAllowedStoragesAndTheGoodsCondition)
 {
     m_session.UserID = 5;   // storage 1 only

@@ -1,9 +1,13 @@
 #include "../core/GridProbeTable.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridFindBar.h"
 #include "widgets/GridSelection.h"
 #include "widgets/GridStyle.h"
 #include "widgets/RemoteRefresh.h"
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -44,6 +48,22 @@ protected:
         adminDb.execRaw(QStringLiteral("DROP SCHEMA ") + m_schema + QStringLiteral(" CASCADE"));
     }
 
+    // A grid shown over the probe list with a footer sum of Amount, its statement just run.
+    DataGrid *openGrid()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(800, 400);
+        auto *grid = new DataGrid(m_window.get());
+        grid->resize(800, 400);
+        auto *model = new QueryModel(*m_db, grid);
+        grid->setModel(model);
+        ApplyGridStyle(*grid, DecimalSettings{1, 3, 2});
+        grid->setFooterSum(QStringLiteral("Amount"));
+        m_window->show();
+        model->setQuery(gridProbeSelect());
+        return grid;
+    }
+
     static constexpr int kRows = 20000;
     DbConfig m_config;
     QString m_schema;
@@ -58,16 +78,12 @@ protected:
 // current row and the scroll position; a row is found by its key far down the list.
 TEST_F(WindowedGridTest, EndSortFooterAndReloadOverTheWholeList)
 {
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(800, 400);
-    auto *grid = new DataGrid(m_window.get());
-    grid->resize(800, 400);
-    auto *model = new QueryModel(*m_db, grid);
-    grid->setModel(model);
-    ApplyGridStyle(*grid, DecimalSettings{1, 3, 2});
-    grid->setFooterSum(QStringLiteral("Amount"));
-    m_window->show();
-    model->setQuery(gridProbeSelect());
+    DataGrid *grid = openGrid();
+    QueryModel *model = grid->model();
+    if (model->totalsPending()) {
+        QSignalSpy arrived(model, &QueryModel::totalsReady);
+        ASSERT_TRUE(arrived.wait(30000));
+    }
     QApplication::processEvents();
     ASSERT_TRUE(model->isWindowed());
     EXPECT_EQ(model->rowCount(), kRows);
@@ -105,4 +121,47 @@ TEST_F(WindowedGridTest, EndSortFooterAndReloadOverTheWholeList)
     ASSERT_TRUE(selectGridRow(grid, QStringLiteral("ID"), 4000));
     EXPECT_EQ(grid->currentRow(), 16000);
     EXPECT_FALSE(selectGridRow(grid, QStringLiteral("ID"), kRows + 2));
+}
+
+// Opening a long list paints its first rows before its count and footer are known; the footer then
+// shows the sums over every row. The find bar reaches a goods far down without reading the
+// windows before it, wraps round, and says when nothing matches.
+TEST_F(WindowedGridTest, FirstRowsBeforeTheFooterAndFindFarDown)
+{
+    DataGrid *grid = openGrid();
+    QueryModel *model = grid->model();
+    ASSERT_TRUE(model->totalsPending());
+    EXPECT_GT(model->rowCount(), 40);
+    EXPECT_LT(model->rowCount(), kRows);
+    EXPECT_EQ(grid->footerText(QStringLiteral("Amount")), QString());    // no partial sum
+    QSignalSpy arrived(model, &QueryModel::totalsReady);
+    ASSERT_TRUE(arrived.wait(30000));
+    EXPECT_EQ(model->rowCount(), kRows);
+    EXPECT_EQ(grid->footerText(QStringLiteral("Amount")), QStringLiteral("200,010,000.0"));
+
+    model->refresh();    // the windows read so far are dropped
+    grid->view()->setCurrentIndex(model->index(0, 1));
+    GridFindBar *bar = grid->findBar();
+    bar->open();
+    auto *status = bar->findChild<QLabel *>(QStringLiteral("Lbl_GridFindStatus"));
+    struct Case
+    {
+        const char *text;
+        int row;    // the current row after Enter; -1: not found, the row stays
+    };
+    const Case cases[] = {{"商品19990", 19989},
+                          {"商品19990", 19989},       // again: round to the top and back to it
+                          {"4,997.500", 19989},       // its price as shown
+                          {"商品7", 6},               // round to the top: 商品7 is the 7th row
+                          {"没有这个", -1}};
+    int current = 0;
+    for (const Case &c : cases) {
+        bar->edit()->setText(QString::fromUtf8(c.text));
+        QTest::keyClick(bar->edit(), Qt::Key_Return);
+        if (c.row >= 0)
+            current = c.row;
+        EXPECT_EQ(grid->currentRow(), current) << c.text;
+        EXPECT_EQ(status->text(), c.row >= 0 ? QString() : QStringLiteral("未找到")) << c.text;
+    }
+    EXPECT_LE(model->fetchedRowCount(), 3 * 2048) << "the windows in between are not read";
 }

@@ -1,6 +1,9 @@
 #include "QueryModel.h"
+#include "BackgroundQuery.h"
 #include "Database.h"
+#include "ShownTextMatch.h"
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -20,6 +23,25 @@ QString orderBy(const QString &field, Qt::SortOrder order)
 {
     const QString direction = order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString();
     return QStringLiteral(" ORDER BY (CASE WHEN %1 IS NULL THEN 0 ELSE 1 END)%2, %1%2").arg(quoted(field), direction);
+}
+
+// The order of a sorted list's positions, as its windows have it: the whole row breaks ties of a
+// sort (see orderedSql). Empty for the statement's own order.
+QString windowOrder(const QString &sortField, Qt::SortOrder order)
+{
+    return sortField.isEmpty() ? QString() : orderBy(sortField, order) + QStringLiteral(", sorted_rows");
+}
+
+// The row (0-based) of the 1-based position a statement gives; -1 for none or a failure (error).
+int rowAtPosition(const Database &db, const QString &sql, const QVariantList &params, QString &error)
+{
+    try {
+        const QVariant position = db.scalar(sql, params);
+        return position.isNull() ? -1 : int(int64Value(position)) - 1;
+    } catch (const DbError &failure) {
+        error = failure.message();
+        return -1;
+    }
 }
 
 QStringList recordNames(const QSqlRecord &record)
@@ -88,6 +110,9 @@ QVariant heldSum(const QList<QVariantList> &rows, int field)
 // Rows a window of a statement holds: the first window of a list, then windows that grow with
 // what was read so far, so a long list is read through in a few statements.
 constexpr int kMaxWindow = 8192;
+// The first read of a windowed list: a screenful and more, so a statement that streams its rows
+// (no sort or aggregate over all of them first) shows them without producing a whole window.
+constexpr int kFirstRead = 256;
 
 int nextWindow(qsizetype read, int first)
 {
@@ -98,14 +123,14 @@ int nextWindow(qsizetype read, int first)
 // before this returns: an open SQLite read pins the snapshot it started on, so the connection would
 // neither see later changes nor be able to write. more says whether rows follow. Throws DbError.
 QList<QVariantList> readWindow(const Database &db, const QString &sql, const QVariantList &params, qsizetype offset,
-                               int count, bool &more, QStringList *fields = nullptr)
+                               int count, bool &more, QSqlRecord *columns = nullptr)
 {
     QVariantList bound = params;
     bound << count + 1 << offset;
     QSqlQuery query = db.exec(QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") w LIMIT ? OFFSET ?"), bound);
     const QSqlRecord record = query.record();
-    if (fields)
-        *fields = recordNames(record);
+    if (columns)
+        *columns = record;
     const int width = record.count();
     QList<QVariantList> rows;
     more = false;
@@ -132,7 +157,9 @@ public:
     WindowedRowSource(const Database &db, QString sql, QVariantList params, qint64 countHint)
         : m_db(db), m_sql(std::move(sql)), m_params(std::move(params)), m_count(countHint)
     {
-        m_rows = readWindow(m_db, m_sql, m_params, 0, kFirstWindow, m_more, &m_fields);
+        QSqlRecord record;
+        m_rows = readWindow(m_db, m_sql, m_params, 0, kFirstWindow, m_more, &record);
+        m_fields = recordNames(record);
     }
     QStringList fieldNames() const override { return m_fields; }
     qint64 rowCountHint() const override { return m_count; }
@@ -165,7 +192,7 @@ private:
 
 QueryModel::QueryModel(Database &db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
-QueryModel::~QueryModel() = default;
+QueryModel::~QueryModel() = default;    // a count under way is cancelled and waited for
 
 bool QueryModel::readsInWindows() const
 {
@@ -193,8 +220,12 @@ void QueryModel::setRows(const QStringList &fields, const QList<QVariantList> &r
     beginResetModel();
     m_select.clear();
     m_params.clear();
+    m_firstSelect.clear();
+    m_firstParams.clear();
     m_held = true;
+    m_counting.reset();
     m_fields = fields;
+    m_types.clear();
     m_rows = rows;
     m_windowed = false;
     m_windows.reset(m_window);
@@ -242,26 +273,34 @@ QList<QVariantList> QueryModel::heldRowsWhere(int field, const QVariant &key) co
 
 void QueryModel::setQuery(const QString &select, const QVariantList &params)
 {
+    setQuery(select, params, {}, {});
+}
+
+void QueryModel::setQuery(const QString &select, const QVariantList &params, const QString &firstRowsSelect,
+                          const QVariantList &firstRowsParams)
+{
     m_held = false;
+    m_firstSelect = firstRowsSelect;
+    m_firstParams = firstRowsParams;
     m_select = select;
     m_params = params;
     if (m_sortField.isEmpty()) {
-        run();
+        run(true, true);
         return;
     }
     // The sort column may be missing from the new statement: the sort is dropped rather than
     // failing the search (a statement that fails on its own fails again). SQLite takes an unknown
     // quoted name for a text constant, so the result's columns are checked as well.
     try {
-        run();
+        run(true, true);
     } catch (const DbError &) {
         m_sortField.clear();
-        run();
+        run(true, true);
         return;
     }
     if (resultField(m_sortField) < 0) {
         m_sortField.clear();
-        run();
+        run(true, true);
     }
 }
 
@@ -276,6 +315,8 @@ void QueryModel::clear()
     m_held = false;
     m_select.clear();
     m_params.clear();
+    m_firstSelect.clear();
+    m_firstParams.clear();
     dropResult();
 }
 
@@ -290,7 +331,9 @@ void QueryModel::showColumns(const QStringList &fields)
 void QueryModel::dropResult()
 {
     beginResetModel();
+    m_counting.reset();
     m_fields.clear();
+    m_types.clear();
     m_rows.clear();
     m_windowed = false;
     m_windows.reset(m_window);
@@ -326,32 +369,54 @@ QString QueryModel::fromResult() const
     return QStringLiteral(" FROM (") + m_select + QStringLiteral(") q");
 }
 
-void QueryModel::run(bool recount)
+void QueryModel::run(bool recount, bool apart)
 {
     const bool windowed = !m_db.dialect().isSqlite();
     const qint64 knownTotal = m_windowed && windowed ? m_total : -1;
-    QStringList fields;
+    // Only the order changed while the count was under way: it still counts these rows.
+    const bool stillCounting = !recount && windowed && m_windowed && m_counting;
+    if (!stillCounting)
+        m_counting.reset();
+    QSqlRecord record;
     QList<QVariantList> rows;
     bool more = false;
     qint64 total = -1;
+    bool countLater = false;
     QHash<QString, QVariant> sums;
     try {
-        rows = readWindow(m_db, orderedSql(), m_params, 0, windowed ? m_window : m_chunk, more, &fields);
+        // In its own order a list may have a quicker statement for its first rows.
+        const bool quick = windowed && m_sortField.isEmpty() && !m_firstSelect.isEmpty();
+        rows = readWindow(m_db, quick ? m_firstSelect : orderedSql(), quick ? m_firstParams : m_params, 0,
+                          windowed ? qMin(m_window, kFirstRead) : m_chunk, more, &record);
+        const QStringList fields = recordNames(record);
         if (windowed && !more)
             total = rows.size();
-        else if (windowed && (recount || knownTotal < 0))
-            total = countWithSums(fields, sums);
-        else if (windowed)
+        else if (stillCounting)
+            countLater = true;
+        else if (windowed && (recount || knownTotal < 0)) {
+            // An open transaction's own changes are seen by this connection only.
+            countLater = apart && m_totalsApart && m_db.transactionDepth() == 0
+                         && BackgroundQuery::canRunApart(m_db.config());
+            if (!countLater)
+                total = countWithSums(fields, sums);
+        } else if (windowed)
             total = knownTotal;
     } catch (...) {
         // A failed search leaves an empty grid, never the rows of an older statement.
         dropResult();
         throw;
     }
+    if (total >= 0)
+        m_counting.reset();    // the first window held them all
     beginResetModel();
-    m_fields = fields;
+    m_fields = recordNames(record);
+    m_types.clear();
+    for (int i = 0; i < record.count(); ++i)
+        m_types << QMetaType::Type(record.field(i).metaType().id());
     if (const int at = resultField(m_sortField); at >= 0)
         m_sortField = m_fields.at(at);
+    if (!windowed || !m_windowed || !stillCounting)
+        m_endSeen = false;
     m_windowed = windowed;
     m_total = total;
     if (recount)
@@ -359,32 +424,121 @@ void QueryModel::run(bool recount)
     m_windows.reset(m_window);
     if (windowed) {
         m_rows.clear();
-        m_windows.putFirst(rows);
+        m_windows.putFirst(rows, !more || rows.size() >= m_window);
         m_atEnd = true;
+        if (total >= 0)
+            m_shown = total;
+        else if (!stillCounting)
+            m_shown = rows.size();
     } else {
         m_rows = rows;
         m_atEnd = !more;
     }
     endResetModel();
+    if (countLater && !stillCounting)
+        countApart();
     emit queryRan();
 }
 
-qint64 QueryModel::countWithSums(const QStringList &fields, QHash<QString, QVariant> &sums) const
+QString QueryModel::countSql(const QStringList &fields, QStringList &sumFields) const
 {
     // The footer's sums come with the count: each aggregate over the whole result runs the
     // statement once more.
-    QStringList present;
     QString sql = QStringLiteral("SELECT COUNT(*)");
     for (const QString &field : m_sumFields) {
         for (const QString &name : fields) {
             if (name.compare(field, Qt::CaseInsensitive) == 0) {
-                present << name.toLower();
+                sumFields << name.toLower();
                 sql += QStringLiteral(", SUM(%1)").arg(quoted(name));
                 break;
             }
         }
     }
-    QSqlQuery query = m_db.exec(sql + fromResult(), m_params);
+    return sql + fromResult();
+}
+
+void QueryModel::countApart()
+{
+    QStringList sumFields;
+    m_counting = std::make_unique<BackgroundQuery>(m_db.config(), countSql(m_fields, sumFields), m_params);
+    BackgroundQuery *query = m_counting.get();
+    connect(query, &BackgroundQuery::finished, this, [this, query, sumFields] {
+        if (m_counting.get() != query)
+            return;
+        m_counting.release()->deleteLater();    // it is still emitting
+        if (query->error() || query->rows().isEmpty()) {
+            // Counted here instead: the reason, if any, shows there.
+            countNow();
+            return;
+        }
+        const QVariantList row = query->rows().first();
+        QHash<QString, QVariant> sums;
+        for (int i = 0; i < sumFields.size(); ++i)
+            sums.insert(sumFields.at(i), row.value(i + 1));
+        takeTotals(int64Value(row.value(0)), sums);
+    });
+    query->start();
+}
+
+void QueryModel::countNow()
+{
+    m_counting.reset();
+    QHash<QString, QVariant> sums;
+    try {
+        takeTotals(countWithSums(m_fields, sums), sums);
+    } catch (const DbError &error) {
+        // The rows read so far stay; sums() tries again when asked.
+        m_endSeen = true;
+        m_total = m_shown;
+        emit fetchFailed(error.message());
+        emit totalsReady();
+    }
+}
+
+void QueryModel::takeTotals(qint64 total, const QHash<QString, QVariant> &sums)
+{
+    m_sums = sums;
+    showRowsUpTo(total);
+    if (total < m_shown) {
+        beginRemoveRows({}, int(total), int(m_shown) - 1);
+        m_shown = total;
+        endRemoveRows();
+    }
+    m_total = total;
+    m_endSeen = true;
+    emit totalsReady();
+}
+
+void QueryModel::showRowsUpTo(qint64 end)
+{
+    if (end <= m_shown)
+        return;
+    beginInsertRows({}, int(m_shown), int(end) - 1);
+    m_shown = end;
+    endInsertRows();
+}
+
+void QueryModel::reveal(int row)
+{
+    if (!m_windowed || row < m_shown)
+        return;
+    qsizetype held = 0;
+    try {
+        held = m_windows.rowsFrom(row, windowReader());
+    } catch (const DbError &error) {
+        emit fetchFailed(error.message());
+        return;
+    }
+    if (row % m_windows.windowRows() + held < m_windows.windowRows())
+        m_endSeen = true;
+    if (held > 0)
+        showRowsUpTo(row + held);
+}
+
+qint64 QueryModel::countWithSums(const QStringList &fields, QHash<QString, QVariant> &sums) const
+{
+    QStringList present;
+    QSqlQuery query = m_db.exec(countSql(fields, present), m_params);
     if (!query.next())
         return 0;
     for (int i = 0; i < present.size(); ++i)
@@ -402,25 +556,25 @@ int QueryModel::findRow(const QString &field, const QVariant &key)
         return !value.isNull() && !heldLess(value, key) && !heldLess(key, value);
     };
     if (m_windowed) {
-        // The position in the windows' own order (the whole row breaking ties of a sort).
-        const QString order = m_sortField.isEmpty()
-                                  ? QString()
-                                  : orderBy(m_sortField, m_sortOrder) + QStringLiteral(", sorted_rows");
+        // The rows read first are looked at before asking (a current row on the first screen).
+        const qsizetype held = qMin<qsizetype>(m_windows.heldFromStart(), m_shown);
+        for (int row = 0; row < held; ++row) {
+            if (holds(row))
+                return row;
+        }
         QVariantList params = m_params;
         params << key;
-        QVariant position;
-        try {
-            position = m_db.scalar(QStringLiteral("SELECT n FROM (SELECT %1 AS k, ROW_NUMBER() OVER (%2) AS n FROM (")
-                                           .arg(quoted(fieldName(column)), order)
-                                       + m_select + QStringLiteral(") sorted_rows) r WHERE k = ? ORDER BY n LIMIT 1"),
-                                   params);
-        } catch (const DbError &error) {
-            emit fetchFailed(error.message());
+        QString error;
+        const int row = rowAtPosition(m_db,
+                                      QStringLiteral("SELECT n FROM (SELECT %1 AS k, ROW_NUMBER() OVER (%2) AS n FROM (")
+                                              .arg(quoted(fieldName(column)), windowOrder(m_sortField, m_sortOrder))
+                                          + m_select + QStringLiteral(") sorted_rows) r WHERE k = ? ORDER BY n LIMIT 1"),
+                                      params, error);
+        if (!error.isEmpty())
+            emit fetchFailed(error);
+        if (row < 0)
             return -1;
-        }
-        if (position.isNull())
-            return -1;
-        const int row = int(int64Value(position)) - 1;
+        reveal(row);
         if (holds(row))
             return row;
         // Equal keys of the statement's own order may number apart from the windows: look around.
@@ -438,6 +592,82 @@ int QueryModel::findRow(const QString &field, const QVariant &key)
     }
 }
 
+bool QueryModel::showsText(int row, const QList<int> &columns, const QString &text) const
+{
+    for (int column : columns) {
+        if (data(index(row, column)).toString().contains(text, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+int QueryModel::findShownText(const QString &text, const QList<int> &columns, int from, int to)
+{
+    if (text.isEmpty() || columns.isEmpty())
+        return -1;
+    if (m_windowed) {
+        if (const std::optional<int> row = findInDatabase(text, columns, from, to))
+            return *row;
+    }
+    for (int row = qMax(0, from); to < 0 || row < to; ++row) {
+        while (row >= rowCount()) {
+            const int before = rowCount();
+            if (canFetchMore())
+                fetchMore();
+            if (rowCount() == before)
+                return -1;    // the end of the result, or reading failed (fetchFailed)
+        }
+        if (showsText(row, columns, text))
+            return row;
+    }
+    return -1;
+}
+
+std::optional<int> QueryModel::findInDatabase(const QString &text, const QList<int> &columns, int from, int to)
+{
+    QList<ShownTextColumn> shown;
+    for (int column : columns) {
+        const int field = sourceField(column);
+        if (field < 0)
+            return std::nullopt;    // the row number is not in the statement
+        shown << ShownTextColumn{quoted(m_fields.at(field)), m_types.value(field), columnDecimals(column)};
+    }
+    const std::optional<ShownTextCondition> condition = shownTextCondition(text, shown);
+    if (!condition)
+        return std::nullopt;
+    const QString sql = QStringLiteral("SELECT row_position FROM (SELECT ROW_NUMBER() OVER (%1) AS row_position, sorted_rows.* FROM (")
+                            .arg(windowOrder(m_sortField, m_sortOrder))
+                        + m_select + QStringLiteral(") sorted_rows) r WHERE row_position > ?")
+                        + (to >= 0 ? QStringLiteral(" AND row_position <= ?") : QString()) + QStringLiteral(" AND ")
+                        + condition->sql + QStringLiteral(" ORDER BY row_position LIMIT 1");
+    const int windowRows = m_windows.windowRows();
+    for (int next = qMax(0, from); to < 0 || next < to;) {
+        QVariantList params = m_params;
+        params << next;
+        if (to >= 0)
+            params << to;
+        params << condition->params;
+        QString error;
+        const int row = rowAtPosition(m_db, sql, params, error);
+        if (!error.isEmpty())
+            emit fetchFailed(error);
+        if (row < 0)
+            return -1;
+        reveal(row);
+        // A candidate may show otherwise (a number the grid rounds the other way, equal keys of
+        // the statement's own order numbered apart): the rest of its window is read already.
+        const int end = qMin(row - row % windowRows + windowRows, rowCount());
+        for (int candidate = row; candidate < end && (to < 0 || candidate < to); ++candidate) {
+            if (showsText(candidate, columns, text))
+                return candidate;
+        }
+        if (end <= row)
+            return -1;    // the result shrank since it was counted
+        next = end;
+    }
+    return -1;
+}
+
 QList<QVariantList> QueryModel::readRows(int count)
 {
     QList<QVariantList> rows;
@@ -453,13 +683,18 @@ QList<QVariantList> QueryModel::readRows(int count)
     return rows;
 }
 
+RowWindows::Reader QueryModel::windowReader() const
+{
+    return [this](qsizetype offset, int count) {
+        bool more = false;
+        return readWindow(m_db, orderedSql(), m_params, offset, count, more);
+    };
+}
+
 const QVariantList *QueryModel::windowRow(int row) const
 {
     try {
-        return m_windows.row(row, [this](qsizetype offset, int count) {
-            bool more = false;
-            return readWindow(m_db, orderedSql(), m_params, offset, count, more);
-        });
+        return m_windows.row(row, windowReader());
     } catch (const DbError &error) {
         // Told later: a view asking for a row while it paints must not open a message box.
         auto *self = const_cast<QueryModel *>(this);
@@ -471,11 +706,19 @@ const QVariantList *QueryModel::windowRow(int row) const
 
 bool QueryModel::canFetchMore(const QModelIndex &parent) const
 {
+    if (m_windowed)
+        return !parent.isValid() && m_counting && !m_endSeen;
     return !parent.isValid() && !m_atEnd;
 }
 
 void QueryModel::fetchMore(const QModelIndex &parent)
 {
+    if (m_windowed) {
+        // Counting still: the next window shows its rows.
+        if (canFetchMore(parent))
+            reveal(int(m_shown));
+        return;
+    }
     if (parent.isValid() || m_atEnd)
         return;
     const QList<QVariantList> fresh = readRows(nextWindow(m_rows.size(), m_chunk));
@@ -496,12 +739,14 @@ void QueryModel::fetchAll()
 bool QueryModel::hasAllRows() const
 {
     if (m_windowed)
-        return m_total <= m_windows.windowRows();
+        return m_total >= 0 && m_total <= m_windows.windowRows();
     return m_held || (hasResult() && m_atEnd);
 }
 
 qint64 QueryModel::totalRowCount() const
 {
+    if (m_windowed && m_counting)
+        const_cast<QueryModel *>(this)->countNow();
     if (m_windowed)
         return m_total;
     if (m_atEnd)
@@ -796,7 +1041,7 @@ int QueryModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_windowed ? m_total : m_rows.size());
+    return int(m_windowed ? m_shown : m_rows.size());
 }
 
 int QueryModel::columnCount(const QModelIndex &parent) const

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class BackgroundQuery;
 class Database;
 
 // A read-only table over one SELECT with bound parameters; results of any size open at once. No
@@ -19,7 +20,9 @@ class Database;
 // (canFetchMore/fetchMore), which is fast there. On PostgreSQL, where every statement is a round
 // trip to the server and receiving a whole long result takes long, the model is windowed: rowCount()
 // is the whole result's (counted by the database) and a row's window is read when the row is first
-// asked for, so a view can jump anywhere. Column 0 is the
+// asked for, so a view can jump anywhere. A grid's model (setTotalsApart) shows a long result's
+// first window before its count and sums are known: they are read meanwhile on a connection of
+// their own. Column 0 is the
 // computed row number "序号" unless switched off. Sorting re-runs the statement with ORDER BY on
 // one of the result's own columns; sums and counts are computed by the database over the whole
 // result, fetched or not.
@@ -35,6 +38,11 @@ public:
     // Runs the statement (no ORDER BY needed; a header sort adds one). Throws DbError. A sort
     // chosen before stays when its column is still in the result.
     void setQuery(const QString &select, const QVariantList &params = {});
+    // The same, with a statement giving the same rows in the same order (a unique key last in
+    // its ORDER BY) whose first rows come without the work of the whole result, e.g. without
+    // summing every row first: a windowed list reads its first rows in its own order from it.
+    void setQuery(const QString &select, const QVariantList &params, const QString &firstRowsSelect,
+                  const QVariantList &firstRowsParams);
     // Shows a result read elsewhere (a statement run apart from the window): sorting, sums,
     // groups and rows then work on these rows in memory. A sort chosen before stays.
     void setRows(const QStringList &fields, const QList<QVariantList> &rows);
@@ -98,6 +106,15 @@ public:
     // All rows of the result, fetched or not (one COUNT query per run, then remembered).
     qint64 totalRowCount() const;
 
+    // A new statement whose result is longer than a window is shown from its first window at
+    // once; its row count and footer sums (setSumFields) are read meanwhile by a statement on a
+    // connection of its own (PostgreSQL, outside a transaction). Until they arrive rowCount() is
+    // the rows read so far and grows with fetchMore, totalsPending() is true, and totalRowCount()
+    // and sums() read what they need at once; totalsReady() follows their arrival. Off by default:
+    // a grid turns it on, a one-shot reader (export, command line) does not need it.
+    void setTotalsApart(bool on) { m_totalsApart = on; }
+    bool totalsPending() const { return m_counting != nullptr; }
+
     // Values as read (dates as QDateTime on both engines); row and column of this model. A
     // windowed model reads the row's window when it is not held; a failed read gives empty values
     // and fetchFailed once control returns to the event loop.
@@ -108,6 +125,12 @@ public:
     // windowed model asks the database for its position, so a row far down costs one statement
     // and one window. A failed read ends the search as fetchMore's do (fetchFailed).
     int findRow(const QString &field, const QVariant &key);
+
+    // The first row in [from, to) (to < 0: to the end) one of whose columns shows text as data()
+    // does, ignoring case; -1 when none. Forward reading fetches on as it goes; a windowed model
+    // asks the database for the next candidate in the list's order and reads only its window.
+    int findShownText(const QString &text, const QList<int> &columns, int from, int to = -1);
+    bool showsText(int row, const QList<int> &columns, const QString &text) const;
 
     // Sums of numeric columns over the whole result, in the order asked. Throws DbError.
     // setSumFields names the sums a footer shows: a windowed model reads them with its count, in
@@ -148,12 +171,23 @@ signals:
     void queryRan();
     // Reading further rows failed; the rows fetched so far stay.
     void fetchFailed(const QString &message);
+    // The row count and the footer sums read apart (setTotalsApart) are known now.
+    void totalsReady();
 
 private:
-    // recount false: only the order changed, the windowed total stays.
-    void run(bool recount = true);
+    // recount false: only the order changed, the windowed total stays. apart: a new statement
+    // whose count and sums may come later (setTotalsApart).
+    void run(bool recount = true, bool apart = false);
     const QVariantList *windowRow(int row) const;
+    RowWindows::Reader windowReader() const;
+    QString countSql(const QStringList &fields, QStringList &sumFields) const;
     qint64 countWithSums(const QStringList &fields, QHash<QString, QVariant> &sums) const;
+    void countApart();
+    void countNow();
+    void takeTotals(qint64 total, const QHash<QString, QVariant> &sums);
+    void showRowsUpTo(qint64 end);
+    void reveal(int row);
+    std::optional<int> findInDatabase(const QString &text, const QList<int> &columns, int from, int to);
     void dropResult();   // an empty model that keeps its statement
     QList<QVariantList> readRows(int count);
     QString orderedSql() const;
@@ -169,6 +203,8 @@ private:
     Database &m_db;
     QString m_select;
     QVariantList m_params;
+    QString m_firstSelect;                 // see setQuery
+    QVariantList m_firstParams;
     bool m_rowNumbers = true;
     QStringList m_fields;                  // the result's own columns
     QHash<QString, QString> m_captions;    // lower-case field name -> caption
@@ -182,6 +218,11 @@ private:
     QList<QVariantList> m_rows;            // forward reading: the rows read so far
     bool m_windowed = false;
     mutable RowWindows m_windows;          // windowed: the rows last read
+    qint64 m_shown = 0;                    // windowed: the rows a view sees (all once counted)
+    bool m_endSeen = false;                // windowed: a window short of full was read
+    bool m_totalsApart = false;
+    std::unique_ptr<BackgroundQuery> m_counting;    // the count and sums under way
+    QList<QMetaType::Type> m_types;        // the result's column types
     QStringList m_sumFields;
     QHash<QString, QVariant> m_sums;       // windowed: lower-case field -> sum read with the count
     bool m_atEnd = true;

@@ -6,9 +6,9 @@ void RowWindows::reset(int windowRows)
     m_windows.clear();
 }
 
-void RowWindows::putFirst(QList<QVariantList> rows)
+void RowWindows::putFirst(QList<QVariantList> rows, bool complete)
 {
-    m_windows.prepend(Window{0, std::move(rows)});
+    m_windows.prepend(Window{0, std::move(rows), complete});
     while (m_windows.size() > kKept)
         m_windows.removeLast();
 }
@@ -19,6 +19,10 @@ const QVariantList *RowWindows::row(qsizetype row, const Reader &read)
     qsizetype at = 0;
     while (at < m_windows.size() && m_windows.at(at).first != first)
         ++at;
+    if (at < m_windows.size() && !m_windows.at(at).complete && row - first >= m_windows.at(at).rows.size()) {
+        m_windows.removeAt(at);
+        at = m_windows.size();
+    }
     if (at == m_windows.size()) {
         m_windows.prepend(Window{first, {}});
         if (m_windows.size() > kKept)
@@ -30,6 +34,23 @@ const QVariantList *RowWindows::row(qsizetype row, const Reader &read)
     const QList<QVariantList> &rows = m_windows.first().rows;
     const qsizetype offset = row - first;
     return offset < rows.size() ? &rows.at(offset) : nullptr;
+}
+
+qsizetype RowWindows::rowsFrom(qsizetype row, const Reader &read)
+{
+    if (!this->row(row, read))
+        return 0;
+    const Window &window = m_windows.first();    // row() moved it to the front
+    return window.first + window.rows.size() - row;
+}
+
+qsizetype RowWindows::heldFromStart() const
+{
+    for (const Window &window : m_windows) {
+        if (window.first == 0)
+            return window.rows.size();
+    }
+    return 0;
 }
 
 qsizetype RowWindows::heldRows() const

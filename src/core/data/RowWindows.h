@@ -14,19 +14,25 @@ public:
 
     void reset(int windowRows);
     int windowRows() const { return m_size; }
-    // Keeps rows read elsewhere as the window starting at row 0.
-    void putFirst(QList<QVariantList> rows);
+    // Keeps rows read elsewhere as the window starting at row 0; an incomplete one (the first
+    // rows of a longer window) is read whole when a row past them is asked for.
+    void putFirst(QList<QVariantList> rows, bool complete = true);
     // The row, reading its window on a miss; nullptr when the window has fewer rows (the result
     // shrank since it was counted). A failed read is remembered as an empty window, so a view
     // painting the same rows does not repeat it; the DbError is rethrown once.
     const QVariantList *row(qsizetype row, const Reader &read);
+    // The rows from row to the end of its window (reading it on a miss, as row() does).
+    qsizetype rowsFrom(qsizetype row, const Reader &read);
     qsizetype heldRows() const;
+    // The rows held from row 0 on without a gap (the first window, if held).
+    qsizetype heldFromStart() const;
 
 private:
     struct Window
     {
         qsizetype first = 0;
         QList<QVariantList> rows;
+        bool complete = true;
     };
     static constexpr int kKept = 6;
     int m_size = 2048;

@@ -63,22 +63,44 @@ QList<int> StockQueries::allowedStorages() const
 
 BoundSql StockQueries::summary(const StockSummaryFilter &filter) const
 {
+    return summaryStatement(filter, false);
+}
+
+BoundSql StockQueries::summaryFirstRows(const StockSummaryFilter &filter) const
+{
+    if (!m_db.dialect().isPostgres())
+        return {};
+    return summaryStatement(filter, true);
+}
+
+BoundSql StockQueries::summaryStatement(const StockSummaryFilter &filter, bool perGoods) const
+{
     const SqlDialect &dialect = m_db.dialect();
     const QString amount = cutToFiveDecimals(dialect, QStringLiteral("A.Amount"));
+    const QString sums = QStringLiteral(
+                             "SUM(COALESCE(Amount, 0)) AS Amount, "
+                             "CASE WHEN ABS(SUM(COALESCE(Amount, 0))) < %1 THEN 0 "
+                             "ELSE SUM(COALESCE(Amount, 0) * COALESCE(AvePrice, 0)) / SUM(COALESCE(Amount, 0)) END AS AvePrice ")
+                             .arg(kResidue);
     BoundSql stmt;
     stmt.sql = QStringLiteral(
                    "SELECT B.GoodsID, B.GoodsName, C.GoodsTypeName, B.GoodCode, B.Spec, B.Model, D.GoodsUnitName, "
                    "%1 AS Amount, %2 AS AvePrice, B.SalePrice, %1 * COALESCE(B.SalePrice, 0) AS SaleTotalPrice, "
-                   "B.Brand, B.LowerStorage, B.TopStorage, B.Remark, B.Color, B.ProducingArea, B.BarCode "
-                   "FROM (SELECT GoodsID, SUM(COALESCE(Amount, 0)) AS Amount, "
-                   "CASE WHEN ABS(SUM(COALESCE(Amount, 0))) < %3 THEN 0 "
-                   "ELSE SUM(COALESCE(Amount, 0) * COALESCE(AvePrice, 0)) / SUM(COALESCE(Amount, 0)) END AS AvePrice "
-                   "FROM GoodsStock WHERE 1 = 1")
-                   .arg(amount, cutToFiveDecimals(dialect, QStringLiteral("A.AvePrice")), kResidue);
-    stmt.sql += storageCondition(QStringLiteral("StorageID"), filter.storageId, allowedStorages(), stmt.params);
-    stmt.sql += QStringLiteral(" GROUP BY GoodsID) A "
-                               "INNER JOIN GoodsInfo B ON A.GoodsID = B.GoodsID "
-                               "LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
+                   "B.Brand, B.LowerStorage, B.TopStorage, B.Remark, B.Color, B.ProducingArea, B.BarCode ")
+                   .arg(amount, cutToFiveDecimals(dialect, QStringLiteral("A.AvePrice")));
+    if (perGoods) {
+        // The goods in list order, each summed over its own balance rows: the first rows come
+        // without summing every balance row first.
+        stmt.sql += QStringLiteral("FROM GoodsInfo B CROSS JOIN LATERAL (SELECT MIN(GoodsID) AS GoodsID, ") + sums
+                    + QStringLiteral("FROM GoodsStock WHERE GoodsID = B.GoodsID");
+        stmt.sql += storageCondition(QStringLiteral("StorageID"), filter.storageId, allowedStorages(), stmt.params);
+        stmt.sql += QStringLiteral(" HAVING COUNT(*) > 0) A ");
+    } else {
+        stmt.sql += QStringLiteral("FROM (SELECT GoodsID, ") + sums + QStringLiteral("FROM GoodsStock WHERE 1 = 1");
+        stmt.sql += storageCondition(QStringLiteral("StorageID"), filter.storageId, allowedStorages(), stmt.params);
+        stmt.sql += QStringLiteral(" GROUP BY GoodsID) A INNER JOIN GoodsInfo B ON A.GoodsID = B.GoodsID ");
+    }
+    stmt.sql += QStringLiteral("LEFT JOIN GoodsType C ON B.GoodsTypeID = C.GoodsTypeID "
                                "LEFT JOIN GoodsUnit D ON B.GoodsUnitID = D.GoodsUnitID "
                                "WHERE A.GoodsID > 0");
     if (filter.goodsCondition) {

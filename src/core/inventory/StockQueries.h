@@ -51,6 +51,10 @@ public:
     // GoodCode, Spec, Model, GoodsUnitName, Amount, AvePrice, SalePrice, SaleTotalPrice, Brand,
     // LowerStorage, TopStorage, Remark, Color, ProducingArea, BarCode. Ordered by goods type.
     BoundSql summary(const StockSummaryFilter &filter) const;
+    // The same rows in the same order, summed goods by goods as they are read, so the first rows
+    // of a long summary come without summing every balance row first (a whole read costs more):
+    // for a list's first rows (QueryModel::setQuery). Empty on SQLite, which reads on as it goes.
+    BoundSql summaryFirstRows(const StockSummaryFilter &filter) const;
 
     // Stock detail pages of one goods item.
     GoodsBaseInfo goodsBaseInfo(int goodsId) const;
@@ -84,6 +88,7 @@ public:
 
 private:
     QList<int> allowedStorages() const;
+    BoundSql summaryStatement(const StockSummaryFilter &filter, bool perGoods) const;
     Database &m_db;
     const Session &m_session;
 };

@@ -203,11 +203,11 @@ void GoodsStockWindow::refresh()
 {
     const int current = currentGoodsId();
     try {
-        const BoundSql stmt = m_queries.summary(currentFilter());
-        if (!runStockQuery(m_grid, stmt, this, m_prompter))
+        const StockSummaryFilter filter = currentFilter();
+        if (!runStockQuery(m_grid, m_queries.summary(filter), this, m_prompter, m_queries.summaryFirstRows(filter)))
             return;
         m_listedStorage = comboKey(m_storage) ? m_storage->currentText() : QString();
-        if (!selectGoods(current) && m_grid->model()->rowCount() > 0)
+        if ((current == 0 || !selectGoods(current)) && m_grid->model()->rowCount() > 0)
             m_grid->view()->selectRow(0);
     } catch (const DbError &e) {
         m_prompter.error(this, e.message());

@@ -34,11 +34,11 @@ DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockG
     return grid;
 }
 
-bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window, const Prompter &prompter)
+bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window, const Prompter &prompter, const BoundSql &firstRows)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        grid->model()->setQuery(stmt.sql, stmt.params);
+        grid->model()->setQuery(stmt.sql, stmt.params, firstRows.sql, firstRows.params);
         QApplication::restoreOverrideCursor();
         return true;
     } catch (const DbError &e) {

@@ -25,7 +25,8 @@ DataGrid *createStockGrid(AppContext &ctx, const QString &formName, const StockG
 
 // Runs the statement in the grid with the hourglass cursor. A database error is shown through the
 // prompter over the window and leaves the list empty; returns false then.
-bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window, const Prompter &prompter);
+bool runStockQuery(DataGrid *grid, const BoundSql &stmt, QWidget *window, const Prompter &prompter,
+                   const BoundSql &firstRows = {});
 
 // The export wizard over every row of the grid's query, in its order, with these columns; the
 // field kRowNumberField is the row number (序号). No title.

@@ -103,6 +103,9 @@ GoodsManageWindow::GoodsManageWindow(AppContext &ctx, QWidget *parent) : QWidget
     m_model->setCaptions(listCaptions());
     m_model->setHiddenFields(GoodsCatalog::hiddenFields());
     m_grid->setModel(m_model);
+    // The footer's totals come from the goods table alone (listTotals); a count of the list read
+    // apart meanwhile would only compete with them.
+    m_model->setTotalsApart(false);
     ApplyGridStyle(*m_grid, ctx.decimals);
     m_grid->setExportColumns(goodsExportColumns());
     m_grid->setLayoutFile(ctx.paths.LayoutDir, kFormName);

@@ -152,6 +152,9 @@ void DataGrid::setModel(QueryModel *model)
     if (!model->parent())
         model->setParent(this);
     model->setSumFields(m_footerSums);
+    // A long list shows its first rows at once; the footer fills in when the count arrives.
+    model->setTotalsApart(true);
+    connect(model, &QueryModel::totalsReady, this, &DataGrid::refreshFooter);
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &DataGrid::onAboutToReset);
     connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::onReset);
     connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
@@ -256,6 +259,9 @@ void DataGrid::refreshFooter()
             if (columnOf(field) >= 0)
                 present << field;
         }
+        if (m_model->totalsPending())
+            present.clear();    // empty until the sums over every row are known
+        
         const QVariantList sums = m_model->sums(present);
         for (int i = 0; i < present.size(); ++i) {
             const int column = columnOf(present.at(i));
@@ -263,7 +269,7 @@ void DataGrid::refreshFooter()
         }
         for (const QString &field : m_footerCounts) {
             const int column = columnOf(field);
-            if (column >= 0)
+            if (column >= 0 && !m_model->totalsPending())
                 cells.insert(column, {QString::number(m_model->totalRowCount())});
         }
     } catch (const DbError &error) {

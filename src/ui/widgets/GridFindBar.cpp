@@ -85,24 +85,10 @@ bool GridFindBar::findNext()
 int GridFindBar::matchingRow(int from, int to) const
 {
     QueryModel *model = m_grid->model();
-    const QString text = m_edit->text();
     QList<int> columns;
     for (const QString &field : m_grid->visibleFields()) {
         if (!(model->hasRowNumberColumn() && field == QueryModel::kRowNumberField))
             columns << model->columnOf(field);
     }
-    for (int row = from; to < 0 || row < to; ++row) {
-        if (row >= model->rowCount()) {
-            const int before = model->rowCount();
-            if (model->canFetchMore())
-                model->fetchMore();
-            if (model->rowCount() == before)
-                return -1;    // the end of the result, or reading failed (the grid reports it)
-        }
-        for (int column : columns) {
-            if (model->index(row, column).data().toString().contains(text, Qt::CaseInsensitive))
-                return row;
-        }
-    }
-    return -1;
+    return model->findShownText(m_edit->text(), columns, from, to);
 }

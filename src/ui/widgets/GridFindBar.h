@@ -8,7 +8,7 @@ class QLineEdit;
 // The find bar under a grid (Ctrl+F): Enter or Ctrl+G moves to the next row whose shown text
 // contains what was typed, from the row after the current one, round to the top; Escape closes
 // the bar and gives the focus back to the grid. Rows not fetched yet are read as the search
-// reaches them.
+// reaches them; a long list on PostgreSQL asks the database where the next match is.
 class GridFindBar : public QWidget
 {
     Q_OBJECT
@@ -26,7 +26,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int matchingRow(int from, int to) const;    // rows [from, to), fetching as needed; -1: none
+    int matchingRow(int from, int to) const;    // rows [from, to) (to < 0: to the end); -1: none
 
     DataGrid *m_grid;
     QLineEdit *m_edit;

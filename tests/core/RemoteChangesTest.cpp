@@ -197,9 +197,41 @@ TEST_F(RemoteChangesTest, SqliteLogIsPrunedAndALateReaderRefreshesAll)
     EXPECT_EQ(next.first().kind, QStringLiteral("stockout"));
 }
 
-// PostgreSQL: the server drops the listener's connection (as in a restart). Writes are refused
-// with a clear message until the listener reconnects with the same settings; then it hears
-// changes again and asks every screen to refresh.
+// PostgreSQL: a notification that arrives while the listening connection runs a statement of its
+// own is read by that statement, and the socket stays quiet; the poll hands it out.
+TEST_F(RemoteChangesTest, NotificationReadByAStatementIsHeardAtThePoll)
+{
+    if (!db().dialect().isPostgres())
+        GTEST_SKIP() << "SQLite reads a log";
+    db().noteChange(QStringLiteral("stockin"), {5});
+    other->scalar("SELECT 1");
+    remote.poll();
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard.first().kind, QStringLiteral("stockin"));
+}
+
+// Qt's warnings while it lives (the event loop's complaints about sockets among them).
+class QtWarnings
+{
+public:
+    QtWarnings() : m_previous(qInstallMessageHandler(&QtWarnings::record)) { s_lines.clear(); }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            s_lines << text;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+// PostgreSQL: the server drops the listener's connection (as in a restart), found either by the
+// notification socket while the program idles or by a write, which is refused with a clear
+// message. The listener reconnects with the same settings; then it hears changes again and asks
+// every screen to refresh. The dead socket leaves no warning behind.
 TEST_F(RemoteChangesTest, LostServerConnectionIsReconnected)
 {
     if (!db().dialect().isPostgres())
@@ -207,27 +239,42 @@ TEST_F(RemoteChangesTest, LostServerConnectionIsReconnected)
     int lost = 0, restored = 0;
     QObject::connect(&remote, &RemoteChanges::connectionLost, [&] { ++lost; });
     QObject::connect(&remote, &RemoteChanges::connectionRestored, [&] { ++restored; });
-    const int pid = other->scalar("SELECT pg_backend_pid()").toInt();
-    db().scalar("SELECT pg_terminate_backend(?)", {pid});
-
-    try {
-        Transaction tx(*other);
-        other->exec("UPDATE GoodsStock SET Amount = Amount WHERE 1 = 0");
-        tx.commit();
-        FAIL() << "wrote on a lost connection";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.message(), Database::lostConnectionMessage());
-    }
-    ASSERT_TRUE(waitFor([&] { return restored == 1; }));
-    EXPECT_EQ(lost, 1);
-    EXPECT_FALSE(remote.isConnectionLost());
-    EXPECT_NE(other->scalar("SELECT pg_backend_pid()").toInt(), pid);
-    EXPECT_EQ(other->scalar("SELECT current_schema()").toString(), db().scalar("SELECT current_schema()").toString());
-
     const int goods = fx->goods(QStringLiteral("螺丝"));
-    const int in = fx->stockIn(1, {{goods, 1, 10, 2}});
-    ledger->PostStockIn(in);
-    EXPECT_EQ(heardUntilMarker(), (QStringList{QStringLiteral("all /"), QStringLiteral("stockin %1/1").arg(in), QStringLiteral("marker /")}));
+    const QtWarnings warnings;
+
+    for (const bool idleFirst : {true, false}) {
+        SCOPED_TRACE(idleFirst ? "found while idle" : "found by a write");
+        lost = restored = 0;
+        const int pid = other->scalar("SELECT pg_backend_pid()").toInt();
+        db().scalar("SELECT pg_terminate_backend(?)", {pid});
+        if (idleFirst) {
+            // Between two polls only the event loop runs: the notification socket finds it.
+            const QDeadlineTimer deadline(2000);
+            while (lost == 0 && !other->isConnectionLost() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            ASSERT_TRUE(lost == 1 || other->isConnectionLost());
+        } else {
+            try {
+                Transaction tx(*other);
+                other->exec("UPDATE GoodsStock SET Amount = Amount WHERE 1 = 0");
+                tx.commit();
+                FAIL() << "wrote on a lost connection";
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.message(), Database::lostConnectionMessage());
+            }
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(waitFor([&] { return restored == 1; }));
+        EXPECT_EQ(lost, 1);
+        EXPECT_FALSE(remote.isConnectionLost());
+        EXPECT_NE(other->scalar("SELECT pg_backend_pid()").toInt(), pid);
+        EXPECT_EQ(other->scalar("SELECT current_schema()").toString(), db().scalar("SELECT current_schema()").toString());
+
+        const int in = fx->stockIn(1, {{goods, 1, 10, 2}});
+        ledger->PostStockIn(in);
+        EXPECT_EQ(heardUntilMarker(), (QStringList{QStringLiteral("all /"), QStringLiteral("stockin %1/1").arg(in), QStringLiteral("marker /")}));
+    }
+    EXPECT_EQ(warnings.lines().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 }

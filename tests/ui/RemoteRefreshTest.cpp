@@ -1,8 +1,11 @@
 #include "UiTestSupport.h"
 #include "engine/StockLedger.h"
+#include "inventory/GoodsStockChangeDialog.h"
 #include "inventory/GoodsStockWindow.h"
 #include "inventory/OpeningStock.h"
 #include "inventory/OpeningStockWindow.h"
+#include "inventory/StockDetailDialog.h"
+#include "inventory/StockWarningWindow.h"
 #include <QLineEdit>
 #include "reference/Partners.h"
 #include "stockin/StockInRegisterWindow.h"
@@ -14,6 +17,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -47,11 +51,11 @@ protected:
     }
 
     // The other workstation receives goods into storage 1 and posts the bill.
-    void receiveElsewhere(int goodsId, double amount)
+    void receiveElsewhere(int goodsId, double amount, const QDate &date = QDate::currentDate())
     {
         const int bill = int(other->insertReturningId(
             "INSERT INTO StockBill (StockBillCode, StockTypeID, StockDate, AddDate, UserID, StorageID) VALUES (?, 1, ?, ?, 1, 1)",
-            "StockBillID", {QString("RK-%1").arg(++bills), Database::dateParam(QDate::currentDate()), Database::dateParam(QDate::currentDate())}));
+            "StockBillID", {QString("RK-%1").arg(++bills), Database::dateParam(date), Database::dateParam(date)}));
         other->exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, ?, 1, ?, 1)",
                     {bill, goodsId, amount});
         Session session;
@@ -169,6 +173,57 @@ TEST_F(RemoteRefreshTest, OpeningStockListRepeatsItsSearchKeepingTheRow)
     ctx.remote.poll();
     ASSERT_TRUE(runFor(3000, [&]() -> bool { return window->grid()->model()->rowCount() == 3; }));
     EXPECT_EQ(intValue(window->grid()->currentValue("InitID")), second);
+}
+
+// Lists of lines and movements keep the record the user is on when another workstation writes a
+// row that sorts above it: the selection follows the record, not its position.
+TEST_F(RemoteRefreshTest, LineListsKeepTheCurrentRecordWhenARowArrivesAbove)
+{
+    const QDate today = QDate::currentDate();
+    receiveElsewhere(1, 4);
+    receiveElsewhere(1, 6);
+    // Goods 1 (its ledger's 4 + 6, and the lines of the cases before) goes over its maximum with
+    // 10 more and is listed before goods 3.
+    db().exec("UPDATE GoodsInfo SET TopStorage = 15 WHERE GoodsID = 1");
+    db().exec("UPDATE GoodsInfo SET LowerStorage = 100 WHERE GoodsID IN (2, 3)");
+
+    const struct
+    {
+        const char *name;
+        std::function<QWidget *()> open;
+        std::function<DataGrid *(QWidget *)> grid;
+        const char *key;
+        std::function<void()> writeAbove;
+    } cases[] = {
+        {"stock detail, stock-in lines",
+         [&] { return new StockDetailDialog(ctx, 1); },
+         [](QWidget *w) { return static_cast<StockDetailDialog *>(w)->grids().at(1); },
+         "DetailID", [&] { receiveElsewhere(1, 1, today.addDays(-1)); }},
+        {"in/out movements",
+         [&] { return new GoodsStockChangeDialog(ctx, 0, GoodsRef{1, QStringLiteral("商品1")}); },
+         [](QWidget *w) { return static_cast<GoodsStockChangeDialog *>(w)->grid(); },
+         "MovementKey", [&] { receiveElsewhere(1, 1, today.addDays(-1)); }},
+        {"stock warning",
+         [&] { return new StockWarningWindow(ctx); },
+         [](QWidget *w) { return static_cast<StockWarningWindow *>(w)->grid(); },
+         "GoodsID", [&] { receiveElsewhere(1, 10); }},
+    };
+    for (const auto &c : cases) {
+        std::unique_ptr<QWidget> screen(c.open());
+        screen->show();
+        DataGrid *grid = c.grid(screen.get());
+        const int rows = grid->model()->rowCount();
+        ASSERT_GE(rows, 2) << c.name;
+        grid->view()->selectRow(1);
+        const QVariant current = grid->currentValue(c.key);
+        ASSERT_FALSE(current.isNull()) << c.name;
+
+        c.writeAbove();
+        ctx.remote.poll();
+        ASSERT_TRUE(runFor(3000, [&] { return grid->model()->rowCount() == rows + 1; })) << c.name;
+        EXPECT_EQ(grid->currentRow(), 2) << c.name;
+        EXPECT_EQ(grid->currentValue(c.key).toLongLong(), current.toLongLong()) << c.name;
+    }
 }
 
 // While a dialog is open over the screen the refresh waits, and runs when it closes.

@@ -1,6 +1,6 @@
 #include "RemoteChanges.h"
 #include "data/Database.h"
-#include <QSqlDriver>
+#include "data/PgChannelListener.h"
 
 RemoteChanges::RemoteChanges(QObject *parent) : QObject(parent)
 {
@@ -16,16 +16,17 @@ RemoteChanges::~RemoteChanges()
 void RemoteChanges::attach(Database *db)
 {
     m_timer.stop();
-    if (m_listener)
-        disconnect(m_listener);
-    if (m_db && m_db->isOpen() && m_db->dialect().isPostgres())
-        m_db->connection().driver()->unsubscribeFromNotification(kChangeChannel);
+    qDeleteAll(findChildren<PgChannelListener *>(Qt::FindDirectChildrenOnly));
     m_db = db;
     m_lost = false;
     if (!m_db || !m_db->isOpen())
         return;
     if (m_db->dialect().isPostgres()) {
-        listen();
+        try {
+            listen();
+        } catch (const DbError &) {
+            // The next poll finds the connection lost and listens again once it is back.
+        }
     } else {
         try {
             m_lastSeen = latestChangeId(*m_db);
@@ -39,12 +40,14 @@ void RemoteChanges::attach(Database *db)
 
 void RemoteChanges::listen()
 {
-    QSqlDriver *driver = m_db->connection().driver();
-    m_listener = connect(driver, &QSqlDriver::notification, this, &RemoteChanges::onNotification);
-    // The driver may still list the channel from the connection it lost.
-    if (driver->subscribedToNotifications().contains(kChangeChannel))
-        driver->unsubscribeFromNotification(kChangeChannel);
-    driver->subscribeToNotification(kChangeChannel);
+    // Not the driver's own subscription: its socket watcher stays on the descriptor libpq closes
+    // when the server goes away.
+    auto *listener = new PgChannelListener(*m_db, kChangeChannel, this);
+    connect(listener, &PgChannelListener::notified, this, [this](const QString &payload) {
+        onNotification(kChangeChannel, QSqlDriver::OtherSource, payload);
+    });
+    // The loss is told at once, not at the next tick; queued, as the listener is still reading.
+    connect(listener, &PgChannelListener::connectionLost, this, [this] { QTimer::singleShot(0, this, &RemoteChanges::poll); });
 }
 
 void RemoteChanges::poll()
@@ -55,6 +58,9 @@ void RemoteChanges::poll()
         return;
     if (m_db->dialect().isPostgres()) {
         checkConnection();
+        // Notifications libpq read during this workstation's own statements.
+        for (PgChannelListener *listener : findChildren<PgChannelListener *>(Qt::FindDirectChildrenOnly))
+            listener->drain();
         return;
     }
     QList<DataChange> changes;
@@ -81,8 +87,7 @@ void RemoteChanges::checkConnection()
         emit connectionLost(Database::lostConnectionMessage());
     }
     try {
-        if (m_listener)
-            disconnect(m_listener);
+        qDeleteAll(findChildren<PgChannelListener *>(Qt::FindDirectChildrenOnly));
         m_db->reconnect();
         listen();
     } catch (const DbError &) {

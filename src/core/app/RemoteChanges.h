@@ -44,5 +44,4 @@ private:
     QTimer m_timer;
     qint64 m_lastSeen = 0;
     bool m_lost = false;
-    QMetaObject::Connection m_listener;
 };

@@ -174,7 +174,7 @@ BoundSql StockQueries::initialStock(int goodsId) const
 BoundSql StockQueries::stockInLines(int goodsId) const
 {
     // Stock-in kinds 3 and 4 (production, requisition returns) come from a department.
-    return {QStringLiteral("SELECT A.StockBillID, A.StockTypeID, "
+    return {QStringLiteral("SELECT A.StockBillID, B.DetailID, A.StockTypeID, "
                            "COALESCE(CASE WHEN A.StockTypeID IN (3, 4) THEN P.DeptName ELSE C.CustomerName END, A.ProviderName) AS CName, "
                            "E.StorageName, A.StockDate, B.Amount, B.UnitPrice, "
                            "COALESCE(B.Amount, 0) * COALESCE(B.UnitPrice, 0) AS TotalPrice, A.Manager, B.Remark, "
@@ -190,7 +190,7 @@ BoundSql StockQueries::stockInLines(int goodsId) const
 
 BoundSql StockQueries::stockOutLines(int goodsId) const
 {
-    return {QStringLiteral("SELECT A.ShipmentBillID, A.CustomerName AS CName, E.StorageName, A.ShipmentDate, B.Amount, "
+    return {QStringLiteral("SELECT A.ShipmentBillID, B.DetailID, A.CustomerName AS CName, E.StorageName, A.ShipmentDate, B.Amount, "
                            "B.UnitPrice, COALESCE(B.Amount, 0) * COALESCE(B.UnitPrice, 0) AS TotalPrice, B.Remark, "
                            "A.Manager, D.UserName "
                            "FROM ShipmentBill A INNER JOIN ShipmentDetail B ON A.ShipmentBillID = B.ShipmentBillID "
@@ -202,7 +202,7 @@ BoundSql StockQueries::stockOutLines(int goodsId) const
 
 BoundSql StockQueries::checkLines(int goodsId) const
 {
-    return {QStringLiteral("SELECT A.CheckID, A.Manager, A.CheckDate, B.Amount, "
+    return {QStringLiteral("SELECT A.CheckID, B.CheckDetailID, A.Manager, A.CheckDate, B.Amount, "
                            "COALESCE(B.CheckAmount, 0) - COALESCE(B.Amount, 0) AS BalanceAmount, B.CheckAmount, B.Remark, "
                            "D.UserName "
                            "FROM StockCheck A INNER JOIN StockCheckDetail B ON A.CheckID = B.CheckID "
@@ -225,7 +225,8 @@ BoundSql StockQueries::movements(int goodsId, int storageId, const QDate &from, 
         stmt.append(select, {goodsId});
         stmt.sql += storageCondition(storageColumn, storageId, allowed, stmt.params);
     };
-    // The first branch names the columns; SortRank orders one day's movements.
+    // The first branch names the columns; SortRank orders one day's movements and tells the kinds
+    // apart, so with the line's id it makes the row's key (MovementKey).
     branch(QStringLiteral("SELECT %1 AS ChangeDate, 10 AS SortRank, A.InitID AS LineID, '初始化入库' AS TypeName, "
                           "A.Amount AS StockIn, 0 AS StockOut, 1 AS ChangeType, A.StorageID AS StorageID, '' AS CustomerName, "
                           "'' AS DeliverAddress, '' AS PaperCode, A.Remark AS Remark "
@@ -271,7 +272,8 @@ BoundSql StockQueries::movements(int goodsId, int storageId, const QDate &from, 
     BoundSql result;
     result.sql = QStringLiteral("SELECT W.ChangeDate, W.TypeName, W.StorageName, W.StockIn, W.StockOut, W.RetainAmount, "
                                 "W.CustomerName, W.DeliverAddress, W.PaperCode, W.Remark, W.ChangeType, W.StorageID, "
-                                "W.SortRank FROM (SELECT U.*, S.StorageName, SUM(COALESCE(U.StockIn, 0) - COALESCE(U.StockOut, 0)) "
+                                "W.SortRank, CAST(W.LineID AS BIGINT) * 100 + W.SortRank AS MovementKey "
+                                "FROM (SELECT U.*, S.StorageName, SUM(COALESCE(U.StockIn, 0) - COALESCE(U.StockOut, 0)) "
                                 "OVER (ORDER BY ") + order.arg(QStringLiteral("U."))
         + QStringLiteral(" ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW) AS RetainAmount "
                          "FROM (") + stmt.sql

@@ -13,6 +13,7 @@ namespace {
 const QString kFormName = QStringLiteral("TFm_GoodsStockChange");
 // The earliest date of the edits stands for "no date".
 const QDate kNoDate(1900, 1, 1);
+const QString kKeyField = QStringLiteral("MovementKey");
 
 QDateEdit *createDateEdit(const QString &name)
 {
@@ -48,7 +49,8 @@ StockGridSetup movementGridSpec()
                      {QStringLiteral("DeliverAddress"), QStringLiteral("送货地址")},
                      {QStringLiteral("PaperCode"), QStringLiteral("原始单号")},
                      {QStringLiteral("Remark"), QStringLiteral("备注")}};
-    setup.hiddenFields = {QStringLiteral("ChangeType"), QStringLiteral("StorageID"), QStringLiteral("SortRank")};
+    setup.hiddenFields = {QStringLiteral("ChangeType"), QStringLiteral("StorageID"), QStringLiteral("SortRank"),
+                          kKeyField};
     setup.sumFields = {QStringLiteral("StockIn"), QStringLiteral("StockOut")};
     return setup;
 }
@@ -95,7 +97,7 @@ GoodsStockChangeDialog::GoodsStockChangeDialog(AppContext &ctx, int storageId, c
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_status);
     resize(900, 520);
-    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] { reloadKeepingRow(m_grid, [this] { search(); }); });
+    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] { reloadKeepingRow(m_grid, kKeyField, [this] { search(); }); });
     search();
 }
 

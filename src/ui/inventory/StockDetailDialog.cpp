@@ -19,6 +19,8 @@ struct DetailPage
     QString title;
     StockGridSetup setup;
     BoundSql (StockQueries::*statement)(int) const;
+    // The line's id, which keeps the user's row when the list is read again.
+    QString keyField;
 };
 
 QList<DetailPage> detailPages()
@@ -42,7 +44,7 @@ QList<DetailPage> detailPages()
           {QStringLiteral("InitID"), QStringLiteral("StorageID"), QStringLiteral("Remark")},
           {QStringLiteral("Amount"), QStringLiteral("Cost")},
           QStringLiteral("FristCfg.Ini")},
-         &StockQueries::initialStock},
+         &StockQueries::initialStock, QStringLiteral("InitID")},
         {QStringLiteral("进货明细"),
          {{partner,
            {QStringLiteral("StorageName"), QStringLiteral("收货仓库")},
@@ -51,19 +53,19 @@ QList<DetailPage> detailPages()
            {QStringLiteral("ProduceDate"), QStringLiteral("生产日期")},
            {QStringLiteral("PeriodOfValidity"), QStringLiteral("有效期止")},
            {QStringLiteral("BatchNo"), QStringLiteral("批次")}},
-          {QStringLiteral("StockBillID"), QStringLiteral("StockTypeID"), userName},
+          {QStringLiteral("StockBillID"), QStringLiteral("DetailID"), QStringLiteral("StockTypeID"), userName},
           {QStringLiteral("Amount"), QStringLiteral("TotalPrice")},
           QStringLiteral("SecondCfg.Ini")},
-         &StockQueries::stockInLines},
+         &StockQueries::stockInLines, QStringLiteral("DetailID")},
         {QStringLiteral("出货明细"),
          {{partner,
            {QStringLiteral("StorageName"), QStringLiteral("出货仓库")},
            {QStringLiteral("ShipmentDate"), QStringLiteral("出货日期")},
            amount, unitPrice, total, remark, manager},
-          {QStringLiteral("ShipmentBillID"), userName},
+          {QStringLiteral("ShipmentBillID"), QStringLiteral("DetailID"), userName},
           {QStringLiteral("Amount"), QStringLiteral("TotalPrice")},
           QStringLiteral("ThirdCfg.Ini")},
-         &StockQueries::stockOutLines},
+         &StockQueries::stockOutLines, QStringLiteral("DetailID")},
         {QStringLiteral("盘点明细"),
          {{manager,
            {QStringLiteral("CheckDate"), QStringLiteral("盘点日期")},
@@ -72,10 +74,10 @@ QList<DetailPage> detailPages()
            {QStringLiteral("CheckAmount"), QStringLiteral("盘点数量")},
            remark,
            {userName, QStringLiteral("制单人")}},
-          {QStringLiteral("CheckID")},
+          {QStringLiteral("CheckID"), QStringLiteral("CheckDetailID")},
           {QStringLiteral("Amount"), QStringLiteral("BalanceAmount"), QStringLiteral("CheckAmount")},
           QStringLiteral("ForthCfg.Ini")},
-         &StockQueries::checkLines},
+         &StockQueries::checkLines, QStringLiteral("CheckDetailID")},
     };
 }
 
@@ -112,8 +114,9 @@ StockDetailDialog::StockDetailDialog(AppContext &ctx, int goodsId, QWidget *pare
         m_prompter.error(this, e.message());
     }
     refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] {
+        const QList<DetailPage> pages = detailPages();
         for (int i = 0; i < m_grids.size(); ++i)
-            reloadKeepingRow(m_grids.at(i), [this, i] { loadPage(i); });
+            reloadKeepingRow(m_grids.at(i), pages.at(i).keyField, [this, i] { loadPage(i); });
     });
     m_pages->setCurrentIndex(0);
 

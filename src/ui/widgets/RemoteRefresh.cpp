@@ -63,16 +63,38 @@ void refreshOnRemoteChange(QWidget *screen, RemoteChanges &remote, const QString
 
 void reloadKeepingRow(DataGrid *grid, const std::function<void()> &reload)
 {
+    reloadKeepingRow(grid, QString(), reload);
+}
+
+void reloadKeepingRow(DataGrid *grid, const QString &keyField, const std::function<void()> &reload)
+{
     QTableView *view = grid->view();
+    QScrollBar *bar = view->verticalScrollBar();
     const int row = grid->currentRow();
-    const int scroll = view->verticalScrollBar()->value();
+    const QVariant key = keyField.isEmpty() ? QVariant() : grid->currentValue(keyField);
+    const int scroll = bar->value();
+    const int top = row >= 0 ? view->rowViewportPosition(row) : -1;
+    const bool shown = top >= 0 && top < view->viewport()->height();
     reload();
     QueryModel *model = grid->model();
-    while (row >= model->rowCount() && model->canFetchMore())
-        model->fetchMore();
-    if (row >= 0 && model->rowCount() > 0)
-        view->selectRow(qMin(row, model->rowCount() - 1));
-    view->verticalScrollBar()->setValue(scroll);
+    const int found = key.isNull() ? -1 : model->findRow(keyField, key);
+    if (found < 0) {
+        while (row >= model->rowCount() && model->canFetchMore())
+            model->fetchMore();
+        if (row >= 0 && model->rowCount() > 0)
+            view->selectRow(qMin(row, model->rowCount() - 1));
+        bar->setValue(scroll);
+        return;
+    }
+    view->selectRow(found);
+    bar->setValue(scroll);
+    if (!shown)
+        return;
+    // The record stays where the user saw it: rows written above it scroll the list with it.
+    if (view->verticalScrollMode() == QAbstractItemView::ScrollPerItem)
+        bar->setValue(scroll + found - row);
+    else
+        bar->setValue(scroll + view->rowViewportPosition(found) - top);
 }
 
 QStringList stockChangeKinds()

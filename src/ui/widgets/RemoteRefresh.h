@@ -18,6 +18,11 @@ void refreshOnRemoteChange(QWidget *screen, RemoteChanges &remote, const QString
 // to find the row by).
 void reloadKeepingRow(DataGrid *grid, const std::function<void()> &reload);
 
+// Runs reload and makes the record whose keyField held the current value current again, at the
+// same place in the view, wherever rows written meanwhile moved it; a record that is gone leaves
+// the current position.
+void reloadKeepingRow(DataGrid *grid, const QString &keyField, const std::function<void()> &reload);
+
 // The kinds the stock figures depend on: every stock document, rebuilds and the goods.
 QStringList stockChangeKinds();
 

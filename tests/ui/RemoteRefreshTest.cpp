@@ -11,7 +11,7 @@
 #include "stockin/StockInRegisterWindow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/RemoteRefresh.h"
-#include "widgets/SelectGridRow.h"
+#include "widgets/GridSelection.h"
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QMainWindow>

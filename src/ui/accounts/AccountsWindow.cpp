@@ -10,7 +10,7 @@
 #include "reports/ReportDefinition.h"
 #include "widgets/ChildWindows.h"
 #include "widgets/DataGrid.h"
-#include "widgets/SelectGridRow.h"
+#include "widgets/GridSelection.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -13,7 +13,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FillComboFromTable.h"
 #include "widgets/RemoteRefresh.h"
-#include "widgets/SelectGridRow.h"
+#include "widgets/GridSelection.h"
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>

@@ -11,7 +11,7 @@
 #include "widgets/ChildWindows.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GuardedSlot.h"
-#include "widgets/SelectGridRow.h"
+#include "widgets/GridSelection.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QSplitter>

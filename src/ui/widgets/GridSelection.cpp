@@ -5,13 +5,12 @@
 bool selectGridRow(DataGrid *grid, const QString &keyField, int id)
 {
     QueryModel *model = grid->model();
-    const int column = model->columnOf(keyField);
-    if (id <= 0 || column < 0)
+    if (!model || id <= 0 || model->columnOf(keyField) < 0)
         return false;
     const int row = model->findRow(keyField, id);
     if (row < 0)
         return false;
+    // The row becomes current in its first shown column, as a click on it would make it.
     grid->view()->selectRow(row);
-    grid->view()->setCurrentIndex(model->index(row, column));
     return true;
 }

@@ -5,6 +5,8 @@
 #include "stockin/StockInBillService.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
 #include <functional>
 
 namespace {
@@ -199,6 +201,8 @@ TEST_F(RemoteChangesTest, SqliteLogIsPrunedAndALateReaderRefreshesAll)
 
 // PostgreSQL: a notification that arrives while the listening connection runs a statement of its
 // own is read by that statement, and the socket stays quiet; the poll hands it out.
+// A busy workstation: its own statements read the notification off the socket. It is heard at
+// the next poll, and without one well before the poll would come.
 TEST_F(RemoteChangesTest, NotificationReadByAStatementIsHeardAtThePoll)
 {
     if (!db().dialect().isPostgres())
@@ -208,6 +212,19 @@ TEST_F(RemoteChangesTest, NotificationReadByAStatementIsHeardAtThePoll)
     remote.poll();
     ASSERT_EQ(heard.size(), 1);
     EXPECT_EQ(heard.first().kind, QStringLiteral("stockin"));
+
+    db().noteChange(QStringLiteral("stockout"), {6});
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)    // the server has sent it by then
+        QThread::msleep(10);
+    other->scalar("SELECT 1");
+    waited.restart();
+    while (heard.size() < 2 && waited.elapsed() < RemoteChanges::kPollMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(heard.size(), 2);
+    EXPECT_EQ(heard.last().kind, QStringLiteral("stockout"));
+    EXPECT_LT(waited.elapsed(), 3 * RemoteChanges::kDrainMs);
 }
 
 // Qt's warnings while it lives (the event loop's complaints about sockets among them).

@@ -6,6 +6,8 @@ RemoteChanges::RemoteChanges(QObject *parent) : QObject(parent)
 {
     m_timer.setInterval(kPollMs);
     connect(&m_timer, &QTimer::timeout, this, &RemoteChanges::poll);
+    m_drainTimer.setInterval(kDrainMs);
+    connect(&m_drainTimer, &QTimer::timeout, this, &RemoteChanges::drainListeners);
 }
 
 RemoteChanges::~RemoteChanges()
@@ -16,6 +18,7 @@ RemoteChanges::~RemoteChanges()
 void RemoteChanges::attach(Database *db)
 {
     m_timer.stop();
+    m_drainTimer.stop();
     qDeleteAll(findChildren<PgChannelListener *>(Qt::FindDirectChildrenOnly));
     m_db = db;
     m_lost = false;
@@ -27,6 +30,7 @@ void RemoteChanges::attach(Database *db)
         } catch (const DbError &) {
             // The next poll finds the connection lost and listens again once it is back.
         }
+        m_drainTimer.start();
     } else {
         try {
             m_lastSeen = latestChangeId(*m_db);
@@ -58,9 +62,7 @@ void RemoteChanges::poll()
         return;
     if (m_db->dialect().isPostgres()) {
         checkConnection();
-        // Notifications libpq read during this workstation's own statements.
-        for (PgChannelListener *listener : findChildren<PgChannelListener *>(Qt::FindDirectChildrenOnly))
-            listener->drain();
+        drainListeners();
         return;
     }
     QList<DataChange> changes;
@@ -71,6 +73,15 @@ void RemoteChanges::poll()
     }
     for (const DataChange &change : changes)
         deliver(change);
+}
+
+void RemoteChanges::drainListeners()
+{
+    // Not inside a unit of work: a screen refreshed now would read its uncommitted rows.
+    if (!m_db || m_lost || m_db->transactionDepth() > 0)
+        return;
+    for (PgChannelListener *listener : findChildren<PgChannelListener *>(Qt::FindDirectChildrenOnly))
+        listener->drain();
 }
 
 void RemoteChanges::checkConnection()

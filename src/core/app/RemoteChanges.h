@@ -15,6 +15,9 @@ class RemoteChanges : public QObject
     Q_OBJECT
 public:
     static constexpr int kPollMs = 2000;
+    // PostgreSQL: how often notifications libpq read during this workstation's own statements
+    // are handed out. Those leave the socket quiet, and a busy workstation reads most of them so.
+    static constexpr int kDrainMs = 200;
 
     explicit RemoteChanges(QObject *parent = nullptr);
     ~RemoteChanges() override;
@@ -39,9 +42,11 @@ private:
     void onNotification(const QString &name, QSqlDriver::NotificationSource source, const QVariant &payload);
     void deliver(const DataChange &change);
     void checkConnection();
+    void drainListeners();
 
     Database *m_db = nullptr;
     QTimer m_timer;
+    QTimer m_drainTimer;
     qint64 m_lastSeen = 0;
     bool m_lost = false;
 };

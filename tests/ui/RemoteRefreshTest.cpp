@@ -113,16 +113,20 @@ TEST_F(RemoteRefreshTest, StockSummaryFollowsAnotherWorkstationKeepingRowAndSort
     EXPECT_TRUE(main.statusBar()->currentMessage().isEmpty());
 }
 
-// A register shows partner names: a partner renamed elsewhere is renamed in the open list.
+// A register shows partner names: a partner renamed elsewhere is renamed in the open list, and
+// the line the user stood on in the bill's lines stays current.
 TEST_F(RemoteRefreshTest, RegisterFollowsAPartnerRenamedElsewhere)
 {
     PartnerRecord supplier;
     supplier.customerName = QStringLiteral("东方五金");
     Partners(db(), ctx.session).save(supplier);
     const QVariant today = Database::dateParam(QDate::currentDate());
-    db().exec("INSERT INTO StockBill (StockBillCode, StockTypeID, StockDate, AddDate, UserID, StorageID, ProviderID, ProviderName) "
-              "VALUES ('RK-9', 1, ?, ?, 1, 1, ?, '东方五金')",
-              {today, today, supplier.customerId});
+    const qint64 bill = db().insertReturningId(
+        "INSERT INTO StockBill (StockBillCode, StockTypeID, StockDate, AddDate, UserID, StorageID, ProviderID, ProviderName) "
+        "VALUES ('RK-9', 1, ?, ?, 1, 1, ?, '东方五金')",
+        "StockBillID", {today, today, supplier.customerId});
+    for (int goods : {1, 2, 3})
+        db().exec("INSERT INTO StockDetail (StockBillID, GoodsID, StorageID, Amount, UnitPrice) VALUES (?, ?, 1, 1, 1)", {bill, goods});
     QMainWindow main;
     auto *window = new StockInRegisterWindow(ctx, StockInHooks{});
     main.setCentralWidget(window);
@@ -130,6 +134,9 @@ TEST_F(RemoteRefreshTest, RegisterFollowsAPartnerRenamedElsewhere)
     const auto listedName = [&] { return window->billGrid()->model()->value(0, "CName").toString(); };
     ASSERT_EQ(window->billGrid()->model()->rowCount(), 1);
     EXPECT_EQ(listedName(), QStringLiteral("东方五金"));
+    QTableView *lines = window->lineGrid()->view();
+    ASSERT_EQ(window->lineGrid()->model()->rowCount(), 3);
+    lines->setCurrentIndex(lines->model()->index(2, 1));
 
     Session session;
     session.UserID = 1;
@@ -140,6 +147,8 @@ TEST_F(RemoteRefreshTest, RegisterFollowsAPartnerRenamedElsewhere)
     elsewhere.save(renamed);
     ctx.remote.poll();
     EXPECT_TRUE(runFor(3000, [&]() -> bool { return listedName() == QStringLiteral("东方五金有限公司"); }));
+    EXPECT_EQ(lines->currentIndex().row(), 2);
+    EXPECT_EQ(lines->currentIndex().column(), 1);
 }
 
 // The opening-stock list lists its search again when rows change elsewhere: text typed into the

@@ -248,8 +248,12 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params, bool fo
 {
     if (!isOpen())
         throw DbError(isConnectionLost() ? lostConnectionMessage() : QStringLiteral("数据库无法连接!"), sql);
-    if (m_dialect.isPostgres())
-        return execKept(sql, params, forwardOnly);
+    if (m_dialect.isPostgres()) {
+        if (!ServerStatements::makesStale(sql))
+            return execKept(sql, params, forwardOnly);
+        // Run as the driver runs it; what was prepared may no longer fit the tables.
+        forgetKeptStatements();
+    }
     QSqlQuery query(connection());
     query.setForwardOnly(forwardOnly);
     if (!query.prepare(sql))
@@ -263,19 +267,6 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params, bool fo
 
 QSqlQuery Database::execKept(const QString &sql, const QVariantList &params, bool forwardOnly) const
 {
-    if (ServerStatements::makesStale(sql)) {
-        // Run as the driver runs it; what was prepared may no longer fit the tables.
-        forgetKeptStatements();
-        QSqlQuery query(connection());
-        query.setForwardOnly(forwardOnly);
-        if (!query.prepare(sql))
-            throw statementError(query.lastError(), sql);
-        for (const QVariant &value : params)
-            query.addBindValue(value);
-        if (!query.exec())
-            throw statementError(query.lastError(), sql);
-        return query;
-    }
     for (int attempt = 1;; ++attempt) {
         std::optional<QString> name = m_kept.find(sql);
         if (!name) {

@@ -238,9 +238,11 @@ void RegisterFrame::refreshOnRemoteChanges(StockDocKind kind)
 void RegisterFrame::refresh()
 {
     const int current = currentBillId();
+    const QModelIndex line = m_lines->view()->currentIndex();
     search();
-    if (current != 0)
-        selectBill(current);
+    // The same bill's lines come back in their order: its current line stays where it was.
+    if (current != 0 && selectBill(current) && line.isValid() && line.row() < m_lines->model()->rowCount())
+        m_lines->view()->setCurrentIndex(m_lines->model()->index(line.row(), line.column()));
 }
 
 int RegisterFrame::currentBillId() const

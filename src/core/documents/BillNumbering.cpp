@@ -24,24 +24,18 @@ void BillNumbering::lockNumbers() const
         m_db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("BillNumbers.") + m_columns.table});
 }
 
-std::pair<QString, QString> BillNumbering::take(const QString &prefix, const QDate &day) const
+void BillNumbering::assign(int headerId, const QString &prefix, const QDate &day) const
 {
     lockNumbers();
-    return {nextDayCode(prefix, day), m_columns.yearColumn.isEmpty() ? QString() : nextYearCode(day.year())};
-}
-
-std::pair<QString, QString> BillNumbering::assign(int headerId, const QString &prefix, const QDate &day) const
-{
-    const auto numbers = take(prefix, day);
+    const QString code = nextDayCode(prefix, day);
     if (m_columns.yearColumn.isEmpty()) {
         m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(m_columns.table, m_columns.codeColumn, m_columns.keyColumn),
-                  {numbers.first, headerId});
+                  {code, headerId});
     } else {
         m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
                       .arg(m_columns.table, m_columns.codeColumn, m_columns.yearColumn, m_columns.keyColumn),
-                  {numbers.first, numbers.second, headerId});
+                  {code, nextYearCode(day.year()), headerId});
     }
-    return numbers;
 }
 
 QString BillNumbering::provisionalCode()

@@ -35,22 +35,18 @@ public:
 
     static QString dayPrefix(const QString &prefix, const QDate &day);
 
-    // On PostgreSQL, makes other workstations that number bills of this table wait until this
-    // transaction ends, so they read the numbers it takes (SQLite writers are serial already).
-    // Call it first in the saving transaction.
-    void lockNumbers() const;
-    // lockNumbers, then the next daily code with prefix and the next yearly number of day (empty
-    // for a kind without one).
-    std::pair<QString, QString> take(const QString &prefix, const QDate &day) const;
-    // take(), written into the header whose key is headerId (the yearly column only when the kind
-    // has one). Returns the numbers given.
-    std::pair<QString, QString> assign(int headerId, const QString &prefix, const QDate &day) const;
+    // Writes the next daily code with prefix and (when the kind has one) the next yearly number of
+    // day into the header whose key is headerId, under the numbering lock.
+    void assign(int headerId, const QString &prefix, const QDate &day) const;
 
     // A unique stand-in for the number columns of a header inserted before assign(); it never
     // outlives the transaction and never looks like a real number.
     static QString provisionalCode();
 
 private:
+    // On PostgreSQL, makes other workstations that number bills of this table wait until this
+    // transaction ends, so they read the numbers it takes (SQLite writers are serial already).
+    void lockNumbers() const;
     // Highest sequence among the values of column that are prefix + six digits; 0 when none.
     int highestSequence(const QString &column, const QString &prefix) const;
     Database &m_db;

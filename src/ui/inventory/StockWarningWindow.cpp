@@ -69,7 +69,8 @@ StockWarningWindow::StockWarningWindow(AppContext &ctx, QWidget *parent) : QWidg
     m_grid->view()->setItemDelegate(new WarningDelegate(this, m_grid->view()));
     layout->addWidget(m_grid, 1);
     resize(900, 520);
-    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(), [this] { reloadKeepingRow(m_grid, QStringLiteral("GoodsID"), [this] { refresh(); }); });
+    refreshOnRemoteChange(this, ctx.remote, stockChangeKinds(),
+                          [this] { reloadKeepingRow(m_grid, QStringLiteral("GoodsID"), [this] { refresh(); }); });
     refresh();
 }
 

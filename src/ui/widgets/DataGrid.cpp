@@ -261,7 +261,6 @@ void DataGrid::refreshFooter()
         }
         if (m_model->totalsPending())
             present.clear();    // empty until the sums over every row are known
-        
         const QVariantList sums = m_model->sums(present);
         for (int i = 0; i < present.size(); ++i) {
             const int column = columnOf(present.at(i));

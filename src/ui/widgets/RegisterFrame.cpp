@@ -2,11 +2,12 @@
 #include "ChildWindows.h"
 #include "DataGrid.h"
 #include "ExportWizard.h"
+#include "GridSelection.h"
 #include "GridStyle.h"
 #include "GuardedSlot.h"
 #include "RemoteRefresh.h"
-#include "data/ChangeFeed.h"
 #include "app/AppContext.h"
+#include "data/ChangeFeed.h"
 #include "engine/StockDocuments.h"
 #include "reports/DateRangeDialog.h"
 #include "reports/NumberedRows.h"
@@ -252,10 +253,8 @@ int RegisterFrame::currentBillId() const
 
 bool RegisterFrame::selectBill(int id)
 {
-    const int row = m_bills->model()->findRow(m_keyField, id);
-    if (row < 0)
+    if (!selectGridRow(m_bills, m_keyField, id))
         return false;
-    m_bills->view()->selectRow(row);
     showLines();
     return true;
 }
